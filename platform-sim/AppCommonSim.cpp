@@ -1,0 +1,266 @@
+// Simulated app-common client library: same soname and calls as the
+// platform's, backed by an in-process status and a delivery thread.
+
+#include "app_common.h"
+#include "app_common_sim.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using AuxCallback = void (*)(app_common_aux_sts, void *);
+
+struct Registration {
+    int kind;
+    void (*callback)(void);
+    void *userData;
+};
+
+// The connection a handle points at; any other handle is refused.
+int connection;
+
+class Client
+{
+public:
+    ~Client() { stopWorker(); }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Registration> registrations;
+    std::deque<uint32_t> pending;
+    bool delivering = false;
+    bool stopping = false;
+    std::thread worker;
+
+    std::atomic<uint32_t> status{0};
+    std::atomic<bool> attachNull{false};
+    std::atomic<int> attachDelayMs{0};
+    std::atomic<int> attachCount{0};
+    std::atomic<int> registerCount{0};
+    std::atomic<int> queryCount{0};
+    std::atomic<int> notifyCount{0};
+    std::atomic<int> lastKind{-1};
+    std::atomic<void *> lastUserData{nullptr};
+    std::atomic<void *> lastAttachThread{nullptr};
+    std::atomic<void *> lastRegisterThread{nullptr};
+
+    std::mutex hookMutex;
+    app_common_sim_hook hook = nullptr;
+    void *hookUser = nullptr;
+
+    void emitEvent(app_common_sim_event event, uint32_t value)
+    {
+        app_common_sim_hook h;
+        void *user;
+        {
+            std::lock_guard<std::mutex> lock(hookMutex);
+            h = hook;
+            user = hookUser;
+        }
+        if (h)
+            h(event, value, user);
+    }
+
+    void deliver(uint32_t value)
+    {
+        std::vector<Registration> targets;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (const Registration &r : registrations) {
+                if (r.kind == APP_COMMON_CALLBACK_AUX_CONNECT_STS)
+                    targets.push_back(r);
+            }
+        }
+        if (targets.empty())
+            return;
+        ++notifyCount;
+        emitEvent(APP_COMMON_SIM_NOTIFY, value);
+        for (const Registration &r : targets)
+            reinterpret_cast<AuxCallback>(r.callback)(static_cast<app_common_aux_sts>(value), r.userData);
+    }
+
+    void post(uint32_t value)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.push_back(value);
+        if (!worker.joinable())
+            worker = std::thread([this] { run(); });
+        changed.notify_all();
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !pending.empty(); });
+            if (pending.empty())
+                return;
+            const uint32_t value = pending.front();
+            pending.pop_front();
+            delivering = true;
+            lock.unlock();
+            deliver(value);
+            lock.lock();
+            delivering = false;
+            changed.notify_all();
+        }
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [this] { return pending.empty() && !delivering; });
+    }
+
+    void stopWorker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            changed.notify_all();
+        }
+        if (worker.joinable())
+            worker.join();
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = false;
+        pending.clear();
+    }
+};
+
+Client &client()
+{
+    static Client c;
+    return c;
+}
+
+void *currentThread()
+{
+    return reinterpret_cast<void *>(pthread_self());
+}
+
+} // namespace
+
+extern "C" {
+
+int app_common_attach(app_common_handle *handle)
+{
+    Client &c = client();
+    ++c.attachCount;
+    c.lastAttachThread = currentThread();
+    if (const int ms = c.attachDelayMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (!handle)
+        return -1;
+    *handle = c.attachNull ? nullptr : &connection;
+    c.emitEvent(APP_COMMON_SIM_ATTACH, *handle ? 1 : 0);
+    return *handle ? 0 : -1;
+}
+
+int app_common_register_callback(app_common_handle handle, int kind, void (*callback)(void), void *user_data)
+{
+    Client &c = client();
+    ++c.registerCount;
+    c.lastKind = kind;
+    c.lastUserData = user_data;
+    c.lastRegisterThread = currentThread();
+    c.emitEvent(APP_COMMON_SIM_REGISTER, static_cast<uint32_t>(kind));
+    if (handle != &connection || !callback)
+        return -1;
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.registrations.push_back({kind, callback, user_data});
+    return 0;
+}
+
+int app_common_get_aux_connect_sts(app_common_handle handle, app_common_aux_sts *status)
+{
+    Client &c = client();
+    ++c.queryCount;
+    // Without a connection there is nothing to answer: store nothing.
+    if (handle != &connection || !status) {
+        c.emitEvent(APP_COMMON_SIM_QUERY, 0);
+        return -1;
+    }
+    const uint32_t value = c.status;
+    *status = static_cast<app_common_aux_sts>(value);
+    c.emitEvent(APP_COMMON_SIM_QUERY, value);
+    return 0;
+}
+
+void app_common_sim_reset(void)
+{
+    Client &c = client();
+    c.stopWorker();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        c.registrations.clear();
+    }
+    c.status = 0;
+    c.attachNull = false;
+    c.attachDelayMs = 0;
+    c.attachCount = 0;
+    c.registerCount = 0;
+    c.queryCount = 0;
+    c.notifyCount = 0;
+    c.lastKind = -1;
+    c.lastUserData = nullptr;
+    c.lastAttachThread = nullptr;
+    c.lastRegisterThread = nullptr;
+}
+
+void app_common_sim_set_status(uint32_t status) { client().status = status; }
+uint32_t app_common_sim_status(void) { return client().status; }
+
+void app_common_sim_notify(uint32_t status)
+{
+    client().status = status;
+    client().post(status);
+}
+
+void app_common_sim_notify_on_caller(uint32_t status)
+{
+    client().status = status;
+    client().deliver(status);
+}
+
+void app_common_sim_wait_idle(void) { client().waitIdle(); }
+void app_common_sim_set_attach_null(int on) { client().attachNull = on != 0; }
+void app_common_sim_set_attach_delay_ms(int ms) { client().attachDelayMs = ms < 0 ? 0 : ms; }
+
+app_common_sim_counts app_common_sim_get_counts(void)
+{
+    Client &c = client();
+    return {c.attachCount, c.registerCount, c.queryCount, c.notifyCount};
+}
+
+int app_common_sim_last_register_kind(void) { return client().lastKind; }
+void *app_common_sim_last_register_user_data(void) { return client().lastUserData; }
+void *app_common_sim_last_attach_thread(void) { return client().lastAttachThread; }
+void *app_common_sim_last_register_thread(void) { return client().lastRegisterThread; }
+
+int app_common_sim_callback_count(int kind)
+{
+    Client &c = client();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    int n = 0;
+    for (const Registration &r : c.registrations)
+        n += r.kind == kind;
+    return n;
+}
+
+void app_common_sim_set_hook(app_common_sim_hook hook, void *user)
+{
+    Client &c = client();
+    std::lock_guard<std::mutex> lock(c.hookMutex);
+    c.hook = hook;
+    c.hookUser = user;
+}
+
+} // extern "C"

@@ -1,0 +1,334 @@
+// Simulated platform services that the host process provides to plugins on
+// the target: the debug log, process control and g_info.
+
+#include "hmi_host.h"
+#include "oxa_cas.h"
+#include "oxa_debug_log.h"
+#include "platform_sim.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Stands for the host's platform context; the plugin only passes it on.
+struct HostInfo {
+    const char *name;
+} hostInfo = {"aux-host"};
+
+struct Record {
+    int module;
+    int level;
+    std::string format;
+    std::string text;
+    void *thread;
+};
+
+void *currentThread()
+{
+    return reinterpret_cast<void *>(pthread_self());
+}
+
+class Log
+{
+public:
+    std::mutex mutex;
+    std::deque<Record> records; // deque: earlier records keep their address
+    std::atomic<bool> toStderr{true};
+    oxa_sim_log_hook hook = nullptr;
+    void *hookUser = nullptr;
+};
+
+Log &log()
+{
+    static Log l;
+    return l;
+}
+
+class ProcessControl
+{
+public:
+    ~ProcessControl() { joinAll(); }
+
+    std::mutex mutex;
+    std::map<std::string, int> states;
+    std::vector<std::thread> starts;
+    int startDelayMs = 0;
+    oxa_cas_int startResult = OXA_CAS_OK;
+    int getStateCount = 0;
+    int startCount = 0;
+    void *lastInfo = nullptr;
+    void *lastCompleteThread = nullptr;
+    oxa_sim_proc_hook hook = nullptr;
+    void *hookUser = nullptr;
+
+    void event(oxa_sim_proc_event e, const char *name, int value)
+    {
+        oxa_sim_proc_hook h;
+        void *user;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            h = hook;
+            user = hookUser;
+        }
+        if (h)
+            h(e, name, value, user);
+    }
+
+    void joinAll()
+    {
+        for (;;) {
+            std::vector<std::thread> running;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                running.swap(starts);
+            }
+            if (running.empty())
+                return;
+            for (std::thread &t : running)
+                t.join();
+        }
+    }
+};
+
+ProcessControl &processControl()
+{
+    static ProcessControl p;
+    return p;
+}
+
+std::string trimmedEnd(const std::string &s)
+{
+    std::string::size_type end = s.size();
+    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\n' || s[end - 1] == '\r' || s[end - 1] == '\t'))
+        --end;
+    return s.substr(0, end);
+}
+
+} // namespace
+
+extern "C" {
+
+void *g_info = &hostInfo;
+
+int oxa_debug_log(int module, int level, const char *format, ...)
+{
+    if (!format)
+        return -1;
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(&text[0], text.size() + 1, format, args);
+    va_end(args);
+
+    Log &l = log();
+    oxa_sim_log_hook hook;
+    void *user;
+    oxa_sim_log_record view;
+    {
+        std::lock_guard<std::mutex> lock(l.mutex);
+        l.records.push_back({module, level, format, text, currentThread()});
+        const Record &r = l.records.back();
+        view = {r.module, r.level, r.format.c_str(), r.text.c_str(), r.thread};
+        hook = l.hook;
+        user = l.hookUser;
+    }
+    if (l.toStderr) {
+        const std::string line = "[" + std::to_string(module) + "/" + std::to_string(level) + "] "
+            + trimmedEnd(text) + "\n";
+        std::fputs(line.c_str(), stderr);
+    }
+    if (hook)
+        hook(&view, user);
+    return length;
+}
+
+void oxa_sim_set_log_stderr(int on) { log().toStderr = on != 0; }
+
+void oxa_sim_set_log_hook(oxa_sim_log_hook hook, void *user)
+{
+    Log &l = log();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.hook = hook;
+    l.hookUser = user;
+}
+
+size_t oxa_sim_log_count(void)
+{
+    Log &l = log();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    return l.records.size();
+}
+
+int oxa_sim_log_get(size_t index, oxa_sim_log_record *record)
+{
+    Log &l = log();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (!record || index >= l.records.size())
+        return -1;
+    const Record &r = l.records[index];
+    *record = {r.module, r.level, r.format.c_str(), r.text.c_str(), r.thread};
+    return 0;
+}
+
+void oxa_sim_log_clear(void)
+{
+    Log &l = log();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.records.clear();
+}
+
+int oxa_cas_get_proc_state(void *info, const char *proc_name)
+{
+    ProcessControl &p = processControl();
+    int state;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        ++p.getStateCount;
+        p.lastInfo = info;
+        const auto it = p.states.find(proc_name ? proc_name : "");
+        state = it == p.states.end() ? 1 : it->second;
+    }
+    p.event(OXA_SIM_GET_STATE, proc_name, state);
+    return state;
+}
+
+int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa_cas_int result))
+{
+    ProcessControl &p = processControl();
+    const std::string name = proc_name ? proc_name : "";
+    int delayMs;
+    oxa_cas_int result;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        ++p.startCount;
+        p.lastInfo = info;
+        delayMs = p.startDelayMs;
+        result = p.startResult;
+    }
+    p.event(OXA_SIM_START_REQUEST, name.c_str(), 0);
+
+    std::thread worker([&p, name, delayMs, result, done] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        {
+            std::lock_guard<std::mutex> lock(p.mutex);
+            if (result == OXA_CAS_OK)
+                p.states[name] = 0;
+            p.lastCompleteThread = currentThread();
+        }
+        p.event(OXA_SIM_START_COMPLETE, name.c_str(), result);
+        if (done)
+            done(result);
+    });
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.starts.push_back(std::move(worker));
+    return 0;
+}
+
+void oxa_sim_set_proc_state(const char *proc_name, int state)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.states[proc_name ? proc_name : ""] = state;
+}
+
+int oxa_sim_proc_state(const char *proc_name)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    const auto it = p.states.find(proc_name ? proc_name : "");
+    return it == p.states.end() ? 1 : it->second;
+}
+
+void oxa_sim_set_start_delay_ms(int ms)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.startDelayMs = ms < 0 ? 0 : ms;
+}
+
+void oxa_sim_set_start_result(oxa_cas_int result)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.startResult = result;
+}
+
+void oxa_sim_wait_starts(void) { processControl().joinAll(); }
+
+int oxa_sim_get_state_count(void)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.getStateCount;
+}
+
+int oxa_sim_start_count(void)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.startCount;
+}
+
+void *oxa_sim_last_info(void)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.lastInfo;
+}
+
+void *oxa_sim_last_complete_thread(void)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.lastCompleteThread;
+}
+
+void oxa_sim_set_proc_hook(oxa_sim_proc_hook hook, void *user)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.hook = hook;
+    p.hookUser = user;
+}
+
+void oxa_sim_reset(void)
+{
+    ProcessControl &p = processControl();
+    p.joinAll();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.states.clear();
+        p.startDelayMs = 0;
+        p.startResult = OXA_CAS_OK;
+        p.getStateCount = 0;
+        p.startCount = 0;
+        p.lastInfo = nullptr;
+        p.lastCompleteThread = nullptr;
+        p.hook = nullptr;
+        p.hookUser = nullptr;
+    }
+    Log &l = log();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    l.records.clear();
+    l.hook = nullptr;
+    l.hookUser = nullptr;
+    l.toStderr = true;
+}
+
+} // extern "C"

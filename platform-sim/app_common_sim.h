@@ -1,0 +1,69 @@
+/*
+ * Control interface of the simulated app-common client (libapp-common.so.0).
+ * Tests and aux-host use it to play app-common: set the AUX status, deliver
+ * notifications, make attach fail, and see what the plugin asked for.
+ */
+#ifndef APP_COMMON_SIM_H
+#define APP_COMMON_SIM_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef enum {
+    APP_COMMON_SIM_ATTACH,   /* value: 1 if a handle was stored, 0 if null */
+    APP_COMMON_SIM_REGISTER, /* value: the callback kind */
+    APP_COMMON_SIM_QUERY,    /* value: the status stored (0 when nothing was stored) */
+    APP_COMMON_SIM_NOTIFY    /* value: the status about to be delivered */
+} app_common_sim_event;
+
+/* Called on the thread the event happens on, before the call returns. */
+typedef void (*app_common_sim_hook)(app_common_sim_event event, uint32_t value, void *user);
+
+typedef struct {
+    int attach;
+    int register_callback;
+    int query;
+    int notify; /* notifications delivered to at least one kind-4 callback */
+} app_common_sim_counts;
+
+/* Back to a fresh client: status 0, no callbacks, counts 0, switches off.
+ * Waits for notifications still being delivered. */
+void app_common_sim_reset(void);
+
+/* The status that queries store from now on. */
+void app_common_sim_set_status(uint32_t status);
+uint32_t app_common_sim_status(void);
+
+/* Sets the status and delivers it to every kind-4 callback on the client's
+ * own thread, in order, as a real IPC client does. Returns at once. */
+void app_common_sim_notify(uint32_t status);
+/* Same, delivered on the calling thread before returning. */
+void app_common_sim_notify_on_caller(uint32_t status);
+/* Blocks until every notification passed to app_common_sim_notify is delivered. */
+void app_common_sim_wait_idle(void);
+
+/* When on, app_common_attach stores a null handle. */
+void app_common_sim_set_attach_null(int on);
+/* app_common_attach takes this long, as an IPC round trip would. */
+void app_common_sim_set_attach_delay_ms(int ms);
+
+app_common_sim_counts app_common_sim_get_counts(void);
+/* What the last app_common_register_callback was given. */
+int app_common_sim_last_register_kind(void);
+void *app_common_sim_last_register_user_data(void);
+/* Threads (pthread_self) of the last attach and the last registration. */
+void *app_common_sim_last_attach_thread(void);
+void *app_common_sim_last_register_thread(void);
+/* Number of callbacks currently registered for kind. */
+int app_common_sim_callback_count(int kind);
+
+void app_common_sim_set_hook(app_common_sim_hook hook, void *user);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* APP_COMMON_SIM_H */

@@ -1,0 +1,36 @@
+/*
+ * app-common client library (libapp-common.so.0): the calls the AUX plugin
+ * makes. Declarations only; the library itself belongs to the platform.
+ */
+#ifndef APP_COMMON_H
+#define APP_COMMON_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* AUX connection status as app-common reports it. The sentinel keeps the
+ * type 32 bits wide on every ABI; values beyond 1 are app-common's own. */
+typedef enum {
+    APP_COMMON_AUX_NOT_CONNECTED = 0,
+    APP_COMMON_AUX_CONNECTED = 1,
+    APP_COMMON_AUX_STS_MAX = 0x7fffffff
+} app_common_aux_sts;
+
+typedef void *app_common_handle;
+
+/* Callback kinds for app_common_register_callback(). The callback is passed
+ * as a generic function pointer; the kind says its real form. */
+enum {
+    APP_COMMON_CALLBACK_AUX_CONNECT_STS = 4 /* void (app_common_aux_sts, void *) */
+};
+
+int app_common_attach(app_common_handle *handle);
+int app_common_register_callback(app_common_handle handle, int kind, void (*callback)(void), void *user_data);
+int app_common_get_aux_connect_sts(app_common_handle handle, app_common_aux_sts *status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* APP_COMMON_H */

@@ -1,0 +1,18 @@
+/*
+ * Globals the host HMI process provides to its plugins.
+ */
+#ifndef HMI_HOST_H
+#define HMI_HOST_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The host's platform context, handed to process control on every call. */
+extern void *g_info;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* HMI_HOST_H */
