@@ -124,6 +124,25 @@ QVector<PlatformTrace::Event> PlatformTrace::events() const
     return m_events;
 }
 
+QStringList PlatformTrace::linesOnThread(void *thread) const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList result;
+    for (const Event &e : m_events) {
+        if (e.thread == thread)
+            result << e.line;
+    }
+    return result;
+}
+
+void PlatformTrace::note(const QString &line)
+{
+    Event e;
+    e.line = line;
+    e.thread = currentThread();
+    append(e);
+}
+
 void PlatformTrace::clear()
 {
     QMutexLocker lock(&m_mutex);

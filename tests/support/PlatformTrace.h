@@ -42,6 +42,10 @@ public:
     // Only the lines that start with prefix ("log", "debug", "app-common", ...).
     QStringList lines(const QString &prefix) const;
     QVector<Event> events() const;
+    // Only the events that happened on thread.
+    QStringList linesOnThread(void *thread) const;
+    // Adds a line of the test's own, e.g. what a QML handler received.
+    void note(const QString &line);
     void clear();
 
     static void *currentThread();

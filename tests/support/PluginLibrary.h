@@ -1,0 +1,29 @@
+#ifndef PLUGINLIBRARY_H
+#define PLUGINLIBRARY_H
+
+#include <QString>
+
+/*
+ * libauxCtrl.so loaded the way the HMI host loads it: dlopen by path, the
+ * entry points found by their plain names. The library stays loaded for the
+ * life of the process, as it does in the host.
+ */
+class PluginLibrary
+{
+public:
+    using CreateAppControlFn = void (*)(void *context, QString name, void (*callback)(void *, int), void *data);
+    using DestroyAppControlFn = void (*)();
+
+    bool load(const QString &path);
+    QString errorString() const { return m_error; }
+    void *symbol(const char *name) const;
+
+    CreateAppControlFn createAppControl = nullptr;
+    DestroyAppControlFn destroyAppControl = nullptr;
+
+private:
+    void *m_handle = nullptr;
+    QString m_error;
+};
+
+#endif // PLUGINLIBRARY_H
