@@ -82,7 +82,8 @@ void TestAUXLib::nullHandleRegistersNothing()
     QCOMPARE(app_common_sim_callback_count(4), 0);
 }
 
-void TestAUXLib::notificationFromForeignThread_data()
+// Statuses and the byte the adapter makes of them: only the low 8 bits count.
+static void addStatusRows()
 {
     QTest::addColumn<quint32>("status");
     QTest::addColumn<int>("byte");
@@ -93,6 +94,11 @@ void TestAUXLib::notificationFromForeignThread_data()
     QTest::newRow("0x100") << 0x100u << 0;
     QTest::newRow("0x101") << 0x101u << 1;
     QTest::newRow("0xff") << 0xffu << 0xff;
+}
+
+void TestAUXLib::notificationFromForeignThread_data()
+{
+    addStatusRows();
 }
 
 void TestAUXLib::notificationFromForeignThread()
@@ -126,14 +132,7 @@ void TestAUXLib::notificationFromForeignThread()
 
 void TestAUXLib::query_data()
 {
-    QTest::addColumn<quint32>("status");
-    QTest::addColumn<int>("byte");
-
-    QTest::newRow("0") << 0u << 0;
-    QTest::newRow("1") << 1u << 1;
-    QTest::newRow("2") << 2u << 2;
-    QTest::newRow("0x100") << 0x100u << 0;
-    QTest::newRow("0x101") << 0x101u << 1;
+    addStatusRows();
     QTest::newRow("0x7fffffff") << 0x7fffffffu << 0xff;
 }
 
