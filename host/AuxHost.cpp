@@ -188,7 +188,7 @@ void AuxHost::onConsoleLine(const QString &line)
     switch (m_consoleParser->parseLine(line, &step)) {
     case ScenarioParser::Result::Step:
         if (step.command == ScenarioStep::Help)
-            m_timeline->note(ScenarioParser::commandHelp());
+            m_timeline->note(ScenarioParser::commandHelp().trimmed());
         else
             m_runner->add(step);
         break;

@@ -5,6 +5,10 @@ import QtQuick 2.15
 // Every read of auxCtrl.auxConnectState is a query to app-common, so the
 // screen reads it in one binding, re-evaluated once per auxConnectStateChanged,
 // and everything else binds to that copy.
+//
+// Registration with app-common starts with auxCtrl.checkCommonApp(), which
+// the HMI calls once at start-up; under aux-host a scenario's `check` step
+// makes that call, so that the scenario decides when it happens.
 Rectangle {
     id: screen
 

@@ -185,7 +185,7 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
         QVERIFY2(ms >= last, qPrintable(line));
         last = ms;
     }
-    QVERIFY2(last >= 2000, "the default scenario's last step is at 2000 ms");
+    QVERIFY2(last >= 2400, "the default scenario's last step is at 2400 ms");
 }
 
 void TestAuxHost::badScenarioLine_data()
