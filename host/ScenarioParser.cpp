@@ -75,7 +75,7 @@ ScenarioParser::ScenarioParser(const QString &source, Time time)
 
 ScenarioParser::Result ScenarioParser::fail(const QString &what)
 {
-    m_error = QStringLiteral("%1:%2: %3").arg(m_source).arg(m_line).arg(what);
+    m_error = QStringLiteral("%1:%2: %3").arg(m_source, QString::number(m_line), what);
     return Result::Error;
 }
 
