@@ -39,6 +39,10 @@ QString HostRun::summary() const
 HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
     QProcess process;
+    // A window needs a platform; the offscreen one needs no display.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(AUX_HOST_PATH), arguments);
     if (!process.waitForStarted())
         return {};
