@@ -1,0 +1,70 @@
+#ifndef AUXHOST_H
+#define AUXHOST_H
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVector>
+
+#include <memory>
+
+#include "HostOptions.h"
+#include "ScenarioStep.h"
+
+class ConsoleInput;
+class PlatformObserver;
+class PluginLoader;
+class QmlProbe;
+class QmlScreen;
+class ScenarioParser;
+class ScenarioRunner;
+class Timeline;
+
+/*
+ * The desktop stand-in for the HMI host: sets up the simulated platform,
+ * loads the plugin by path and has it publish its controller into the QML
+ * context, loads the QML client against that context, and plays the
+ * scenario and the console's steps until the run is over.
+ */
+class AuxHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ExitStatus { Done = 0, QmlErrors = 1, BadInput = 2 };
+
+    AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
+    ~AuxHost() override;
+
+    // Runs the whole session, event loop included; returns the exit status.
+    int run();
+
+private:
+    bool loadScenario(QVector<ScenarioStep> *steps);
+    void configurePlatform();
+    bool createController();
+    bool loadQml();
+    void startConsole();
+    void onConsoleLine(const QString &line);
+    void finishWhenDone();
+    void finish();
+    // Lets pending starts, notifications and their queued hand-overs land.
+    void settle();
+
+    static void loaderCallback(void *data, int value);
+
+    HostOptions m_options;
+    Timeline *m_timeline;
+    std::unique_ptr<PlatformObserver> m_observer;
+    std::unique_ptr<PluginLoader> m_plugin;
+    QQmlEngine m_engine;
+    std::unique_ptr<QmlProbe> m_probe;
+    std::unique_ptr<QmlScreen> m_screen;
+    std::unique_ptr<ScenarioRunner> m_runner;
+    std::unique_ptr<ConsoleInput> m_console;
+    std::unique_ptr<ScenarioParser> m_consoleParser;
+    int m_qmlErrors = 0;
+    int m_status = Done;
+    bool m_finished = false;
+};
+
+#endif // AUXHOST_H

@@ -1,0 +1,35 @@
+#ifndef CONSOLEINPUT_H
+#define CONSOLEINPUT_H
+
+#include <QByteArray>
+#include <QObject>
+
+class QSocketNotifier;
+
+/*
+ * Lines typed on standard input, delivered through the event loop so that
+ * the scenario, app-common and QML carry on while nobody types.
+ */
+class ConsoleInput : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ConsoleInput(QObject *parent = nullptr);
+
+    bool isOpen() const { return m_open; }
+
+Q_SIGNALS:
+    void lineRead(const QString &line);
+    // End of input.
+    void closed();
+
+private:
+    void readAvailable();
+
+    QSocketNotifier *m_notifier;
+    QByteArray m_buffer;
+    bool m_open = true;
+};
+
+#endif // CONSOLEINPUT_H

@@ -1,0 +1,112 @@
+#include "PlatformObserver.h"
+
+#include <QString>
+
+#include "Timeline.h"
+#include "app_common_sim.h"
+#include "platform_sim.h"
+
+namespace {
+// Qt's message handler is a plain function; it finds the observer here.
+PlatformObserver *activeObserver = nullptr;
+}
+
+struct PlatformObserverHooks {
+    static Timeline *timeline(void *user) { return static_cast<PlatformObserver *>(user)->m_timeline; }
+
+    static void log(const oxa_sim_log_record *record, void *user)
+    {
+        timeline(user)->add(Timeline::Source::PlatformLog,
+                            QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)));
+    }
+
+    static void process(oxa_sim_proc_event event, const char *name, int value, void *user)
+    {
+        const QString proc = Timeline::quoted(name);
+        QString text;
+        switch (event) {
+        case OXA_SIM_GET_STATE:
+            text = QStringLiteral("state of %1: %2 (%3)").arg(proc).arg(value).arg(value == 0 ? "running" : "not running");
+            break;
+        case OXA_SIM_START_REQUEST:
+            text = QStringLiteral("start of %1 requested").arg(proc);
+            break;
+        case OXA_SIM_START_COMPLETE:
+            text = value == OXA_CAS_OK
+                ? QStringLiteral("start of %1 completed: OXA_CAS_OK, calling back").arg(proc)
+                : QStringLiteral("start of %1 failed: result %2, calling back").arg(proc).arg(value);
+            break;
+        }
+        timeline(user)->add(Timeline::Source::ProcessControl, text);
+    }
+
+    static void appCommon(app_common_sim_event event, uint32_t value, void *user)
+    {
+        QString text;
+        switch (event) {
+        case APP_COMMON_SIM_ATTACH:
+            text = value ? QStringLiteral("attach: handle stored") : QStringLiteral("attach: null handle stored");
+            break;
+        case APP_COMMON_SIM_REGISTER:
+            text = QStringLiteral("register callback of kind %1").arg(value);
+            break;
+        case APP_COMMON_SIM_QUERY:
+            text = QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
+            break;
+        case APP_COMMON_SIM_NOTIFY:
+            text = QStringLiteral("notify status %1").arg(PlatformObserver::status(value));
+            break;
+        }
+        timeline(user)->add(Timeline::Source::AppCommon, text);
+    }
+
+    static void message(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (!activeObserver)
+            return;
+        const QByteArray category = context.category ? QByteArray(context.category) : QByteArray("default");
+        // console.log() and friends of the QML file are QML's own words.
+        if (category == "qml" || category == "js") {
+            QString where;
+            if (context.file)
+                where = QStringLiteral("%1:%2: ").arg(QString::fromUtf8(context.file)).arg(context.line);
+            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + text);
+            return;
+        }
+        QString event = Timeline::quoted(text.toUtf8());
+        if (category != "default")
+            event = QString::fromUtf8(category) + QStringLiteral(": ") + event;
+        activeObserver->m_timeline->add(type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning, event);
+        if (type == QtFatalMsg && activeObserver->m_previousHandler)
+            activeObserver->m_previousHandler(type, context, text);
+    }
+};
+
+PlatformObserver::PlatformObserver(Timeline *timeline)
+    : m_timeline(timeline)
+{
+    Q_ASSERT(!activeObserver);
+    activeObserver = this;
+    oxa_sim_set_log_stderr(0);
+    oxa_sim_set_log_hook(&PlatformObserverHooks::log, this);
+    oxa_sim_set_proc_hook(&PlatformObserverHooks::process, this);
+    app_common_sim_set_hook(&PlatformObserverHooks::appCommon, this);
+    m_previousHandler = qInstallMessageHandler(&PlatformObserverHooks::message);
+}
+
+PlatformObserver::~PlatformObserver()
+{
+    qInstallMessageHandler(m_previousHandler);
+    app_common_sim_set_hook(nullptr, nullptr);
+    oxa_sim_set_proc_hook(nullptr, nullptr);
+    oxa_sim_set_log_hook(nullptr, nullptr);
+    oxa_sim_set_log_stderr(1);
+    activeObserver = nullptr;
+}
+
+QString PlatformObserver::status(quint32 value)
+{
+    if (value <= 9)
+        return QString::number(value);
+    return QStringLiteral("%1 (0x%2)").arg(value).arg(value, 0, 16);
+}

@@ -1,0 +1,104 @@
+#include "QmlProbe.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQmlExpression>
+
+#include "Timeline.h"
+
+QmlProbe::QmlProbe(QQmlContext *context, const QString &name, Timeline *timeline, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_name(name)
+    , m_timeline(timeline)
+{
+}
+
+QmlProbe::~QmlProbe()
+{
+    // The listener goes before the context it was made in.
+    m_listener.reset();
+}
+
+bool QmlProbe::attach(QString *error)
+{
+    m_controller = m_context->contextProperty(m_name).value<QObject *>();
+    if (!m_controller) {
+        *error = QStringLiteral("the plugin published no object as \"%1\"").arg(m_name);
+        return false;
+    }
+    const QMetaObject *meta = m_controller->metaObject();
+    if (meta->indexOfSignal("auxConnectStateChanged(int)") < 0 || meta->indexOfSignal("enterAUX()") < 0) {
+        *error = QStringLiteral("\"%1\" (a %2) lacks auxConnectStateChanged(int) or enterAUX()")
+                     .arg(m_name, QLatin1String(meta->className()));
+        return false;
+    }
+
+    // A context of its own, so that the QML client never sees the probe.
+    m_listenerContext = std::make_unique<QQmlContext>(m_context);
+    m_listenerContext->setContextProperty(QStringLiteral("auxHostProbe"), this);
+    QQmlComponent component(m_context->engine());
+    component.setData(QStringLiteral(
+                          "import QtQml 2.15\n"
+                          "Connections {\n"
+                          "    target: %1\n"
+                          "    function onAuxConnectStateChanged(state) { auxHostProbe.heardAuxConnectStateChanged(state) }\n"
+                          "    function onEnterAUX() { auxHostProbe.heardEnterAUX() }\n"
+                          "}\n")
+                          .arg(m_name)
+                          .toUtf8(),
+                      QUrl(QStringLiteral("qrc:/aux-host/probe.qml")));
+    m_listener.reset(component.create(m_listenerContext.get()));
+    if (!m_listener) {
+        *error = QStringLiteral("cannot listen to \"%1\": %2").arg(m_name, component.errorString().trimmed());
+        return false;
+    }
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("\"%1\" is a %2 in the QML context").arg(m_name, QLatin1String(meta->className())));
+    return true;
+}
+
+QVariant QmlProbe::evaluate(const QString &member)
+{
+    QQmlExpression expression(m_context, nullptr, m_name + QLatin1Char('.') + member);
+    const QVariant value = expression.evaluate();
+    if (expression.hasError()) {
+        ++m_errors;
+        m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: %1").arg(expression.error().toString()));
+    }
+    return value;
+}
+
+void QmlProbe::read()
+{
+    m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(m_name));
+    const QVariant value = evaluate(QStringLiteral("auxConnectState"));
+    if (value.isValid())
+        m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(value.toString()));
+}
+
+void QmlProbe::enter()
+{
+    m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.reqEnterAUX()").arg(m_name));
+    evaluate(QStringLiteral("reqEnterAUX()"));
+}
+
+void QmlProbe::check()
+{
+    m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.checkCommonApp()").arg(m_name));
+    evaluate(QStringLiteral("checkCommonApp()"));
+}
+
+void QmlProbe::heardAuxConnectStateChanged(int state)
+{
+    ++m_notifications;
+    m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectStateChanged(%1)").arg(state));
+}
+
+void QmlProbe::heardEnterAUX()
+{
+    ++m_enterSignals;
+    m_timeline->add(Timeline::Source::Qml, QStringLiteral("enterAUX()"));
+}

@@ -1,0 +1,63 @@
+#ifndef QMLPROBE_H
+#define QMLPROBE_H
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QQmlContext;
+class Timeline;
+
+/*
+ * QML's side of the timeline. It listens to the controller that the plugin
+ * published through a QML Connections object of its own, so it hears each
+ * signal as QML does, with QML's arguments, and ahead of the QML client
+ * (QML handlers run in the order they were connected, and the probe's is
+ * made before the client is loaded). It also makes the reads and calls
+ * that scenario steps ask of QML, as QML expressions in the same context,
+ * so they take the same path as a binding or a click would.
+ *
+ * It knows the controller only by its published name and its meta-object:
+ * the host does not include the plugin's headers.
+ */
+class QmlProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    QmlProbe(QQmlContext *context, const QString &name, Timeline *timeline, QObject *parent = nullptr);
+    ~QmlProbe() override;
+
+    // Finds the controller published under the name and starts listening.
+    bool attach(QString *error);
+
+    // Called by the probe's Connections object.
+    Q_INVOKABLE void heardAuxConnectStateChanged(int state);
+    Q_INVOKABLE void heardEnterAUX();
+
+    void read();
+    void enter();
+    void check();
+
+    int notifications() const { return m_notifications; }
+    int enterSignals() const { return m_enterSignals; }
+    int errors() const { return m_errors; }
+
+private:
+    QVariant evaluate(const QString &member);
+
+    QQmlContext *m_context;
+    QString m_name;
+    Timeline *m_timeline;
+    QPointer<QObject> m_controller;
+    std::unique_ptr<QQmlContext> m_listenerContext;
+    std::unique_ptr<QObject> m_listener;
+    int m_notifications = 0;
+    int m_enterSignals = 0;
+    int m_errors = 0;
+};
+
+#endif // QMLPROBE_H

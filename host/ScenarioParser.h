@@ -1,0 +1,55 @@
+#ifndef SCENARIOPARSER_H
+#define SCENARIOPARSER_H
+
+#include <QString>
+#include <QVector>
+
+#include "ScenarioStep.h"
+
+/*
+ * Reads scenario steps, one a line: `<ms> <command> [argument]`, `#` starting
+ * a comment. Times count from the start of aux-host and never go backwards.
+ *
+ *   aux N                 app-common notifies status N (32 bits, decimal or 0x-hex)
+ *   read | enter | check  QML reads auxConnectState / calls reqEnterAUX() / checkCommonApp()
+ *   app-common up|down    what process control reports for app-common
+ *   attach-null on|off    whether app_common_attach stores a null handle
+ *   quit
+ *
+ * The console takes the same lines with the time left out, meaning "now",
+ * and `help`.
+ * Errors read "source:line: what is wrong", as compilers write them.
+ */
+class ScenarioParser
+{
+public:
+    enum class Time { Required, Optional };
+    enum class Result { Step, Blank, Error };
+
+    // `source` names the input in messages: a file name, or "<stdin>".
+    explicit ScenarioParser(const QString &source, Time time = Time::Required);
+
+    // Parses the next line of the input; lines are counted from 1.
+    Result parseLine(const QString &line, ScenarioStep *step);
+    // Parses a whole text; on the first bad line stops and returns false.
+    bool parse(const QString &text, QVector<ScenarioStep> *steps);
+    // What was wrong with the last line that gave Result::Error.
+    QString errorString() const;
+
+    // Reads and parses the file at `path`; on failure `error` says why.
+    static bool parseFile(const QString &path, QVector<ScenarioStep> *steps, QString *error);
+
+    // The console's help text: one line per command.
+    static QString commandHelp();
+
+private:
+    Result fail(const QString &what);
+
+    QString m_source;
+    Time m_time;
+    int m_line = 0;
+    qint64 m_lastMs = 0;
+    QString m_error;
+};
+
+#endif // SCENARIOPARSER_H

@@ -1,0 +1,107 @@
+#include "ScenarioRunner.h"
+
+#include <algorithm>
+
+#include "PlatformObserver.h"
+#include "QmlProbe.h"
+#include "Timeline.h"
+#include "app_common.h"
+#include "app_common_sim.h"
+#include "platform_sim.h"
+
+namespace {
+const char appCommonProcess[] = "app-common";
+}
+
+ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *parent)
+    : QObject(parent)
+    , m_timeline(timeline)
+    , m_probe(probe)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ScenarioRunner::runDue);
+}
+
+void ScenarioRunner::add(const ScenarioStep &step)
+{
+    ScenarioStep s = step;
+    // A step without a time, or one whose time has passed, is due now.
+    s.atMs = std::max(s.atMs, m_timeline->elapsedMs());
+    const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), s,
+                                     [](const ScenarioStep &a, const ScenarioStep &b) { return a.atMs < b.atMs; });
+    m_pending.insert(at, s);
+    schedule();
+}
+
+void ScenarioRunner::add(const QVector<ScenarioStep> &steps)
+{
+    for (const ScenarioStep &step : steps)
+        add(step);
+}
+
+bool ScenarioRunner::isIdle() const
+{
+    return m_pending.empty();
+}
+
+void ScenarioRunner::schedule()
+{
+    if (m_pending.empty() || m_quit) {
+        m_timer.stop();
+        return;
+    }
+    m_timer.start(int(std::max<qint64>(0, m_pending.front().atMs - m_timeline->elapsedMs())));
+}
+
+void ScenarioRunner::runDue()
+{
+    while (!m_pending.empty() && !m_quit && m_pending.front().atMs <= m_timeline->elapsedMs()) {
+        const ScenarioStep step = m_pending.front();
+        m_pending.pop_front();
+        execute(step);
+    }
+    if (m_quit)
+        return;
+    schedule();
+    if (m_pending.empty())
+        Q_EMIT idle();
+}
+
+void ScenarioRunner::execute(const ScenarioStep &step)
+{
+    m_timeline->add(Timeline::Source::Scenario, step.text());
+    switch (step.command) {
+    case ScenarioStep::Aux:
+        if (app_common_sim_callback_count(APP_COMMON_CALLBACK_AUX_CONNECT_STS) == 0)
+            m_timeline->add(Timeline::Source::AppCommon,
+                            QStringLiteral("status %1, but no AUX status callback is registered: nothing delivered")
+                                .arg(PlatformObserver::status(step.value)));
+        // Delivered on app-common's own thread, as the real client does.
+        app_common_sim_notify(step.value);
+        break;
+    case ScenarioStep::Read:
+        m_probe->read();
+        break;
+    case ScenarioStep::Enter:
+        m_probe->enter();
+        break;
+    case ScenarioStep::Check:
+        m_probe->check();
+        break;
+    case ScenarioStep::AppCommon:
+        oxa_sim_set_proc_state(appCommonProcess, step.value ? 0 : 1);
+        break;
+    case ScenarioStep::AttachNull:
+        app_common_sim_set_attach_null(int(step.value));
+        break;
+    case ScenarioStep::Help:
+        break;
+    case ScenarioStep::Quit:
+        m_quit = true;
+        m_pending.clear();
+        m_timer.stop();
+        Q_EMIT quitRequested();
+        break;
+    }
+}

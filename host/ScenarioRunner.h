@@ -1,0 +1,48 @@
+#ifndef SCENARIORUNNER_H
+#define SCENARIORUNNER_H
+
+#include <QObject>
+#include <QTimer>
+
+#include <deque>
+
+#include "ScenarioStep.h"
+
+class QmlProbe;
+class Timeline;
+
+/*
+ * Plays scenario steps at their times on the QML thread: QML's reads and
+ * calls through the probe, everything else on the platform stand-ins.
+ * Steps run in the order of their times, steps of the same time in the
+ * order they were added; a step whose time has passed runs at once.
+ */
+class ScenarioRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *parent = nullptr);
+
+    void add(const ScenarioStep &step);
+    void add(const QVector<ScenarioStep> &steps);
+    bool isIdle() const;
+
+Q_SIGNALS:
+    // Every step added so far has run.
+    void idle();
+    void quitRequested();
+
+private:
+    void runDue();
+    void execute(const ScenarioStep &step);
+    void schedule();
+
+    Timeline *m_timeline;
+    QmlProbe *m_probe;
+    QTimer m_timer;
+    std::deque<ScenarioStep> m_pending;
+    bool m_quit = false;
+};
+
+#endif // SCENARIORUNNER_H

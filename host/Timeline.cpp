@@ -1,0 +1,117 @@
+#include "Timeline.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+const char *sourceName(Timeline::Source source)
+{
+    switch (source) {
+    case Timeline::Source::Host:
+        return "host";
+    case Timeline::Source::Scenario:
+        return "scenario";
+    case Timeline::Source::Qml:
+        return "qml";
+    case Timeline::Source::QmlConsole:
+        return "qml console";
+    case Timeline::Source::AppCommon:
+        return "app-common";
+    case Timeline::Source::ProcessControl:
+        return "process control";
+    case Timeline::Source::PlatformLog:
+        return "platform log";
+    case Timeline::Source::QtDebug:
+        return "qt debug";
+    case Timeline::Source::QtWarning:
+        break;
+    }
+    return "qt warning";
+}
+
+} // namespace
+
+Timeline::Timeline(std::FILE *out, bool quiet)
+    : m_out(out)
+    , m_quiet(quiet)
+{
+    m_clock.start();
+    m_threads[std::this_thread::get_id()] = 1;
+}
+
+qint64 Timeline::elapsedMs() const
+{
+    return m_clock.elapsed();
+}
+
+bool Timeline::seenByQml(Source source)
+{
+    return source == Source::Qml || source == Source::QmlConsole;
+}
+
+int Timeline::threadNumber(std::thread::id id)
+{
+    const auto it = m_threads.find(id);
+    if (it != m_threads.end())
+        return it->second;
+    const int number = int(m_threads.size()) + 1;
+    m_threads.emplace(id, number);
+    return number;
+}
+
+void Timeline::add(Source source, const QString &event)
+{
+    if (m_quiet && !seenByQml(source))
+        return;
+    QMutexLocker lock(&m_mutex);
+    // Timed under the lock, so that times never decrease down the page.
+    QString line = QStringLiteral("%1 ms  %2 %3")
+                       .arg(m_clock.elapsed(), 6)
+                       .arg(QLatin1String(sourceName(source)), -16)
+                       .arg(event);
+    const int thread = threadNumber(std::this_thread::get_id());
+    if (thread != 1)
+        line += QStringLiteral("   [thread %1]").arg(thread);
+    line += QLatin1Char('\n');
+    std::fputs(line.toLocal8Bit().constData(), m_out);
+    std::fflush(m_out);
+}
+
+void Timeline::note(const QString &text)
+{
+    QMutexLocker lock(&m_mutex);
+    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), m_out);
+    std::fflush(m_out);
+}
+
+QString Timeline::quoted(const QByteArray &text)
+{
+    QByteArray result("\"");
+    for (const char c : text) {
+        switch (c) {
+        case '\n':
+            result += "\\n";
+            break;
+        case '\t':
+            result += "\\t";
+            break;
+        case '\r':
+            result += "\\r";
+            break;
+        case '"':
+            result += "\\\"";
+            break;
+        case '\\':
+            result += "\\\\";
+            break;
+        default:
+            // Bytes of 0x80 and up stay as they are, so UTF-8 text stays readable.
+            if (static_cast<unsigned char>(c) < 0x20)
+                result += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+            else
+                result += c;
+        }
+    }
+    result += '"';
+    return QString::fromUtf8(result);
+}

@@ -1,0 +1,63 @@
+#ifndef TIMELINE_H
+#define TIMELINE_H
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QString>
+
+#include <cstdio>
+#include <map>
+#include <thread>
+
+/*
+ * The one readable account of a run, written as it happens: milliseconds
+ * since the start, where the event comes from, and the event itself.
+ *
+ *     612 ms  app-common       notify status 1              [thread 3]
+ *     612 ms  platform log     2003/2 "CAUXLib::notifyAUXCallBack() \n"   [thread 3]
+ *     613 ms  qml              auxConnectStateChanged(1)
+ *
+ * Events arrive from the QML thread and from the stand-ins' own threads;
+ * each line is written whole, in the order the events were added. Lines from
+ * a thread other than the one that created the timeline name their thread.
+ * Quiet keeps only what QML sees.
+ */
+class Timeline
+{
+public:
+    enum class Source {
+        Host,
+        Scenario,
+        Qml,        // what QML does and hears through the controller
+        QmlConsole, // QML's own console output and errors
+        AppCommon,
+        ProcessControl,
+        PlatformLog,
+        QtDebug,
+        QtWarning,
+    };
+
+    explicit Timeline(std::FILE *out, bool quiet);
+    Timeline(const Timeline &) = delete;
+    Timeline &operator=(const Timeline &) = delete;
+
+    void add(Source source, const QString &event);
+    // A line without time or source: the closing summary.
+    void note(const QString &text);
+    qint64 elapsedMs() const;
+
+    static bool seenByQml(Source source);
+    // `text` as a C string literal: "updateAUXConnectState() \n".
+    static QString quoted(const QByteArray &text);
+
+private:
+    int threadNumber(std::thread::id id);
+
+    QElapsedTimer m_clock;
+    std::FILE *m_out;
+    bool m_quiet;
+    QMutex m_mutex;
+    std::map<std::thread::id, int> m_threads;
+};
+
+#endif // TIMELINE_H

@@ -1,0 +1,78 @@
+// aux-host: the desktop stand-in for the HMI host, with simulated platform
+// services, for working with the AUX plugin without the target.
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QStringList>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AuxHost.h"
+#include "HostOptions.h"
+#include "Timeline.h"
+
+namespace {
+
+// Without a login session (a container, CI) XDG_RUNTIME_DIR is unset and Qt
+// warns on every start before falling back to a private folder in /tmp. Name
+// such a folder ourselves, so that the first line a user sees is the timeline.
+void ensureRuntimeDir()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QByteArray dir = QFile::encodeName(QDir::tempPath() + QStringLiteral("/runtime-aux-host-%1").arg(getuid()));
+    ::mkdir(dir.constData(), 0700);
+    struct stat info;
+    if (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
+        && (info.st_mode & 0777) == 0700)
+        qputenv("XDG_RUNTIME_DIR", dir);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The command line is aux-host's alone: Qt sees only the program name,
+    // so that options such as --plugin are not taken for Qt's own.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+
+    ensureRuntimeDir();
+    // Without a window the QML client needs no display: run anywhere, CI included.
+    if (!HostOptions::wantsWindow(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screen is small; the software renderer draws it the same on every
+    // machine, with or without OpenGL.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+
+    QGuiApplication app(qtArgc, qtArgv);
+    QGuiApplication::setApplicationName(QStringLiteral("aux-host"));
+    // The run ends when the host says so, not when a window closes.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    HostOptions options;
+    QString error;
+    switch (options.parse(arguments, &error)) {
+    case HostOptions::Parse::Help:
+        std::fputs(qUtf8Printable(options.helpText()), stdout);
+        return AuxHost::Done;
+    case HostOptions::Parse::Error:
+        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+        return AuxHost::BadInput;
+    case HostOptions::Parse::Run:
+        break;
+    }
+
+    Timeline timeline(stdout, options.quiet);
+    AuxHost host(options, &timeline);
+    return host.run();
+}

@@ -1,0 +1,48 @@
+import QtQuick 2.15
+
+// The AUX tile: what the state means, and the raw byte the property gave.
+Rectangle {
+    id: tile
+
+    property bool connected: false
+    property int rawState: 0
+
+    function flash() { flashing.restart() }
+
+    radius: 8
+    color: connected ? "#2e7d32" : "#546e7a"
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 6
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: tile.connected ? qsTr("AUX connected") : qsTr("AUX not connected")
+            color: "white"
+            font.pixelSize: 24
+            font.bold: true
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("auxConnectState: %1").arg(tile.rawState)
+            color: "#e0e0e0"
+            font.pixelSize: 14
+        }
+    }
+
+    // Shown briefly when the controller says enterAUX.
+    Rectangle {
+        id: highlight
+        anchors.fill: parent
+        radius: tile.radius
+        color: "white"
+        opacity: 0
+    }
+
+    SequentialAnimation {
+        id: flashing
+        NumberAnimation { target: highlight; property: "opacity"; to: 0.6; duration: 80 }
+        NumberAnimation { target: highlight; property: "opacity"; to: 0; duration: 320 }
+    }
+}

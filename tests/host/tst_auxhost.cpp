@@ -1,0 +1,334 @@
+// aux-host run as a user runs it: a process with the real plugin, read from
+// its output, its error output and its exit status.
+
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    QStringList lines; // standard output
+    QString errors;    // standard error
+    // The timeline's events as "source: event", without the times.
+    QStringList events() const;
+    QString summary() const;
+};
+
+const QRegularExpression timelineLine(QStringLiteral("^ *(\\d+) ms  (.{16}) (.*)$"));
+
+QStringList HostRun::events() const
+{
+    QStringList result;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = timelineLine.match(line);
+        if (m.hasMatch())
+            result << m.captured(2).trimmed() + QStringLiteral(": ") + m.captured(3);
+    }
+    return result;
+}
+
+QString HostRun::summary() const
+{
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray())
+{
+    QProcess process;
+    // A window needs a platform; the offscreen one needs no display.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(AUX_HOST_PATH), arguments);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    HostRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        run.errors = QStringLiteral("aux-host did not finish");
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.status = process.exitCode();
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
+}
+
+// Whether `wanted` occurs in `all` in this order, other events in between.
+QString missingInOrder(const QStringList &all, const QStringList &wanted)
+{
+    int at = 0;
+    for (const QString &w : wanted) {
+        while (at < all.size() && !all.at(at).startsWith(w))
+            ++at;
+        if (at == all.size())
+            return w;
+        ++at;
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestAuxHost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultRunAsQmlSeesIt();
+    void defaultRunShowsTheWholeFlow();
+    void badScenarioLine_data();
+    void badScenarioLine();
+    void badPlugin_data();
+    void badPlugin();
+    void qmlErrors_data();
+    void qmlErrors();
+    void consoleGoesOnAfterABadLine();
+    void screenshotShowsTheState();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestAuxHost::defaultRunAsQmlSeesIt()
+{
+    const HostRun run = runHost({QStringLiteral("--quiet")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.events(), QStringList({
+        "qml: calls auxCtrl.checkCommonApp()",
+        "qml: reads auxCtrl.auxConnectState",
+        "qml: auxConnectState is 0",
+        "qml: auxConnectStateChanged(1)",
+        "qml: reads auxCtrl.auxConnectState",
+        "qml: auxConnectState is 1",
+        // app-common's own value 2: the signal says 1, the property reads 2.
+        "qml: auxConnectStateChanged(1)",
+        "qml: reads auxCtrl.auxConnectState",
+        "qml: auxConnectState is 2",
+        "qml: calls auxCtrl.reqEnterAUX()",
+        "qml: enterAUX()",
+        "qml: auxConnectStateChanged(0)",
+        "qml: reads auxCtrl.auxConnectState",
+        "qml: auxConnectState is 0",
+    }));
+    // Four reads of the scenario's, and the sample's one read at load and
+    // one per change: each is a query to app-common.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request"));
+    QCOMPARE(run.lines.size(), run.events().size() + 1);
+}
+
+void TestAuxHost::defaultRunShowsTheWholeFlow()
+{
+    const HostRun run = runHost({});
+    QCOMPARE(run.status, 0);
+    const QStringList events = run.events();
+    const QString missing = missingInOrder(events, {
+        "platform log: 2003/2 \"CreateAppControl\"",
+        "host: loader callback: 1",
+        "qml: calls auxCtrl.checkCommonApp()",
+        "process control: state of \"app-common\": 1 (not running)",
+        "process control: start of \"app-common\" requested",
+        "process control: start of \"app-common\" completed",
+        "app-common: attach: handle stored",
+        "qt debug: \"app_common_register_callback \\n\"",
+        "app-common: register callback of kind 4",
+        "scenario: aux 1",
+        "app-common: notify status 1",
+        "platform log: 2003/2 \"CAUXLib::notifyAUXCallBack() \\n\"",
+        "qt debug: \"CAUXLib::notifyAUXCallBack 1 \\n\"",
+        "platform log: 2003/2 \"updateAUXConnectState() \\n\"",
+        "qt debug: \"updateAUXConnectState 1 \\n\"",
+        "qml: auxConnectStateChanged(1)",
+        "platform log: 2003/2 \"getAUXConnectState() \\n\"",
+        "app-common: status query: 1",
+        "platform log: 2003/2 \"CAUXLib::getAUXConnectState() \\n\"",
+        "qml: calls auxCtrl.reqEnterAUX()",
+        "platform log: 2003/2 \"reqEnterAUX() \\n\"",
+        "qml: enterAUX()",
+        "host: DestroyAppControl()",
+    });
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
+
+    // The notification arrives on app-common's thread; the controller and
+    // QML hear it on the QML thread.
+    for (const QString &event : events) {
+        const bool foreign = event.contains(QLatin1String("[thread "));
+        if (event.startsWith(QLatin1String("app-common: notify"))
+            || event.contains(QLatin1String("CAUXLib::notifyAUXCallBack"))
+            || event.startsWith(QLatin1String("process control: start of \"app-common\" completed")))
+            QVERIFY2(foreign, qPrintable(event));
+        if (event.startsWith(QLatin1String("qml:")) || event.contains(QLatin1String("updateAUXConnectState"))
+            || event.startsWith(QLatin1String("app-common: attach")))
+            QVERIFY2(!foreign, qPrintable(event));
+    }
+
+    // Times count up from the start and never go back.
+    qint64 last = 0;
+    for (const QString &line : run.lines) {
+        const QRegularExpressionMatch m = timelineLine.match(line);
+        if (!m.hasMatch())
+            continue;
+        const qint64 ms = m.captured(1).toLongLong();
+        QVERIFY2(ms >= last, qPrintable(line));
+        last = ms;
+    }
+    QVERIFY2(last >= 2400, "the default scenario's last step is at 2400 ms");
+}
+
+void TestAuxHost::badScenarioLine_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("unknown command") << QByteArray("200 jump") << "unknown command 'jump'";
+    QTest::newRow("no time") << QByteArray("aux 1") << "expected a time in milliseconds, got 'aux'";
+    QTest::newRow("bad time") << QByteArray("2o0 read") << "bad time '2o0' (milliseconds since the start)";
+    QTest::newRow("negative time") << QByteArray("-5 read") << "bad time '-5' (milliseconds since the start)";
+    QTest::newRow("time backwards") << QByteArray("99 read") << "time goes backwards: 99 ms after 100 ms";
+    QTest::newRow("time only") << QByteArray("200") << "missing command after the time";
+    QTest::newRow("aux without status") << QByteArray("200 aux") << "aux needs a status (a 32-bit value, decimal or 0x-hex)";
+    QTest::newRow("aux word") << QByteArray("200 aux one") << "bad status 'one' (a 32-bit value, decimal or 0x-hex)";
+    QTest::newRow("aux bad hex") << QByteArray("200 aux 0x1g") << "bad status '0x1g' (a 32-bit value, decimal or 0x-hex)";
+    QTest::newRow("aux negative") << QByteArray("200 aux -1") << "bad status '-1' (a 32-bit value, decimal or 0x-hex)";
+    QTest::newRow("aux over 32 bits") << QByteArray("200 aux 4294967296") << "bad status '4294967296' (a 32-bit value, decimal or 0x-hex)";
+    QTest::newRow("aux hex over 32 bits") << QByteArray("200 aux 0x100000000") << "bad status '0x100000000' (a 32-bit value, decimal or 0x-hex)";
+    QTest::newRow("app-common without state") << QByteArray("200 app-common") << "app-common needs up or down";
+    QTest::newRow("app-common bad state") << QByteArray("200 app-common sideways") << "bad argument 'sideways' to app-common (up or down)";
+    QTest::newRow("attach-null bad switch") << QByteArray("200 attach-null yes") << "bad argument 'yes' to attach-null (on or off)";
+    QTest::newRow("argument too many") << QByteArray("200 read 1") << "unexpected '1' after 'read'";
+    QTest::newRow("aux argument too many") << QByteArray("200 aux 1 2") << "unexpected '2' after 'aux 1'";
+    QTest::newRow("console only") << QByteArray("200 help") << "unknown command 'help'";
+}
+
+void TestAuxHost::badScenarioLine()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+
+    const QString path = writeFile(m_dir, QStringLiteral("bad.scenario"), "100 read\n# the next line is bad\n" + line + "\n300 enter\n");
+    QVERIFY(!path.isEmpty());
+    const HostRun run = runHost({QStringLiteral("--scenario"), path});
+    QCOMPARE(run.errors.trimmed(), QStringLiteral("%1:3: %2").arg(path, message));
+    QCOMPARE(run.status, 2);
+    // Refused before anything ran: the plugin was not even loaded.
+    QCOMPARE(run.lines, QStringList());
+}
+
+void TestAuxHost::badPlugin_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = m_dir.filePath(QStringLiteral("libnothing.so"));
+    QTest::newRow("no such file") << missing
+                                  << QStringLiteral("aux-host: cannot load the plugin %1: cannot open shared object file: No such file or directory").arg(missing);
+    const QString notPlugin = QStringLiteral(AUX_NOT_A_PLUGIN_PATH);
+    QTest::newRow("no CreateAppControl") << notPlugin
+                                         << QStringLiteral("aux-host: the plugin %1 has no CreateAppControl: ").arg(notPlugin);
+}
+
+void TestAuxHost::badPlugin()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+
+    const HostRun run = runHost({QStringLiteral("--plugin"), path});
+    QVERIFY2(run.errors.startsWith(message), qPrintable(run.errors));
+    QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
+    QCOMPARE(run.status, 2);
+    QVERIFY(!run.events().contains(QStringLiteral("host: DestroyAppControl()")));
+}
+
+void TestAuxHost::qmlErrors_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("where");   // "errors" or "timeline"
+    QTest::addColumn<QString>("message"); // after "file:line"
+
+    QTest::newRow("syntax error") << QByteArray("import QtQuick 2.15\n\nItem {\n    width: 10 +\n}\n")
+                                  << "errors" << ":5:1: Expected token";
+    QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nItem {\n    Tile {}\n}\n")
+                                  << "errors" << ":3:5: Tile is not a type";
+    // Loads, then fails in a binding: the error is on the timeline where it happened.
+    QTest::newRow("error in a binding") << QByteArray("import QtQuick 2.15\nItem {\n    property int state: auxCtrl.noSuchThing.value\n}\n")
+                                        << "timeline" << ":3: TypeError: Cannot read property 'value' of undefined";
+}
+
+void TestAuxHost::qmlErrors()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, where);
+    QFETCH(QString, message);
+
+    const QString path = writeFile(m_dir, QStringLiteral("Broken.qml"), qml);
+    QVERIFY(!path.isEmpty());
+    const QString scenario = writeFile(m_dir, QStringLiteral("short.scenario"), "0 read\n");
+    const HostRun run = runHost({QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, 1);
+    if (where == QLatin1String("errors")) {
+        QVERIFY2(run.errors.startsWith(path + message), qPrintable(run.errors));
+        QVERIFY(!run.events().contains(QStringLiteral("scenario: read")));
+    } else {
+        QVERIFY2(run.events().contains(QStringLiteral("qml console: error: ") + path + message),
+                 qPrintable(run.lines.join(QLatin1Char('\n'))));
+        QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 1 read, 0 enter requests, 1 QML error"));
+    }
+}
+
+void TestAuxHost::consoleGoesOnAfterABadLine()
+{
+    const HostRun run = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--app-common"), QStringLiteral("running")},
+                                "check\naux\n# the status was missing\naux 1\nquit\nread\n");
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:2: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.events(), QStringList({
+        "qml: calls auxCtrl.checkCommonApp()",
+        // quit lets the notification land, and nothing after quit runs.
+        "qml: auxConnectStateChanged(1)",
+    }));
+    // The sample's read at load and on the change.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 2 reads, 0 enter requests"));
+}
+
+void TestAuxHost::screenshotShowsTheState()
+{
+    // A point inside the sample's AUX tile, clear of its text.
+    const QPoint inTile(24, 24);
+    QHash<QString, QRgb> tileColour;
+    for (const QString &state : {QStringLiteral("1"), QStringLiteral("0")}) {
+        const QString scenario = writeFile(m_dir, QStringLiteral("aux%1.scenario").arg(state), "0 check\n50 aux " + state.toLatin1() + "\n");
+        const QString picture = m_dir.filePath(QStringLiteral("aux%1.png").arg(state));
+        const HostRun run = runHost({QStringLiteral("--gui"), QStringLiteral("--screenshot"), picture,
+                                     QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), scenario});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.events().contains(QStringLiteral("host: screenshot written to ") + picture));
+        const QImage image(picture);
+        QVERIFY2(!image.isNull(), qPrintable(picture));
+        QVERIFY(image.rect().contains(inTile));
+        tileColour[state] = image.pixel(inTile);
+    }
+    const QRgb background = QImage(m_dir.filePath(QStringLiteral("aux0.png"))).pixel(2, 2);
+    QVERIFY(tileColour["0"] != background);
+    QVERIFY2(tileColour["1"] != tileColour["0"],
+             qPrintable(QStringLiteral("connected %1, not connected %2").arg(tileColour["1"], 0, 16).arg(tileColour["0"], 0, 16)));
+}
+
+QTEST_GUILESS_MAIN(TestAuxHost)
+#include "tst_auxhost.moc"

@@ -1,0 +1,152 @@
+// The scenario format of aux-host: what a line means, and where a bad one is.
+// The messages for bad lines are checked where users meet them, in tst_auxhost.
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ScenarioParser.h"
+
+Q_DECLARE_METATYPE(ScenarioStep::Command)
+
+class TestScenarioParser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void step_data();
+    void step();
+    void blankAndCommentLines_data();
+    void blankAndCommentLines();
+    void wholeTextCountsLinesAndKeepsOrder();
+    void timeMayRepeatButNotGoBack();
+    void consoleStepsMayOmitTheTime();
+    void unreadableFile();
+};
+
+void TestScenarioParser::step_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<qint64>("atMs");
+    QTest::addColumn<ScenarioStep::Command>("command");
+    QTest::addColumn<quint32>("value");
+
+    QTest::newRow("check") << "0 check" << qint64(0) << ScenarioStep::Check << 0u;
+    QTest::newRow("read") << "100 read" << qint64(100) << ScenarioStep::Read << 0u;
+    QTest::newRow("enter, spaced, commented") << "  1500\tenter   # QML asks" << qint64(1500) << ScenarioStep::Enter << 0u;
+    QTest::newRow("aux decimal") << "600 aux 2" << qint64(600) << ScenarioStep::Aux << 2u;
+    QTest::newRow("aux hex") << "600 aux 0x101" << qint64(600) << ScenarioStep::Aux << 0x101u;
+    QTest::newRow("aux upper-case hex") << "600 aux 0XfF" << qint64(600) << ScenarioStep::Aux << 0xffu;
+    QTest::newRow("aux largest") << "600 aux 4294967295" << qint64(600) << ScenarioStep::Aux << 0xffffffffu;
+    QTest::newRow("aux largest hex") << "600 aux 0xffffffff" << qint64(600) << ScenarioStep::Aux << 0xffffffffu;
+    QTest::newRow("aux leading zeros") << "600 aux 007" << qint64(600) << ScenarioStep::Aux << 7u;
+    QTest::newRow("app-common up") << "5 app-common up" << qint64(5) << ScenarioStep::AppCommon << 1u;
+    QTest::newRow("app-common down") << "5 app-common down" << qint64(5) << ScenarioStep::AppCommon << 0u;
+    QTest::newRow("attach-null on") << "5 attach-null on" << qint64(5) << ScenarioStep::AttachNull << 1u;
+    QTest::newRow("attach-null off") << "5 attach-null off" << qint64(5) << ScenarioStep::AttachNull << 0u;
+    QTest::newRow("quit") << "9000 quit#done" << qint64(9000) << ScenarioStep::Quit << 0u;
+}
+
+void TestScenarioParser::step()
+{
+    QFETCH(QString, line);
+    QFETCH(qint64, atMs);
+    QFETCH(ScenarioStep::Command, command);
+    QFETCH(quint32, value);
+
+    ScenarioParser parser(QStringLiteral("s.scenario"));
+    ScenarioStep step;
+    QCOMPARE(parser.parseLine(line, &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, atMs);
+    QCOMPARE(step.command, command);
+    QCOMPARE(step.value, value);
+    QCOMPARE(step.line, 1);
+}
+
+void TestScenarioParser::blankAndCommentLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << " \t ";
+    QTest::newRow("comment") << "# 100 aux 1";
+    QTest::newRow("indented comment") << "    # aux 1";
+}
+
+void TestScenarioParser::blankAndCommentLines()
+{
+    QFETCH(QString, line);
+    ScenarioParser parser(QStringLiteral("s.scenario"));
+    ScenarioStep step;
+    step.line = -1;
+    QCOMPARE(parser.parseLine(line, &step), ScenarioParser::Result::Blank);
+    QCOMPARE(step.line, -1);
+}
+
+void TestScenarioParser::wholeTextCountsLinesAndKeepsOrder()
+{
+    ScenarioParser parser(QStringLiteral("demo.scenario"));
+    QVector<ScenarioStep> steps;
+    QVERIFY(parser.parse(QStringLiteral("# header\n\n0 check\n  # note\n600 aux 1\n600 read\n"), &steps));
+    QCOMPARE(steps.size(), 3);
+    QCOMPARE(steps.at(0).command, ScenarioStep::Check);
+    QCOMPARE(steps.at(0).line, 3);
+    QCOMPARE(steps.at(1).command, ScenarioStep::Aux);
+    QCOMPARE(steps.at(1).line, 5);
+    QCOMPARE(steps.at(2).command, ScenarioStep::Read);
+    QCOMPARE(steps.at(2).line, 6);
+
+    // The first bad line stops the parse and is named by its number.
+    ScenarioParser bad(QStringLiteral("demo.scenario"));
+    steps.clear();
+    QVERIFY(!bad.parse(QStringLiteral("0 check\n# fine so far\n100 launch\n200 nonsense\n"), &steps));
+    QCOMPARE(bad.errorString(), QStringLiteral("demo.scenario:3: unknown command 'launch'"));
+}
+
+void TestScenarioParser::timeMayRepeatButNotGoBack()
+{
+    ScenarioParser parser(QStringLiteral("t.scenario"));
+    ScenarioStep step;
+    QCOMPARE(parser.parseLine(QStringLiteral("300 read"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(parser.parseLine(QStringLiteral("300 enter"), &step), ScenarioParser::Result::Step);
+    // A comment in between does not reset the clock.
+    QCOMPARE(parser.parseLine(QStringLiteral("# 0 read"), &step), ScenarioParser::Result::Blank);
+    QCOMPARE(parser.parseLine(QStringLiteral("299 read"), &step), ScenarioParser::Result::Error);
+    QCOMPARE(parser.errorString(), QStringLiteral("t.scenario:4: time goes backwards: 299 ms after 300 ms"));
+}
+
+void TestScenarioParser::consoleStepsMayOmitTheTime()
+{
+    ScenarioParser console(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
+    ScenarioStep step;
+    QCOMPARE(console.parseLine(QStringLiteral("aux 0x2"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(-1));
+    QCOMPARE(step.value, 2u);
+    QCOMPARE(console.parseLine(QStringLiteral("help"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.command, ScenarioStep::Help);
+    QCOMPARE(console.parseLine(QStringLiteral("2500 read"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(2500));
+    // Steps without a time do not move the clock; timed ones still may not go back.
+    QCOMPARE(console.parseLine(QStringLiteral("enter"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(console.parseLine(QStringLiteral("1000 read"), &step), ScenarioParser::Result::Error);
+    QCOMPARE(console.errorString(), QStringLiteral("<stdin>:5: time goes backwards: 1000 ms after 2500 ms"));
+    // After an error the console goes on, line numbers too.
+    QCOMPARE(console.parseLine(QStringLiteral("quit"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.line, 6);
+
+    // `help` is the console's alone.
+    ScenarioParser file(QStringLiteral("f.scenario"));
+    QCOMPARE(file.parseLine(QStringLiteral("0 help"), &step), ScenarioParser::Result::Error);
+    QCOMPARE(file.errorString(), QStringLiteral("f.scenario:1: unknown command 'help'"));
+}
+
+void TestScenarioParser::unreadableFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.scenario"));
+    QVector<ScenarioStep> steps;
+    QString error;
+    QVERIFY(!ScenarioParser::parseFile(path, &steps, &error));
+    QVERIFY2(error.startsWith(path + QStringLiteral(": cannot read the scenario")), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestScenarioParser)
+#include "tst_scenarioparser.moc"
