@@ -154,21 +154,31 @@ void TestThreads::completionOnForeignThreadWhileQmlReads()
     evaluate(QStringLiteral("aux.checkCommonApp()"));
     QCOMPARE(oxa_sim_start_count(), 1);
 
-    // Until attached there is no handle and app-common stores nothing: 0.
-    // Once attached, the reads see app-common's status.
+    // QML reads on while the completion runs on process control's thread,
+    // and for 50 ms after it was called: a registration made there would be
+    // attaching meanwhile. The QML thread handles no events in this phase;
+    // whatever the completion handed over to it runs afterwards, once the
+    // completion thread is joined. (Qt's event queue synchronises through
+    // its own uninstrumented locks, which ThreadSanitizer cannot see; the
+    // join stands in for them, and only for them.)
     std::vector<int> reads;
     QElapsedTimer timer;
     timer.start();
+    qint64 completedAt = -1;
     do {
         reads.push_back(readState());
-        QCoreApplication::processEvents();
-    } while (reads.back() == 0 && timer.elapsed() < 30000);
-
-    QCOMPARE(reads.back(), 1);
-    QVERIFY(std::count(reads.begin(), reads.end(), 0) > 0);
-    QVERIFY(std::is_sorted(reads.begin(), reads.end()));
+        if (completedAt < 0 && oxa_sim_last_complete_thread())
+            completedAt = timer.elapsed();
+    } while ((completedAt < 0 || timer.elapsed() - completedAt < 50) && timer.elapsed() < 30000);
+    QVERIFY(completedAt >= 0);
     oxa_sim_wait_starts();
     QVERIFY(oxa_sim_last_complete_thread() != PlatformTrace::currentThread());
+
+    // Until attached there is no handle and app-common stores nothing: 0.
+    // Once attached, the reads see app-common's status.
+    QTRY_COMPARE_WITH_TIMEOUT(readState(), 1, 30000);
+    QCOMPARE(reads.front(), 0);
+    QVERIFY(std::is_sorted(reads.begin(), reads.end()));
     const app_common_sim_counts counts = app_common_sim_get_counts();
     QCOMPARE(counts.attach, 2);
     QCOMPARE(counts.register_callback, 1);
