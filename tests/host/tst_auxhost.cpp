@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QProcess>
+
+#include "TargetProcess.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,12 +40,12 @@ QString HostRun::summary() const
 
 HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray())
 {
-    QProcess process;
+    TargetProcess process;
     // A window needs a platform; the offscreen one needs no display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(AUX_HOST_PATH), arguments);
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
     if (!process.waitForStarted())
         return {};
     process.write(input);
