@@ -3,11 +3,11 @@
 
 #include <QImage>
 #include <QProcess>
-
-#include "TargetProcess.h"
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "TargetProcess.h"
 
 namespace {
 
