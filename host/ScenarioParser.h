@@ -8,7 +8,8 @@
 
 /*
  * Reads scenario steps, one a line: `<ms> <command> [argument]`, `#` starting
- * a comment. Times count from the start of aux-host and never go backwards.
+ * a comment. Times count from the start of the scenario (once the plugin and the QML
+ * are loaded) and never go backwards.
  *
  *   aux N                 app-common notifies status N (32 bits, decimal or 0x-hex)
  *   read | enter | check  QML reads auxConnectState / calls reqEnterAUX() / checkCommonApp()

@@ -17,6 +17,7 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *par
     : QObject(parent)
     , m_timeline(timeline)
     , m_probe(probe)
+    , m_startMs(timeline->elapsedMs())
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -26,8 +27,10 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *par
 void ScenarioRunner::add(const ScenarioStep &step)
 {
     ScenarioStep s = step;
-    // A step without a time, or one whose time has passed, is due now.
-    s.atMs = std::max(s.atMs, m_timeline->elapsedMs());
+    // Step times count from the scenario's start, once the plugin and the QML
+    // are loaded, however long loading took. A step without a time, or one
+    // whose time has passed, is due now.
+    s.atMs = std::max(m_startMs + s.atMs, m_timeline->elapsedMs());
     const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), s,
                                      [](const ScenarioStep &a, const ScenarioStep &b) { return a.atMs < b.atMs; });
     m_pending.insert(at, s);

@@ -40,6 +40,7 @@ private:
 
     Timeline *m_timeline;
     QmlProbe *m_probe;
+    qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;
     bool m_quit = false;

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 /*
- * One step of a scenario: at `atMs` milliseconds after aux-host started,
+ * One step of a scenario: at `atMs` milliseconds after the scenario started,
  * do `command`. A step typed in the console without a time runs at once
  * (`atMs` is -1).
  */
