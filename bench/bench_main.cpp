@@ -190,21 +190,20 @@ void registerCases(RatioReporter &reporter)
         for (const Side &side : sides)
             add("load", load, side, mode)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
     }
-    for (const Mode &mode : outputOn) {
-        for (const Side &side : sides) {
+    // Plugin and baseline of a case run back to back, so that both see the
+    // machine in the same state. Case 4 (debug output off) comes last.
+    auto addPaths = [](const Mode &mode) {
+        for (const Side &side : sides)
             add("notify_burst", notifyBurst, side, mode)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        for (const Side &side : sides)
             add("notify_latency", notifyLatency, side, mode)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        for (const Side &side : sides)
             add("read", readProperty, side, mode)->UseRealTime();
-        }
-    }
-    // Case 4: cases 1 and 2 with debug output off.
-    for (const Mode &mode : debugOff) {
-        for (const Side &side : sides) {
-            add("notify_burst", notifyBurst, side, mode)->UseRealTime()->Unit(benchmark::kMicrosecond);
-            add("notify_latency", notifyLatency, side, mode)->UseManualTime()->Unit(benchmark::kMicrosecond);
-            add("read", readProperty, side, mode)->UseRealTime();
-        }
-    }
+    };
+    for (const Mode &mode : outputOn)
+        addPaths(mode);
+    for (const Mode &mode : debugOff)
+        addPaths(mode);
 
     const Side &plugin = sides[0];
     const Side &baseline = sides[1];
