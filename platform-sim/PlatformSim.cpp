@@ -45,6 +45,7 @@ public:
     std::mutex mutex;
     std::deque<Record> records; // deque: earlier records keep their address
     std::atomic<bool> toStderr{true};
+    std::atomic<bool> keep{true};
     oxa_sim_log_hook hook = nullptr;
     void *hookUser = nullptr;
 };
@@ -140,17 +141,22 @@ int oxa_debug_log(int module, int level, const char *format, ...)
     oxa_sim_log_hook hook;
     void *user;
     oxa_sim_log_record view;
+    // A record that is not kept lives until the hook has seen it.
+    Record passing{module, level, format, std::move(text), currentThread()};
     {
         std::lock_guard<std::mutex> lock(l.mutex);
-        l.records.push_back({module, level, format, text, currentThread()});
-        const Record &r = l.records.back();
-        view = {r.module, r.level, r.format.c_str(), r.text.c_str(), r.thread};
+        const Record *r = &passing;
+        if (l.keep) {
+            l.records.push_back(std::move(passing));
+            r = &l.records.back();
+        }
+        view = {r->module, r->level, r->format.c_str(), r->text.c_str(), r->thread};
         hook = l.hook;
         user = l.hookUser;
     }
     if (l.toStderr) {
         const std::string line = "[" + std::to_string(module) + "/" + std::to_string(level) + "] "
-            + trimmedEnd(text) + "\n";
+            + trimmedEnd(view.text) + "\n";
         std::fputs(line.c_str(), stderr);
     }
     if (hook)
@@ -159,6 +165,7 @@ int oxa_debug_log(int module, int level, const char *format, ...)
 }
 
 void oxa_sim_set_log_stderr(int on) { log().toStderr = on != 0; }
+void oxa_sim_set_log_keep(int on) { log().keep = on != 0; }
 
 void oxa_sim_set_log_hook(oxa_sim_log_hook hook, void *user)
 {
@@ -329,6 +336,7 @@ void oxa_sim_reset(void)
     l.hook = nullptr;
     l.hookUser = nullptr;
     l.toStderr = true;
+    l.keep = true;
 }
 
 } // extern "C"

@@ -29,6 +29,10 @@ typedef void (*oxa_sim_log_hook)(const oxa_sim_log_record *record, void *user);
 /* Each record is also written as one line on stderr, "[module/level] text"
  * with the trailing blanks and newline dropped; on by default. */
 void oxa_sim_set_log_stderr(int on);
+/* Records are kept in memory for oxa_sim_log_count/oxa_sim_log_get; on by
+ * default. Long runs turn it off so that memory stays flat; the hook still
+ * sees every record. */
+void oxa_sim_set_log_keep(int on);
 void oxa_sim_set_log_hook(oxa_sim_log_hook hook, void *user);
 /* Records kept since the last clear, in the order they were written. */
 size_t oxa_sim_log_count(void);
@@ -66,7 +70,7 @@ void *oxa_sim_last_complete_thread(void);
 void oxa_sim_set_proc_hook(oxa_sim_proc_hook hook, void *user);
 
 /* Waits for pending starts, then forgets states, counts, log records and
- * hooks; stderr output is switched back on. */
+ * hooks; stderr output and keeping records are switched back on. */
 void oxa_sim_reset(void);
 
 #ifdef __cplusplus
