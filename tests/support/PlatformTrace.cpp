@@ -1,7 +1,5 @@
 #include "PlatformTrace.h"
 
-#include <QMutexLocker>
-
 #include <pthread.h>
 
 #include "app_common_sim.h"
@@ -109,7 +107,7 @@ QStringList PlatformTrace::lines() const
 
 QStringList PlatformTrace::lines(const QString &prefix) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QStringList result;
     for (const Event &e : m_events) {
         if (e.line.startsWith(prefix))
@@ -120,13 +118,13 @@ QStringList PlatformTrace::lines(const QString &prefix) const
 
 QVector<PlatformTrace::Event> PlatformTrace::events() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_events;
 }
 
 QStringList PlatformTrace::linesOnThread(void *thread) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QStringList result;
     for (const Event &e : m_events) {
         if (e.thread == thread)
@@ -145,7 +143,7 @@ void PlatformTrace::note(const QString &line)
 
 void PlatformTrace::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_events.clear();
 }
 
@@ -156,6 +154,6 @@ void *PlatformTrace::currentThread()
 
 void PlatformTrace::append(Event event)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_events.append(std::move(event));
 }

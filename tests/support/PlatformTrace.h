@@ -2,11 +2,12 @@
 #define PLATFORMTRACE_H
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QtGlobal>
+
+#include <mutex>
 
 /*
  * Everything the plugin did that someone outside it could notice, in one
@@ -53,7 +54,9 @@ public:
 private:
     void append(Event event);
 
-    mutable QMutex m_mutex;
+    // A std::mutex rather than QMutex: ThreadSanitizer sees pthread locks,
+    // while QMutex's slow path runs inside Qt, which it does not watch.
+    mutable std::mutex m_mutex;
     QVector<Event> m_events;
     QtMessageHandler m_previousHandler = nullptr;
 
