@@ -201,6 +201,9 @@ void TestThreads::concurrentNotificationsAllReachQml()
         expectedConnected += (statuses[i % 5] & 0xff) != 0;
     expectedConnected *= threads;
 
+    // The notifying threads' debug messages go to the trace, under its lock:
+    // QtTest's own logger is not made for messages from several threads at once.
+    PlatformTrace trace;
     std::promise<void> go;
     std::shared_future<void> started = go.get_future().share();
     std::vector<std::thread> notifiers;
@@ -217,6 +220,7 @@ void TestThreads::concurrentNotificationsAllReachQml()
 
     const int total = threads * perThread;
     QCOMPARE(logRecords("CAUXLib::notifyAUXCallBack() \n"), total);
+    QCOMPARE(trace.lines("debug: CAUXLib::notifyAUXCallBack").size(), total);
     QTRY_COMPARE_WITH_TIMEOUT(m_observer->property("changes").toInt(), total, 30000);
     QCOMPARE(m_observer->property("connected").toInt(), expectedConnected);
     QCOMPARE(logRecords("updateAUXConnectState() \n"), total);
