@@ -47,8 +47,8 @@ report() {
 
 echo "libauxCtrl.so"
 report native "$native"
-for spec in "$@"; do
-    report "${spec%%=*}" "${spec#*=}"
+for tree in "$@"; do
+    report "${tree%%=*}" "${tree#*=}"
 done
 
 echo
