@@ -140,23 +140,21 @@ int oxa_debug_log(int module, int level, const char *format, ...)
     Log &l = log();
     oxa_sim_log_hook hook;
     void *user;
-    oxa_sim_log_record view;
-    // A record that is not kept lives until the hook has seen it.
-    Record passing{module, level, format, std::move(text), currentThread()};
+    // The stderr line and the hook read this call's own record, never the
+    // kept copy, which a concurrent clear may free once the lock is released.
+    const Record record{module, level, format, std::move(text), currentThread()};
+    const oxa_sim_log_record view{record.module, record.level, record.format.c_str(), record.text.c_str(),
+                                  record.thread};
     {
         std::lock_guard<std::mutex> lock(l.mutex);
-        const Record *r = &passing;
-        if (l.keep) {
-            l.records.push_back(std::move(passing));
-            r = &l.records.back();
-        }
-        view = {r->module, r->level, r->format.c_str(), r->text.c_str(), r->thread};
+        if (l.keep)
+            l.records.push_back(record);
         hook = l.hook;
         user = l.hookUser;
     }
     if (l.toStderr) {
         const std::string line = "[" + std::to_string(module) + "/" + std::to_string(level) + "] "
-            + trimmedEnd(view.text) + "\n";
+            + trimmedEnd(record.text) + "\n";
         std::fputs(line.c_str(), stderr);
     }
     if (hook)
