@@ -4,7 +4,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlExpression>
 #include <QtTest>
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include "AppControl.h"
 #include "PlatformTrace.h"
 #include "PluginLibrary.h"
+#include "QmlEvaluate.h"
 #include "app_common_sim.h"
 #include "hmi_host.h"
 #include "platform_sim.h"
@@ -163,11 +163,7 @@ QObject *TestAUXCtrl::controller() const
 
 QVariant TestAUXCtrl::evaluate(const QString &expression)
 {
-    QQmlExpression e(m_engine.rootContext(), nullptr, expression);
-    const QVariant value = e.evaluate();
-    if (e.hasError())
-        qWarning() << e.error();
-    return value;
+    return evaluateQml(m_engine.rootContext(), expression);
 }
 
 void TestAUXCtrl::registerWithRunningAppCommon()

@@ -6,7 +6,6 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "PlatformTrace.h"
 #include "PluginLibrary.h"
+#include "QmlEvaluate.h"
 #include "app_common_sim.h"
 #include "platform_sim.h"
 
@@ -117,11 +117,7 @@ void TestThreads::cleanup()
 
 QVariant TestThreads::evaluate(const QString &expression)
 {
-    QQmlExpression e(m_engine->rootContext(), nullptr, expression);
-    const QVariant result = e.evaluate();
-    if (e.hasError())
-        qWarning() << expression << e.error().toString();
-    return result;
+    return evaluateQml(m_engine->rootContext(), expression);
 }
 
 int TestThreads::readState()

@@ -107,13 +107,7 @@ QStringList PlatformTrace::lines() const
 
 QStringList PlatformTrace::lines(const QString &prefix) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    QStringList result;
-    for (const Event &e : m_events) {
-        if (e.line.startsWith(prefix))
-            result << e.line;
-    }
-    return result;
+    return linesWhere([&prefix](const Event &e) { return e.line.startsWith(prefix); });
 }
 
 QVector<PlatformTrace::Event> PlatformTrace::events() const
@@ -124,13 +118,7 @@ QVector<PlatformTrace::Event> PlatformTrace::events() const
 
 QStringList PlatformTrace::linesOnThread(void *thread) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    QStringList result;
-    for (const Event &e : m_events) {
-        if (e.thread == thread)
-            result << e.line;
-    }
-    return result;
+    return linesWhere([thread](const Event &e) { return e.thread == thread; });
 }
 
 void PlatformTrace::note(const QString &line)

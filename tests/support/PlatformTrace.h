@@ -54,6 +54,18 @@ public:
 private:
     void append(Event event);
 
+    template <typename Keep>
+    QStringList linesWhere(Keep keep) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QStringList result;
+        for (const Event &e : m_events) {
+            if (keep(e))
+                result << e.line;
+        }
+        return result;
+    }
+
     // A std::mutex rather than QMutex: ThreadSanitizer sees pthread locks,
     // while QMutex's slow path runs inside Qt, which it does not watch.
     mutable std::mutex m_mutex;

@@ -1,0 +1,13 @@
+#include "QmlEvaluate.h"
+
+#include <QDebug>
+#include <QQmlExpression>
+
+QVariant evaluateQml(QQmlContext *context, const QString &expression)
+{
+    QQmlExpression e(context, nullptr, expression);
+    const QVariant value = e.evaluate();
+    if (e.hasError())
+        qWarning() << expression << e.error().toString();
+    return value;
+}
