@@ -94,11 +94,17 @@ void CreateAppControl(void *context, QString name, void (*callback)(void *, int)
     loader_data = data;
     loader_callback = callback;
 
-    if (!context)
+    // A null context never reaches publishing: the host may carry its own
+    // CAppControl, and the plugin's calls then bind to the host's
+    // createAppControl, which need not check for one.
+    if (!context) {
         qWarning("CreateAppControl: context is null; the controller is not published as \"%s\"",
                  qUtf8Printable(name));
-    if (ctrl)
+        if (ctrl)
+            ctrl->startApp(callback);
+    } else if (ctrl) {
         ctrl->createAppControl(context, name, callback);
+    }
 
     if (!loader_callback) {
         qWarning("CreateAppControl: callback is null; the loader is not called back");

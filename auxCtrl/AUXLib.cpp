@@ -3,6 +3,10 @@
 #include "AUXLogging.h"
 #include "oxa_debug_log.h"
 
+// hmi_aux_call_back's own definition, whatever the exported name binds to
+// in the host process; defined at the end of this file.
+__attribute__((visibility("hidden"))) void registeredAuxCallBack(app_common_aux_sts status, void *userData);
+
 CAUXLib *CAUXLib::m_instance = nullptr;
 
 CAUXLib::CAUXLib()
@@ -38,7 +42,7 @@ void CAUXLib::registerCommonCallBack()
     // Kind 4 calls back as void (app_common_aux_sts, void *); the library
     // takes the generic function pointer type.
     app_common_register_callback(m_commonHandle, APP_COMMON_CALLBACK_AUX_CONNECT_STS,
-                                 reinterpret_cast<void (*)(void)>(&hmi_aux_call_back), nullptr);
+                                 reinterpret_cast<void (*)(void)>(&registeredAuxCallBack), nullptr);
 }
 
 void CAUXLib::notifyAUXCallBack(app_common_aux_sts status, void *)
@@ -63,3 +67,9 @@ void hmi_aux_call_back(app_common_aux_sts status, void *userData)
 {
     CAUXLib::instance()->notifyAUXCallBack(status, userData);
 }
+
+// The same function under a name of the plugin's own, which binds inside
+// the plugin: a host that defines a hmi_aux_call_back(app_common_aux_sts,
+// void *) of its own takes the exported name, never this one.
+void registeredAuxCallBack(app_common_aux_sts status, void *userData)
+    __attribute__((alias("_Z17hmi_aux_call_back18app_common_aux_stsPv")));

@@ -1,0 +1,35 @@
+// The host framework's own CAppControl, as a host may carry it: the same
+// class, exported from the executable, so that the plugin's CAppControl
+// symbols bind to these definitions. It publishes whatever context it is
+// given, null or not, as a host's copy may well do.
+
+#include "AppControl.h"
+
+#include <QQmlContext>
+
+CAppControl::CAppControl()
+    : QObject(nullptr)
+    , m_reserved(0)
+{
+}
+
+CAppControl::~CAppControl() = default;
+
+void CAppControl::doAction(int)
+{
+}
+
+void CAppControl::startApp(void (*)(void *, int))
+{
+}
+
+void CAppControl::createAppControl(void *context, QString name, void (*callback)(void *, int))
+{
+    startApp(callback);
+    registerAppControl(context, name);
+}
+
+void CAppControl::registerAppControl(void *context, QString name)
+{
+    static_cast<QQmlContext *>(context)->setContextProperty(name, this);
+}
