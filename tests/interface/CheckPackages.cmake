@@ -1,0 +1,102 @@
+# cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DREADELF=<readelf> -DVERSION=<x.y.z>
+#       -DARCH=<dpkg arch> -DWORK_DIR=<scratch dir> -P CheckPackages.cmake
+#
+# Makes the Debian packages with CPack into WORK_DIR and fails unless each
+# holds what it should, as dpkg-deb reads it: the stripped library with its
+# Qt, C and C++ runtime Depends; its debug file, named by the library's
+# build-id; the host's headers and export list.
+cmake_minimum_required(VERSION 3.21)
+
+foreach(var CPACK CONFIG READELF VERSION ARCH WORK_DIR)
+    if(NOT ${var})
+        message(FATAL_ERROR "CheckPackages.cmake: ${var} is not set")
+    endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${WORK_DIR}
+    OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cpack failed:\n${output}")
+endif()
+
+set(failures "")
+
+# field(<out> <package> <field>)
+function(field out package name)
+    execute_process(COMMAND dpkg-deb --field ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb ${name}
+        OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# contents(<out> <package>): the regular files, as "./path", sorted.
+function(contents out package)
+    execute_process(COMMAND dpkg-deb --contents ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb
+        OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" rows "${text}")
+    set(files "")
+    foreach(row IN LISTS rows)
+        if(row MATCHES "^-[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +(.+)$")
+            list(APPEND files "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(SORT files)
+    set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+macro(expect what actual expected)
+    if(NOT "${actual}" STREQUAL "${expected}")
+        list(APPEND failures "${what}: \"${actual}\", expected \"${expected}\"")
+    endif()
+endmacro()
+
+foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
+    if(NOT EXISTS ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb)
+        message(FATAL_ERROR "cpack made no ${package}_${VERSION}_${ARCH}.deb:\n${output}")
+    endif()
+    field(value ${package} Package)
+    expect("${package}: Package" "${value}" ${package})
+    field(value ${package} Version)
+    expect("${package}: Version" "${value}" ${VERSION})
+    field(value ${package} Architecture)
+    expect("${package}: Architecture" "${value}" ${ARCH})
+endforeach()
+
+# The library: stripped, and depending on the runtimes it links, each with
+# the version its symbols need; app-common is the platform's, not a package.
+contents(files libauxctrl)
+expect("libauxctrl: files" "${files}" "./usr/lib/libauxCtrl.so")
+field(depends libauxctrl Depends)
+foreach(runtime libc6 libstdc\\+\\+6 libqt5core5a libqt5qml5)
+    if(NOT depends MATCHES "(^|, )${runtime} \\(>= [0-9.]+\\)(,|$)")
+        list(APPEND failures "libauxctrl: Depends \"${depends}\" lacks ${runtime} (>= version)")
+    endif()
+endforeach()
+if(depends MATCHES "app-common|libqt5(gui|quick|network)")
+    list(APPEND failures "libauxctrl: Depends \"${depends}\" names what the plugin does not need from Debian")
+endif()
+
+execute_process(COMMAND dpkg-deb -x ${WORK_DIR}/libauxctrl_${VERSION}_${ARCH}.deb ${WORK_DIR}/root COMMAND_ERROR_IS_FATAL ANY)
+set(library ${WORK_DIR}/root/usr/lib/libauxCtrl.so)
+execute_process(COMMAND ${READELF} -W -n -S ${library} OUTPUT_VARIABLE elf COMMAND_ERROR_IS_FATAL ANY)
+if(elf MATCHES "\\.debug_")
+    list(APPEND failures "libauxctrl: the library keeps debug sections")
+endif()
+string(REGEX MATCH "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)" id "${elf}")
+
+# Its debug information, where gdb looks for it by that build-id.
+contents(files libauxctrl-dbgsym)
+expect("libauxctrl-dbgsym: files" "${files}" "./usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+field(depends libauxctrl-dbgsym Depends)
+expect("libauxctrl-dbgsym: Depends" "${depends}" "libauxctrl (= ${VERSION})")
+
+contents(files libauxctrl-dev)
+expect("libauxctrl-dev: files" "${files}"
+    "./usr/include/auxCtrl/AUXCtrlEntryPoints.h;./usr/include/auxCtrl/app_common.h;./usr/include/auxCtrl/hmi_host.h;./usr/include/auxCtrl/oxa_cas.h;./usr/include/auxCtrl/oxa_debug_log.h;./usr/share/auxCtrl/auxCtrl-host.dynlist")
+
+if(failures)
+    list(JOIN failures "\n  " text)
+    message(FATAL_ERROR "${WORK_DIR}:\n  ${text}")
+endif()
+field(depends libauxctrl Depends)
+message(STATUS "libauxctrl_${VERSION}_${ARCH}.deb Depends: ${depends}")
