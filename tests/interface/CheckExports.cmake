@@ -1,13 +1,16 @@
-# cmake -DREADELF=<readelf> -DLIBRARY=<libauxCtrl.so> -P CheckExports.cmake
+# cmake -DREADELF=<readelf> -DLIBRARY=<libauxCtrl.so> -DQT_VERSION=<x.y.z>
+#       -DDOC=<docs/integration.md> -P CheckExports.cmake
 #
 # Fails unless the library's dynamic symbols and NEEDED entries are what the
 # host and app-common rely on: the entry points under plain C names, the
 # app-common callback under its C++ name, the host's platform functions and
 # g_info left for the host process to provide, and no Qt module beyond Core
-# and Qml pulled in.
+# and Qml pulled in. Fails too unless the target floor DOC states (Qt,
+# newest symbol versions needed, ARM attributes) is what this library needs,
+# for the rows that apply to its machine.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var READELF LIBRARY)
+foreach(var READELF LIBRARY QT_VERSION DOC)
     if(NOT ${var})
         message(FATAL_ERROR "CheckExports.cmake: ${var} is not set")
     endif()
@@ -80,6 +83,80 @@ foreach(lib IN LISTS needed)
         list(APPEND failures "NEEDED holds ${lib}")
     endif()
 endforeach()
+
+# ---- The target floor ----
+
+# The newest version of each versioned dependency, from the version needs.
+readelf(versions -V)
+set(newest_GLIBC "")
+set(newest_GLIBCXX "")
+set(newest_CXXABI "")
+set(newest_Qt "")
+foreach(row IN LISTS versions)
+    if(row MATCHES "Name: (GLIBC|GLIBCXX|CXXABI|Qt)_([0-9.]+) ")
+        if(CMAKE_MATCH_2 VERSION_GREATER "${newest_${CMAKE_MATCH_1}}")
+            set(newest_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+        endif()
+    endif()
+endforeach()
+
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" qt_series "${QT_VERSION}")
+# Qt tags its symbols with its minor version on x86 only; elsewhere all are Qt_5.
+if(newest_Qt MATCHES "\\." AND NOT newest_Qt STREQUAL qt_series)
+    list(APPEND failures "the library needs Qt_${newest_Qt}, built against Qt ${QT_VERSION}")
+endif()
+# floor_<row>: what the library needs, each row named as in the document
+# (as a C identifier: libstdc__, float_ABI).
+set(floor_Qt "`${qt_series}`")
+set(floor_libstdc__ "`CXXABI_${newest_CXXABI}`;`GLIBCXX_${newest_GLIBCXX}`")
+set(checked Qt)
+# A sanitizer's runtime takes some of the C++ runtime's symbols.
+if(NOT needed MATCHES "lib[at]san")
+    list(APPEND checked libstdc__)
+endif()
+
+readelf(header -h)
+if(header MATCHES "Machine: +ARM(;|$)")
+    set(floor_glibc "`GLIBC_${newest_GLIBC}`")
+    readelf(attributes -A)
+    set(floor_CPU "")
+    set(floor_float_ABI "")
+    foreach(row IN LISTS attributes)
+        if(row MATCHES "^ *(Tag_CPU_arch|Tag_CPU_arch_profile|Tag_THUMB_ISA_use): (.+)$")
+            list(APPEND floor_CPU "`${CMAKE_MATCH_1}: ${CMAKE_MATCH_2}`")
+        elseif(row MATCHES "^ *(Tag_ABI_VFP_args|Tag_FP_arch): (.+)$")
+            list(APPEND floor_float_ABI "`${CMAKE_MATCH_1}: ${CMAKE_MATCH_2}`")
+        endif()
+    endforeach()
+    list(APPEND checked glibc CPU float_ABI)
+endif()
+
+# The document's rows: "| need | `value`, `value` | what it means |" in the
+# section "## The target floor".
+file(STRINGS ${DOC} doc_lines)
+set(in_floor OFF)
+foreach(line IN LISTS doc_lines)
+    if(line MATCHES "^## ")
+        set(in_floor OFF)
+        if(line STREQUAL "## The target floor")
+            set(in_floor ON)
+        endif()
+    elseif(in_floor AND line MATCHES "^\\| ([^|]+) \\| ([^|]*`[^|]*) \\|")
+        string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" key)
+        string(REGEX MATCHALL "`[^`]+`" doc_${key} "${CMAKE_MATCH_2}")
+    endif()
+endforeach()
+foreach(key IN LISTS checked)
+    list(SORT floor_${key})
+    list(SORT doc_${key})
+    if(NOT "${floor_${key}}" STREQUAL "${doc_${key}}")
+        list(JOIN floor_${key} ", " want)
+        list(JOIN doc_${key} ", " have)
+        list(APPEND failures "${DOC}: the target floor says ${key} ${have} where the library needs ${want}")
+    endif()
+endforeach()
+list(JOIN checked ", " checked_text)
+message(STATUS "target floor checked against ${DOC}: ${checked_text}")
 
 list(JOIN needed ", " needed_text)
 message(STATUS "NEEDED: ${needed_text}")

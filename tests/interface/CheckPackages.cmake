@@ -1,13 +1,13 @@
 # cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DREADELF=<readelf> -DVERSION=<x.y.z>
-#       -DARCH=<dpkg arch> -DWORK_DIR=<scratch dir> -P CheckPackages.cmake
+#       -DARCH=<dpkg arch> -DWORK_DIR=<scratch dir> -DDOC=<docs/integration.md> -P CheckPackages.cmake
 #
 # Makes the Debian packages with CPack into WORK_DIR and fails unless each
 # holds what it should, as dpkg-deb reads it: the stripped library with its
 # Qt, C and C++ runtime Depends; its debug file, named by the library's
-# build-id; the host's headers and export list.
+# build-id; the host's headers and export list. DOC states the Depends.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var CPACK CONFIG READELF VERSION ARCH WORK_DIR)
+foreach(var CPACK CONFIG READELF VERSION ARCH WORK_DIR DOC)
     if(NOT ${var})
         message(FATAL_ERROR "CheckPackages.cmake: ${var} is not set")
     endif()
@@ -72,6 +72,11 @@ foreach(runtime libc6 libstdc\\+\\+6 libqt5core5a libqt5qml5)
         list(APPEND failures "libauxctrl: Depends \"${depends}\" lacks ${runtime} (>= version)")
     endif()
 endforeach()
+file(READ ${DOC} doc)
+string(FIND "${doc}" "`${depends}`" at)
+if(at EQUAL -1)
+    list(APPEND failures "${DOC} does not state libauxctrl's Depends as `${depends}`")
+endif()
 if(depends MATCHES "app-common|libqt5(gui|quick|network)")
     list(APPEND failures "libauxctrl: Depends \"${depends}\" names what the plugin does not need from Debian")
 endif()

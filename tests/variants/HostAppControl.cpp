@@ -33,3 +33,12 @@ void CAppControl::registerAppControl(void *context, QString name)
 {
     static_cast<QQmlContext *>(context)->setContextProperty(name, this);
 }
+
+// The host's definitions standing in for the plugin's are what this host is
+// for, and AddressSanitizer reports any second definition of a global as a
+// violation of the one-definition rule. Only definitions that differ in
+// size are reported here: a layout that does not match still is.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_odr_violation=1";
+}
