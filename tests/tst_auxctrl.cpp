@@ -391,6 +391,10 @@ void TestAUXCtrl::checkCommonAppWhileStopped()
     QCOMPARE(m_trace->lines(), QStringList({"proc: state app-common 1", "proc: start app-common"}));
     QCOMPARE(oxa_sim_last_info(), g_info);
 
+    // Process control's thread ends before the QML thread handles what it
+    // queued: ThreadSanitizer does not see the hand-over through Qt's event
+    // queue, only the join.
+    oxa_sim_wait_starts();
     QTRY_COMPARE(app_common_sim_get_counts().register_callback, 1);
     QCOMPARE(m_trace->lines(), QStringList({
         "proc: state app-common 1",
