@@ -13,6 +13,7 @@
 #include "QmlProbe.h"
 #include "QmlScreen.h"
 #include "ScenarioParser.h"
+#include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
 #include "Timeline.h"
 #include "app_common_sim.h"
@@ -70,6 +71,13 @@ AuxHost::~AuxHost() = default;
 
 int AuxHost::run()
 {
+    // A file --record may not write is refused before anything runs, and left as it is.
+    QString recordError;
+    if (!m_options.recordFile.isEmpty() && !ScenarioRecorder::checkTarget(m_options.recordFile, m_options.force, &recordError)) {
+        complain(QStringLiteral("aux-host: ") + recordError);
+        return BadInput;
+    }
+
     // A bad scenario is refused before anything runs.
     QVector<ScenarioStep> steps;
     if (!loadScenario(&steps))
@@ -94,6 +102,8 @@ int AuxHost::run()
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::finish);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
     m_runner->add(steps);
+    if (!m_options.recordFile.isEmpty() && !startRecording())
+        return BadInput;
     if (m_options.interactive)
         startConsole();
     // An empty scenario is done at once.
@@ -105,7 +115,8 @@ int AuxHost::run()
 
 bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
 {
-    if (m_options.interactive && m_options.scenarioFile.isEmpty())
+    // A recording holds only what is done by hand: no bundled scenario plays meanwhile.
+    if ((m_options.interactive || !m_options.recordFile.isEmpty()) && m_options.scenarioFile.isEmpty())
         return true;
     const QString path = m_options.scenarioFile.isEmpty() ? QString::fromLatin1(bundledScenario) : m_options.scenarioFile;
     QString error;
@@ -171,6 +182,23 @@ bool AuxHost::loadQml()
     return true;
 }
 
+bool AuxHost::startRecording()
+{
+    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, [this] { settle(); });
+    connect(m_probe.get(), &QmlProbe::auxConnectStateChangedHeard, m_recorder.get(), &ScenarioRecorder::heardAuxConnectStateChanged);
+    connect(m_probe.get(), &QmlProbe::enterAUXHeard, m_recorder.get(), &ScenarioRecorder::heardEnterAUX);
+    connect(m_probe.get(), &QmlProbe::readDone, m_recorder.get(), &ScenarioRecorder::readGave);
+    connect(m_runner.get(), &ScenarioRunner::stepStarting, m_recorder.get(), &ScenarioRecorder::stepStarting);
+    connect(m_runner.get(), &ScenarioRunner::stepFinished, m_recorder.get(), &ScenarioRecorder::stepFinished);
+    QString error;
+    if (!m_recorder->start(m_options.force, ScenarioRecorder::replayCommand(m_options, m_options.recordFile), &error)) {
+        complain(QStringLiteral("aux-host: ") + error);
+        return false;
+    }
+    m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
+    return true;
+}
+
 void AuxHost::startConsole()
 {
     m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
@@ -187,6 +215,7 @@ void AuxHost::onConsoleLine(const QString &line)
     ScenarioStep step;
     switch (m_consoleParser->parseLine(line, &step)) {
     case ScenarioParser::Result::Step:
+        step.byHand = true;
         if (step.command == ScenarioStep::Help)
             m_timeline->note(ScenarioParser::commandHelp().trimmed());
         else
@@ -241,6 +270,9 @@ void AuxHost::finish()
             m_status = BadInput;
         }
     }
+    if (m_recorder)
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("recorded %1 to %2").arg(counted(m_recorder->steps(), "step", "steps"), m_options.recordFile));
     m_timeline->add(Timeline::Source::Host, QStringLiteral("DestroyAppControl()"));
     m_plugin->destroyAppControl();
 

@@ -16,6 +16,7 @@ class PluginLoader;
 class QmlProbe;
 class QmlScreen;
 class ScenarioParser;
+class ScenarioRecorder;
 class ScenarioRunner;
 class Timeline;
 
@@ -43,6 +44,7 @@ private:
     void configurePlatform();
     bool createController();
     bool loadQml();
+    bool startRecording();
     void startConsole();
     void onConsoleLine(const QString &line);
     void finishWhenDone();
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<ScenarioRunner> m_runner;
     std::unique_ptr<ConsoleInput> m_console;
     std::unique_ptr<ScenarioParser> m_consoleParser;
+    std::unique_ptr<ScenarioRecorder> m_recorder;
     int m_qmlErrors = 0;
     int m_status = Done;
     bool m_finished = false;

@@ -34,8 +34,10 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, render the window to FILE.png and end (implies --gui)."), QStringLiteral("FILE.png"));
+    const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
+    const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     parser.addOptions({plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                       quietOption, guiOption, screenshotOption});
+                       quietOption, guiOption, screenshotOption, recordOption, forceOption});
     // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
@@ -77,6 +79,19 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     quiet = parser.isSet(quietOption);
     screenshot = parser.value(screenshotOption);
     gui = parser.isSet(guiOption) || !screenshot.isEmpty();
+
+    recordFile = parser.value(recordOption);
+    force = parser.isSet(forceOption);
+    if (parser.isSet(recordOption) && recordFile.isEmpty())
+        return fail(QStringLiteral("--record: the file name is empty"));
+    if (force && recordFile.isEmpty())
+        return fail(QStringLiteral("--force: only with --record"));
+    // A recording holds the steps a person takes; played steps would be
+    // missing from it, and their effects would be taken for the person's.
+    if (!recordFile.isEmpty() && !interactive && !gui)
+        return fail(QStringLiteral("--record: needs --interactive or --gui, where steps are taken by hand"));
+    if (!recordFile.isEmpty() && !scenarioFile.isEmpty())
+        return fail(QStringLiteral("--record: not with --scenario (the recording would not hold the scenario's steps)"));
 
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)

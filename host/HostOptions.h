@@ -15,6 +15,8 @@ struct HostOptions {
     QString qmlFile;      // empty: the bundled sample
     QString scenarioFile; // empty: the bundled scenario, unless interactive
     QString screenshot;
+    QString recordFile; // --record: the steps taken at the console or the panel, as a scenario
+    bool force = false; // --record may overwrite a file that exists
     bool appCommonRunning = false;
     bool startSucceeds = true;
     int startDelayMs = 300;

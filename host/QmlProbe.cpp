@@ -77,6 +77,7 @@ void QmlProbe::read()
     const QVariant value = evaluate(QStringLiteral("auxConnectState"));
     if (value.isValid())
         m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(value.toString()));
+    Q_EMIT readDone(value);
 }
 
 void QmlProbe::enter()
@@ -95,10 +96,12 @@ void QmlProbe::heardAuxConnectStateChanged(int state)
 {
     ++m_notifications;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectStateChanged(%1)").arg(state));
+    Q_EMIT auxConnectStateChangedHeard(state);
 }
 
 void QmlProbe::heardEnterAUX()
 {
     ++m_enterSignals;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("enterAUX()"));
+    Q_EMIT enterAUXHeard();
 }

@@ -46,6 +46,12 @@ public:
     int enterSignals() const { return m_enterSignals; }
     int errors() const { return m_errors; }
 
+Q_SIGNALS:
+    // What QML heard, and what a read() gave (invalid if it failed).
+    void auxConnectStateChangedHeard(int state);
+    void enterAUXHeard();
+    void readDone(const QVariant &value);
+
 private:
     QVariant evaluate(const QString &member);
 

@@ -45,7 +45,7 @@ void ScenarioRunner::add(const QVector<ScenarioStep> &steps)
 
 bool ScenarioRunner::isIdle() const
 {
-    return m_pending.empty();
+    return m_pending.empty() && !m_running;
 }
 
 void ScenarioRunner::schedule()
@@ -59,11 +59,18 @@ void ScenarioRunner::schedule()
 
 void ScenarioRunner::runDue()
 {
+    // The loop below picks up whatever falls due while a step runs.
+    if (m_running)
+        return;
+    m_running = true;
     while (!m_pending.empty() && !m_quit && m_pending.front().atMs <= m_timeline->elapsedMs()) {
         const ScenarioStep step = m_pending.front();
         m_pending.pop_front();
+        Q_EMIT stepStarting(step);
         execute(step);
+        Q_EMIT stepFinished(step);
     }
+    m_running = false;
     if (m_quit)
         return;
     schedule();

@@ -32,6 +32,9 @@ Q_SIGNALS:
     // Every step added so far has run.
     void idle();
     void quitRequested();
+    // Around each step's run, the steps of a file and those taken by hand alike.
+    void stepStarting(const ScenarioStep &step);
+    void stepFinished(const ScenarioStep &step);
 
 private:
     void runDue();
@@ -44,6 +47,9 @@ private:
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;
     bool m_quit = false;
+    // A step being run; the event loop can run meanwhile (a step that waits
+    // for the platform to settle), and must not start the next one.
+    bool m_running = false;
 };
 
 #endif // SCENARIORUNNER_H

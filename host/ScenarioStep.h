@@ -25,6 +25,8 @@ struct ScenarioStep {
     Command command = Quit;
     quint32 value = 0;
     int line = 0;
+    // Taken by hand, at the console (not played from a file): --record writes it down.
+    bool byHand = false;
 
     // The step as it would be written in a scenario, without the time.
     QString text() const;
