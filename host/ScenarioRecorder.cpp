@@ -82,6 +82,7 @@ bool ScenarioRecorder::start(bool force, const QStringList &replayCommand, QStri
     write(QStringLiteral("# Recorded by aux-host --record: each step taken by hand, at its time after the"));
     write(QStringLiteral("# previous one, then what QML heard in response. Replay it with:"));
     write(QStringLiteral("#   ") + quoted.join(QLatin1Char(' ')));
+    write(QString());
 
     m_clock.start();
     m_settle();
