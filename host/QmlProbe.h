@@ -34,10 +34,6 @@ public:
     // Finds the controller published under the name and starts listening.
     bool attach(QString *error);
 
-    // Called by the probe's Connections object.
-    Q_INVOKABLE void heardAuxConnectStateChanged(int state);
-    Q_INVOKABLE void heardEnterAUX();
-
     void read();
     void enter();
     void check();
@@ -45,6 +41,11 @@ public:
     int notifications() const { return m_notifications; }
     int enterSignals() const { return m_enterSignals; }
     int errors() const { return m_errors; }
+
+private Q_SLOTS:
+    // Connected to the probe's Connections object.
+    void heardAuxConnectStateChanged(int state);
+    void heardEnterAUX();
 
 private:
     QVariant evaluate(const QString &member);
