@@ -5,9 +5,13 @@
 #include <QQmlContext>
 #include <QTimer>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 #include "ConsoleInput.h"
+#include "LineEditor.h"
 #include "PlatformObserver.h"
 #include "PluginLoader.h"
 #include "QmlProbe.h"
@@ -15,6 +19,7 @@
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
+#include "SignalWatcher.h"
 #include "Timeline.h"
 #include "app_common_sim.h"
 #include "platform_sim.h"
@@ -24,6 +29,10 @@ namespace {
 const char appCommonProcess[] = "app-common";
 const char bundledScenario[] = ":/scenarios/default.scenario";
 const char bundledClient[] = "qrc:/qml/AuxScreen.qml";
+// The name the bundled sample reads the controller by, whatever --name says.
+const char bundledClientName[] = "auxCtrl";
+// How often a quit that waits for a start looks again.
+const int quitPollMs = 20;
 
 void complain(const QString &text)
 {
@@ -67,7 +76,11 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
 
 // Members go in reverse order: the QML objects before the engine, the
 // platform hooks last of all.
-AuxHost::~AuxHost() = default;
+AuxHost::~AuxHost()
+{
+    if (m_editor)
+        m_timeline->setWriter({});
+}
 
 int AuxHost::run()
 {
@@ -82,6 +95,9 @@ int AuxHost::run()
     QVector<ScenarioStep> steps;
     if (!loadScenario(&steps))
         return BadInput;
+    // Ctrl-C and SIGTERM from here on end the run cleanly, once the loop runs.
+    m_signals = std::make_unique<SignalWatcher>();
+    connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
 
     m_plugin = std::make_unique<PluginLoader>(m_options.pluginPath);
     QString error;
@@ -99,8 +115,10 @@ int AuxHost::run()
 
     m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get());
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
-    connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::finish);
+    connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
+    if (steps.isEmpty() && !(m_options.interactive && m_options.scenarioFile.isEmpty()))
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
     m_runner->add(steps);
     if (!m_options.recordFile.isEmpty() && !startRecording())
         return BadInput;
@@ -120,10 +138,13 @@ bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
         return true;
     const QString path = m_options.scenarioFile.isEmpty() ? QString::fromLatin1(bundledScenario) : m_options.scenarioFile;
     QString error;
-    if (!ScenarioParser::parseFile(path, steps, &error)) {
+    QStringList warnings;
+    if (!ScenarioParser::parseFile(path, steps, &error, &warnings)) {
         complain(error);
         return false;
     }
+    for (const QString &warning : qAsConst(warnings))
+        complain(warning);
     return true;
 }
 
@@ -151,6 +172,13 @@ bool AuxHost::createController()
     if (!m_probe->attach(&error)) {
         complain(QStringLiteral("aux-host: %1: %2").arg(m_plugin->path(), error));
         return false;
+    }
+    // The bundled sample is written for the name the HMI uses; under any
+    // other --name it finds the same controller under that name too.
+    const QString sampleName = QLatin1String(bundledClientName);
+    if (m_options.qmlFile.isEmpty() && m_options.name != sampleName) {
+        context->setContextProperty(sampleName, context->contextProperty(m_options.name));
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the bundled sample reads \"%1\" as %2").arg(m_options.name, sampleName));
     }
     return true;
 }
@@ -202,22 +230,43 @@ bool AuxHost::startRecording()
 void AuxHost::startConsole()
 {
     m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
+    // Line editing on a terminal; piped input is read as it comes.
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+        const QStringList commands = {QStringLiteral("aux"), QStringLiteral("read"), QStringLiteral("enter"),
+                                      QStringLiteral("check"), QStringLiteral("app-common"), QStringLiteral("attach-null"),
+                                      QStringLiteral("quit"), QStringLiteral("pending"), QStringLiteral("help")};
+        complain(QStringLiteral("aux-host: type the steps; help lists them, Tab completes them, Ctrl-D ends"));
+        m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), commands, LineEditor::defaultHistoryFile());
+        LineEditor *editor = m_editor.get();
+        m_timeline->setWriter([editor](const QByteArray &text) { editor->print(text); });
+        connect(editor, &LineEditor::lineRead, this, &AuxHost::onConsoleLine);
+        connect(editor, &LineEditor::closed, this, &AuxHost::finishWhenDone);
+        return;
+    }
     m_console = std::make_unique<ConsoleInput>();
     connect(m_console.get(), &ConsoleInput::lineRead, this, &AuxHost::onConsoleLine);
     connect(m_console.get(), &ConsoleInput::closed, this, &AuxHost::finishWhenDone);
     complain(QStringLiteral("aux-host: reading steps from standard input; type help for the list"));
 }
 
-void AuxHost::onConsoleLine(const QString &line)
+void AuxHost::onConsoleLine(const QByteArray &line)
 {
     if (m_finished)
         return;
     ScenarioStep step;
+    // +MS counts from now.
+    m_consoleParser->setTimeBase(m_runner->scenarioMs());
     switch (m_consoleParser->parseLine(line, &step)) {
     case ScenarioParser::Result::Step:
         step.byHand = true;
         if (step.command == ScenarioStep::Help)
             m_timeline->note(ScenarioParser::commandHelp().trimmed());
+        else if (step.command == ScenarioStep::Pending)
+            showPending();
+        else if (m_quitting && step.command == ScenarioStep::Quit)
+            finishNow();
+        else if (m_quitting)
+            complain(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
         else
             m_runner->add(step);
         break;
@@ -228,6 +277,62 @@ void AuxHost::onConsoleLine(const QString &line)
         complain(m_consoleParser->errorString());
         break;
     }
+}
+
+void AuxHost::showPending()
+{
+    const qint64 now = m_runner->scenarioMs();
+    QStringList lines;
+    for (const ScenarioStep &step : m_runner->pending())
+        lines << QStringLiteral("  at %1 ms (in %2 ms): %3").arg(step.atMs).arg(std::max<qint64>(0, step.atMs - now)).arg(step.text());
+    if (m_observer->startsPending() > 0) {
+        const qint64 due = m_observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs();
+        lines << QStringLiteral("  the start of app-common, done in about %1 ms").arg(std::max<qint64>(0, due));
+    }
+    if (lines.isEmpty())
+        m_timeline->note(QStringLiteral("pending: nothing"));
+    else
+        m_timeline->note(QStringLiteral("pending:\n") + lines.join(QLatin1Char('\n')));
+}
+
+void AuxHost::onQuit()
+{
+    if (m_observer->startsPending() == 0) {
+        finish();
+        return;
+    }
+    // Say what the quit waits for rather than wait in silence.
+    m_quitting = true;
+    const qint64 due = std::max<qint64>(0, m_observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs());
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("quit: waiting for the start of app-common, done in about %1 ms; "
+                                   "quit again, Ctrl-C or SIGTERM ends now")
+                        .arg(due));
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (m_finished || m_observer->startsPending() == 0) {
+            poll->deleteLater();
+            finish();
+        }
+    });
+    poll->start(quitPollMs);
+}
+
+void AuxHost::onSignal(int signalNumber)
+{
+    if (m_finished)
+        return;
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("%1: ending the run").arg(QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM")));
+    // The shell's convention: 128 and the signal's number.
+    m_status = 128 + signalNumber;
+    finishNow();
+}
+
+void AuxHost::finishNow()
+{
+    m_abandoning = true;
+    finish();
 }
 
 void AuxHost::finishWhenDone()
@@ -247,6 +352,11 @@ void AuxHost::settle()
     // Two rounds: a completed start queues the registration on this thread,
     // and only then can notifications reach the controller.
     for (int round = 0; round < 2; ++round) {
+        if (m_abandoning && m_observer->startsPending() > 0) {
+            m_leftWorkBehind = true;
+            m_timeline->add(Timeline::Source::Host, QStringLiteral("not waiting for the start of app-common"));
+            return;
+        }
         oxa_sim_wait_starts();
         app_common_sim_wait_idle();
         QCoreApplication::sendPostedEvents();
@@ -259,6 +369,9 @@ void AuxHost::finish()
     if (m_finished)
         return;
     m_finished = true;
+    // The summary and what follows go below the console, not into it.
+    if (m_editor)
+        m_editor->stop();
     settle();
 
     if (!m_options.screenshot.isEmpty()) {
@@ -287,5 +400,7 @@ void AuxHost::finish()
 
     if (qmlErrors && m_status == Done)
         m_status = QmlErrors;
+    if (m_leftWorkBehind)
+        std::fflush(nullptr);
     QCoreApplication::exit(m_status);
 }

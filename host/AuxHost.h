@@ -11,6 +11,7 @@
 #include "ScenarioStep.h"
 
 class ConsoleInput;
+class LineEditor;
 class PlatformObserver;
 class PluginLoader;
 class QmlProbe;
@@ -18,6 +19,7 @@ class QmlScreen;
 class ScenarioParser;
 class ScenarioRecorder;
 class ScenarioRunner;
+class SignalWatcher;
 class Timeline;
 
 /*
@@ -38,6 +40,10 @@ public:
 
     // Runs the whole session, event loop included; returns the exit status.
     int run();
+    // Whether the run ended with work of the platform's still under way (a
+    // start of app-common): the process should then end without waiting
+    // for it.
+    bool leftWorkBehind() const { return m_leftWorkBehind; }
 
 private:
     bool loadScenario(QVector<ScenarioStep> *steps);
@@ -46,9 +52,14 @@ private:
     bool loadQml();
     bool startRecording();
     void startConsole();
-    void onConsoleLine(const QString &line);
+    void onConsoleLine(const QByteArray &line);
+    void showPending();
+    void onQuit();
+    void onSignal(int signalNumber);
     void finishWhenDone();
     void finish();
+    // Ends the run now, without waiting for the platform's work under way.
+    void finishNow();
     // Lets pending starts, notifications and their queued hand-overs land.
     void settle();
 
@@ -62,12 +73,17 @@ private:
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;
     std::unique_ptr<ScenarioRunner> m_runner;
+    std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<ConsoleInput> m_console;
+    std::unique_ptr<LineEditor> m_editor;
     std::unique_ptr<ScenarioParser> m_consoleParser;
     std::unique_ptr<ScenarioRecorder> m_recorder;
     int m_qmlErrors = 0;
     int m_status = Done;
     bool m_finished = false;
+    bool m_quitting = false; // quit asked for, waiting for a start to complete
+    bool m_abandoning = false;
+    bool m_leftWorkBehind = false;
 };
 
 #endif // AUXHOST_H

@@ -1,11 +1,71 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "Printable.h"
 
 #ifndef AUX_HOST_DEFAULT_PLUGIN
 #error "AUX_HOST_DEFAULT_PLUGIN must name the plugin built beside aux-host"
 #endif
+
+namespace {
+
+// Words that cannot name a value in QML's JavaScript: the reserved words of
+// ECMAScript, its literals, and the names strict mode keeps for itself.
+const char *const reservedWords[] = {
+    "await", "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete", "do",
+    "else", "enum", "export", "extends", "false", "finally", "for", "function", "if", "implements", "import",
+    "in", "instanceof", "interface", "let", "new", "null", "package", "private", "protected", "public",
+    "return", "static", "super", "switch", "this", "throw", "true", "try", "typeof", "var", "void", "while",
+    "with", "yield", "arguments", "eval", "undefined", "NaN", "Infinity",
+};
+
+QString quotedValue(const QString &value)
+{
+    return QLatin1Char('\'') + Printable::token(value) + QLatin1Char('\'');
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why the QML file at `path` cannot be loaded, empty when it can.
+QString qmlFileProblem(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("a folder, not a QML file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
+}
+
+// Why a screenshot cannot be written to `path`, empty when it can.
+QString screenshotProblem(const QString &path)
+{
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return QStringLiteral("the file name must end in .png");
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("a folder, not a file");
+    const QString folder = file.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("folder %1: %2").arg(Printable::token(QDir::toNativeSeparators(folder), 200), systemError(errno));
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return systemError(errno);
+    return QString();
+}
+
+} // namespace
 
 bool HostOptions::wantsWindow(const QStringList &arguments)
 {
@@ -47,38 +107,64 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         return Parse::Error;
     };
     if (!parser.parse(arguments))
-        return fail(parser.errorText());
+        return fail(Printable::token(parser.errorText(), 200));
     m_help = parser.helpText();
     if (parser.isSet(helpOption))
         return Parse::Help;
 
+    // An option given twice would silently lose one of its values.
+    for (const QCommandLineOption *single : {&plugin, &nameOption, &appCommon, &startResult, &startDelay, &scenario, &screenshotOption, &recordOption}) {
+        if (parser.values(*single).size() > 1)
+            return fail(QStringLiteral("--%1 given more than once").arg(single->names().constFirst()));
+    }
+
     pluginPath = parser.value(plugin);
+    if (pluginPath.isEmpty())
+        return fail(QStringLiteral("--plugin: the path is empty"));
+    // Always a file: a bare name is one in the working directory, never one
+    // that the dynamic loader looks for along the library path.
+    if (!pluginPath.contains(QLatin1Char('/')))
+        pluginPath.prepend(QLatin1String("./"));
     name = parser.value(nameOption);
     // The name is used in QML expressions, so it must be one identifier.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
     if (!identifier.match(name).hasMatch())
-        return fail(QStringLiteral("--name: '%1' is not a QML identifier").arg(name));
+        return fail(QStringLiteral("--name: %1 is not a QML identifier").arg(quotedValue(name)));
+    for (const char *word : reservedWords) {
+        if (name == QLatin1String(word))
+            return fail(QStringLiteral("--name: '%1' is a reserved word of JavaScript").arg(name));
+    }
 
     const QString state = parser.value(appCommon);
     if (state != QLatin1String("running") && state != QLatin1String("stopped"))
-        return fail(QStringLiteral("--app-common: '%1' is neither running nor stopped").arg(state));
+        return fail(QStringLiteral("--app-common: %1 is neither running nor stopped").arg(quotedValue(state)));
     appCommonRunning = state == QLatin1String("running");
 
     const QString result = parser.value(startResult);
     if (result != QLatin1String("ok") && result != QLatin1String("fail"))
-        return fail(QStringLiteral("--start-result: '%1' is neither ok nor fail").arg(result));
+        return fail(QStringLiteral("--start-result: %1 is neither ok nor fail").arg(quotedValue(result)));
     startSucceeds = result == QLatin1String("ok");
 
     bool ok = false;
     startDelayMs = parser.value(startDelay).toInt(&ok);
     if (!ok || startDelayMs < 0)
-        return fail(QStringLiteral("--start-delay: '%1' is not a number of milliseconds").arg(parser.value(startDelay)));
+        return fail(QStringLiteral("--start-delay: %1 is not a number of milliseconds").arg(quotedValue(parser.value(startDelay))));
 
     scenarioFile = parser.value(scenario);
     interactive = parser.isSet(interactiveOption);
     quiet = parser.isSet(quietOption);
+    if (parser.isSet(scenario) && scenarioFile.isEmpty())
+        return fail(QStringLiteral("--scenario: the path is empty"));
     screenshot = parser.value(screenshotOption);
     gui = parser.isSet(guiOption) || !screenshot.isEmpty();
+    // Checked now, not after the whole run.
+    if (parser.isSet(screenshotOption)) {
+        if (screenshot.isEmpty())
+            return fail(QStringLiteral("--screenshot: the file name is empty"));
+        const QString problem = screenshotProblem(screenshot);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("--screenshot: %1: %2").arg(Printable::token(screenshot, 200), problem));
+    }
 
     recordFile = parser.value(recordOption);
     force = parser.isSet(forceOption);
@@ -97,6 +183,11 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     if (files.size() > 1)
         return fail(QStringLiteral("one QML file at most, got %1").arg(files.size()));
     qmlFile = files.value(0);
+    if (files.size() == 1) {
+        const QString problem = qmlFile.isEmpty() ? QStringLiteral("the file name is empty") : qmlFileProblem(qmlFile);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("%1: %2").arg(Printable::token(qmlFile, 200), problem));
+    }
     return Parse::Run;
 }
 
@@ -104,5 +195,6 @@ QString HostOptions::helpText() const
 {
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
         + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down | attach-null on|off | quit\n")
+        + QStringLiteral("  (+<ms>: that long after the previous step; times go up to 24 hours)\n")
         + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors, 2 bad command line, scenario or plugin.\n");
 }

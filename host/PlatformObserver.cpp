@@ -30,8 +30,11 @@ struct PlatformObserverHooks {
             break;
         case OXA_SIM_START_REQUEST:
             text = QStringLiteral("start of %1 requested").arg(proc);
+            static_cast<PlatformObserver *>(user)->m_startRequestedMs = timeline(user)->elapsedMs();
+            ++static_cast<PlatformObserver *>(user)->m_startsPending;
             break;
         case OXA_SIM_START_COMPLETE:
+            --static_cast<PlatformObserver *>(user)->m_startsPending;
             text = value == OXA_CAS_OK
                 ? QStringLiteral("start of %1 completed: OXA_CAS_OK, calling back").arg(proc)
                 : QStringLiteral("start of %1 failed: result %2, calling back").arg(proc).arg(value);

@@ -34,10 +34,6 @@ public:
     // Finds the controller published under the name and starts listening.
     bool attach(QString *error);
 
-    // Called by the probe's Connections object.
-    Q_INVOKABLE void heardAuxConnectStateChanged(int state);
-    Q_INVOKABLE void heardEnterAUX();
-
     void read();
     void enter();
     void check();
@@ -51,6 +47,11 @@ Q_SIGNALS:
     void auxConnectStateChangedHeard(int state);
     void enterAUXHeard();
     void readDone(const QVariant &value);
+
+private Q_SLOTS:
+    // Connected to the probe's Connections object.
+    void heardAuxConnectStateChanged(int state);
+    void heardEnterAUX();
 
 private:
     QVariant evaluate(const QString &member);

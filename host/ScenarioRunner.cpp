@@ -4,6 +4,7 @@
 
 #include "PlatformObserver.h"
 #include "QmlProbe.h"
+#include "ScenarioTime.h"
 #include "Timeline.h"
 #include "app_common.h"
 #include "app_common_sim.h"
@@ -30,7 +31,7 @@ void ScenarioRunner::add(const ScenarioStep &step)
     // Step times count from the scenario's start, once the plugin and the QML
     // are loaded, however long loading took. A step without a time, or one
     // whose time has passed, is due now.
-    s.atMs = std::max(m_startMs + s.atMs, m_timeline->elapsedMs());
+    s.atMs = ScenarioTime::due(m_startMs, s.atMs, m_timeline->elapsedMs());
     const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), s,
                                      [](const ScenarioStep &a, const ScenarioStep &b) { return a.atMs < b.atMs; });
     m_pending.insert(at, s);
@@ -48,13 +49,28 @@ bool ScenarioRunner::isIdle() const
     return m_pending.empty() && !m_running;
 }
 
+qint64 ScenarioRunner::scenarioMs() const
+{
+    return m_timeline->elapsedMs() - m_startMs;
+}
+
+QVector<ScenarioStep> ScenarioRunner::pending() const
+{
+    QVector<ScenarioStep> steps;
+    for (ScenarioStep step : m_pending) {
+        step.atMs -= m_startMs;
+        steps.append(step);
+    }
+    return steps;
+}
+
 void ScenarioRunner::schedule()
 {
     if (m_pending.empty() || m_quit) {
         m_timer.stop();
         return;
     }
-    m_timer.start(int(std::max<qint64>(0, m_pending.front().atMs - m_timeline->elapsedMs())));
+    m_timer.start(ScenarioTime::timerInterval(m_pending.front().atMs, m_timeline->elapsedMs()));
 }
 
 void ScenarioRunner::runDue()
@@ -106,6 +122,7 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         app_common_sim_set_attach_null(int(step.value));
         break;
     case ScenarioStep::Help:
+    case ScenarioStep::Pending:
         break;
     case ScenarioStep::Quit:
         m_quit = true;

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QVector>
 
 #include <deque>
 
@@ -27,6 +28,10 @@ public:
     void add(const ScenarioStep &step);
     void add(const QVector<ScenarioStep> &steps);
     bool isIdle() const;
+    // Milliseconds since the scenario started.
+    qint64 scenarioMs() const;
+    // The steps still to run, in order, with their times since the start.
+    QVector<ScenarioStep> pending() const;
 
 Q_SIGNALS:
     // Every step added so far has run.

@@ -17,6 +17,8 @@ QString ScenarioStep::text() const
         return value ? QStringLiteral("attach-null on") : QStringLiteral("attach-null off");
     case Help:
         return QStringLiteral("help");
+    case Pending:
+        return QStringLiteral("pending");
     case Quit:
         break;
     }

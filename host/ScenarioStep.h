@@ -18,7 +18,8 @@ struct ScenarioStep {
         AppCommon,  // process control reports app-common running (value 1) or stopped (0)
         AttachNull, // app_common_attach stores a null handle (value 1) or a real one (0)
         Quit,
-        Help, // the console only: list the commands
+        Help,    // the console only: list the commands
+        Pending, // the console only: list the steps and starts still to come
     };
 
     qint64 atMs = -1;

@@ -73,14 +73,28 @@ void Timeline::add(Source source, const QString &event)
     if (thread != 1)
         line += QStringLiteral("   [thread %1]").arg(thread);
     line += QLatin1Char('\n');
-    std::fputs(line.toLocal8Bit().constData(), m_out);
-    std::fflush(m_out);
+    write(line.toLocal8Bit());
 }
 
 void Timeline::note(const QString &text)
 {
     QMutexLocker lock(&m_mutex);
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), m_out);
+    write((text + QLatin1Char('\n')).toLocal8Bit());
+}
+
+void Timeline::setWriter(Writer writer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_writer = std::move(writer);
+}
+
+void Timeline::write(const QByteArray &text)
+{
+    if (m_writer) {
+        m_writer(text);
+        return;
+    }
+    std::fputs(text.constData(), m_out);
     std::fflush(m_out);
 }
 

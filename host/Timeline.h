@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -41,6 +42,11 @@ public:
     Timeline(const Timeline &) = delete;
     Timeline &operator=(const Timeline &) = delete;
 
+    // Takes each finished line (or lines) in place of the output file, in
+    // order, one at a time, on the thread that adds it; empty: the file again.
+    using Writer = std::function<void(const QByteArray &text)>;
+    void setWriter(Writer writer);
+
     void add(Source source, const QString &event);
     // A line without time or source: the closing summary.
     void note(const QString &text);
@@ -52,12 +58,14 @@ public:
 
 private:
     int threadNumber(std::thread::id id);
+    void write(const QByteArray &text);
 
     QElapsedTimer m_clock;
     std::FILE *m_out;
     bool m_quiet;
     QMutex m_mutex;
     std::map<std::thread::id, int> m_threads;
+    Writer m_writer;
 };
 
 #endif // TIMELINE_H

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +35,18 @@ void ensureRuntimeDir()
         qputenv("XDG_RUNTIME_DIR", dir);
 }
 
+// Started with standard input closed (`<&-`), the process would read from
+// whatever file the next open() gets descriptor 0 for. Holding /dev/null
+// there makes a closed input what it is: input that has ended.
+void holdClosedStdin()
+{
+    if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return;
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd > STDIN_FILENO)
+        ::close(fd);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,6 +59,7 @@ int main(int argc, char *argv[])
     int qtArgc = 1;
     char *qtArgv[] = {argv[0], nullptr};
 
+    holdClosedStdin();
     ensureRuntimeDir();
     // Without a window the QML client needs no display: run anywhere, CI included.
     if (!HostOptions::wantsWindow(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -74,5 +89,12 @@ int main(int argc, char *argv[])
 
     Timeline timeline(stdout, options.quiet);
     AuxHost host(options, &timeline);
-    return host.run();
+    const int status = host.run();
+    // A start of app-common still under way would be waited for on the way
+    // out; the run has ended, and so does the process.
+    if (host.leftWorkBehind()) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }

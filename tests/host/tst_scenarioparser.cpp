@@ -124,13 +124,19 @@ void TestScenarioParser::consoleStepsMayOmitTheTime()
     QCOMPARE(step.command, ScenarioStep::Help);
     QCOMPARE(console.parseLine(QStringLiteral("2500 read"), &step), ScenarioParser::Result::Step);
     QCOMPARE(step.atMs, qint64(2500));
-    // Steps without a time do not move the clock; timed ones still may not go back.
+    // A time already past is no error on the console: the step runs now.
     QCOMPARE(console.parseLine(QStringLiteral("enter"), &step), ScenarioParser::Result::Step);
-    QCOMPARE(console.parseLine(QStringLiteral("1000 read"), &step), ScenarioParser::Result::Error);
-    QCOMPARE(console.errorString(), QStringLiteral("<stdin>:5: time goes backwards: 1000 ms after 2500 ms"));
+    QCOMPARE(console.parseLine(QStringLiteral("1000 read"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(1000));
+    // +MS counts from the time base, which the console sets to now.
+    console.setTimeBase(4000);
+    QCOMPARE(console.parseLine(QStringLiteral("+250 read"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(4250));
+    QCOMPARE(console.parseLine(QStringLiteral("aux"), &step), ScenarioParser::Result::Error);
+    QCOMPARE(console.errorString(), QStringLiteral("<stdin>:7: aux needs a status (a 32-bit value, decimal or 0x-hex)"));
     // After an error the console goes on, line numbers too.
     QCOMPARE(console.parseLine(QStringLiteral("quit"), &step), ScenarioParser::Result::Step);
-    QCOMPARE(step.line, 6);
+    QCOMPARE(step.line, 8);
 
     // `help` is the console's alone.
     ScenarioParser file(QStringLiteral("f.scenario"));
