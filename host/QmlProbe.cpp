@@ -71,12 +71,13 @@ QVariant QmlProbe::evaluate(const QString &member)
     return value;
 }
 
-void QmlProbe::read()
+QVariant QmlProbe::read()
 {
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(m_name));
     const QVariant value = evaluate(QStringLiteral("auxConnectState"));
     if (value.isValid())
         m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(value.toString()));
+    return value;
 }
 
 void QmlProbe::enter()
@@ -95,10 +96,12 @@ void QmlProbe::heardAuxConnectStateChanged(int state)
 {
     ++m_notifications;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectStateChanged(%1)").arg(state));
+    Q_EMIT auxConnectStateChangedHeard(state);
 }
 
 void QmlProbe::heardEnterAUX()
 {
     ++m_enterSignals;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("enterAUX()"));
+    Q_EMIT enterAUXHeard();
 }

@@ -38,13 +38,19 @@ public:
     Q_INVOKABLE void heardAuxConnectStateChanged(int state);
     Q_INVOKABLE void heardEnterAUX();
 
-    void read();
+    // What the read gave; invalid if it failed.
+    QVariant read();
     void enter();
     void check();
 
     int notifications() const { return m_notifications; }
     int enterSignals() const { return m_enterSignals; }
     int errors() const { return m_errors; }
+
+Q_SIGNALS:
+    // QML heard the controller's signal (after it went on the timeline).
+    void auxConnectStateChangedHeard(int state);
+    void enterAUXHeard();
 
 private:
     QVariant evaluate(const QString &member);

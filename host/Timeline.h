@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <map>
 #include <thread>
+#include <vector>
+
+#include "TimelineSink.h"
 
 /*
  * The one readable account of a run, written as it happens: milliseconds
@@ -20,7 +23,8 @@
  * Events arrive from the QML thread and from the stand-ins' own threads;
  * each line is written whole, in the order the events were added. Lines from
  * a thread other than the one that created the timeline name their thread.
- * Quiet keeps only what QML sees.
+ * Quiet keeps only what QML sees. Without an output file (null) the text
+ * goes nowhere, and only the sinks see the events.
  */
 class Timeline
 {
@@ -41,7 +45,9 @@ public:
     Timeline(const Timeline &) = delete;
     Timeline &operator=(const Timeline &) = delete;
 
-    void add(Source source, const QString &event);
+    void add(Source source, const QString &event, const TimelineDetails &details = {});
+    // The sink sees every event from now on, quiet or not; it must outlive the timeline's use.
+    void addSink(TimelineSink *sink);
     // A line without time or source: the closing summary.
     void note(const QString &text);
     qint64 elapsedMs() const;
@@ -58,6 +64,7 @@ private:
     bool m_quiet;
     QMutex m_mutex;
     std::map<std::thread::id, int> m_threads;
+    std::vector<TimelineSink *> m_sinks;
 };
 
 #endif // TIMELINE_H
