@@ -17,6 +17,7 @@ class QmlProbe;
 class QmlScreen;
 class ScenarioParser;
 class ScenarioRunner;
+class Simulator;
 class Timeline;
 
 /*
@@ -40,15 +41,13 @@ public:
 
 private:
     bool loadScenario(QVector<ScenarioStep> *steps);
-    void configurePlatform();
+    void startSimulator();
     bool createController();
     bool loadQml();
     void startConsole();
     void onConsoleLine(const QString &line);
     void finishWhenDone();
     void finish();
-    // Lets pending starts, notifications and their queued hand-overs land.
-    void settle();
 
     static void loaderCallback(void *data, int value);
 
@@ -56,6 +55,8 @@ private:
     Timeline *m_timeline;
     std::unique_ptr<PlatformObserver> m_observer;
     std::unique_ptr<PluginLoader> m_plugin;
+    // Before the engine, which uses it as a singleton and goes first.
+    std::unique_ptr<Simulator> m_simulator;
     QQmlEngine m_engine;
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;
