@@ -20,13 +20,11 @@
 #include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
 #include "SignalWatcher.h"
+#include "Simulator.h"
 #include "Timeline.h"
-#include "app_common_sim.h"
-#include "platform_sim.h"
 
 namespace {
 
-const char appCommonProcess[] = "app-common";
 const char bundledScenario[] = ":/scenarios/default.scenario";
 const char bundledClient[] = "qrc:/qml/AuxScreen.qml";
 // The name the bundled sample reads the controller by, whatever --name says.
@@ -107,13 +105,13 @@ int AuxHost::run()
     }
     m_observer = std::make_unique<PlatformObserver>(m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin->path()));
-    configurePlatform();
+    startSimulator();
     if (!createController())
         return BadInput;
     if (!loadQml())
         return QmlErrors;
 
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get());
+    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), m_simulator.get());
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
@@ -148,11 +146,14 @@ bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
     return true;
 }
 
-void AuxHost::configurePlatform()
+void AuxHost::startSimulator()
 {
-    oxa_sim_set_proc_state(appCommonProcess, m_options.appCommonRunning ? 0 : 1);
-    oxa_sim_set_start_delay_ms(m_options.startDelayMs);
-    oxa_sim_set_start_result(m_options.startSucceeds ? OXA_CAS_OK : OXA_CAS_FAILED);
+    Simulator::Settings settings;
+    settings.appCommonRunning = m_options.appCommonRunning;
+    settings.startSucceeds = m_options.startSucceeds;
+    settings.startDelayMs = m_options.startDelayMs;
+    m_simulator = std::make_unique<Simulator>(settings, m_timeline);
+    Simulator::registerQmlSingleton(m_simulator.get());
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("app-common is %1; starting it takes %2 ms and %3")
                         .arg(QLatin1String(m_options.appCommonRunning ? "running" : "stopped"))
@@ -349,19 +350,13 @@ void AuxHost::finishWhenDone()
 
 void AuxHost::settle()
 {
-    // Two rounds: a completed start queues the registration on this thread,
-    // and only then can notifications reach the controller.
-    for (int round = 0; round < 2; ++round) {
-        if (m_abandoning && m_observer->startsPending() > 0) {
-            m_leftWorkBehind = true;
-            m_timeline->add(Timeline::Source::Host, QStringLiteral("not waiting for the start of app-common"));
-            return;
-        }
-        oxa_sim_wait_starts();
-        app_common_sim_wait_idle();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+    // Ending now (a second quit, Ctrl-C, SIGTERM): a start under way is not waited for.
+    if (m_abandoning && m_observer->startsPending() > 0) {
+        m_leftWorkBehind = true;
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("not waiting for the start of app-common"));
+        return;
     }
+    m_simulator->settle();
 }
 
 void AuxHost::finish()
@@ -392,7 +387,7 @@ void AuxHost::finish()
     const int qmlErrors = m_qmlErrors + m_probe->errors();
     QString summary = QStringLiteral("summary: %1, %2, %3")
                           .arg(counted(m_probe->notifications(), "notification delivered", "notifications delivered"),
-                               counted(app_common_sim_get_counts().query, "read", "reads"),
+                               counted(m_simulator->statusQueries(), "read", "reads"),
                                counted(m_probe->enterSignals(), "enter request", "enter requests"));
     if (qmlErrors)
         summary += QStringLiteral(", ") + counted(qmlErrors, "QML error", "QML errors");

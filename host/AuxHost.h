@@ -20,6 +20,7 @@ class ScenarioParser;
 class ScenarioRecorder;
 class ScenarioRunner;
 class SignalWatcher;
+class Simulator;
 class Timeline;
 
 /*
@@ -47,7 +48,7 @@ public:
 
 private:
     bool loadScenario(QVector<ScenarioStep> *steps);
-    void configurePlatform();
+    void startSimulator();
     bool createController();
     bool loadQml();
     bool startRecording();
@@ -69,6 +70,8 @@ private:
     Timeline *m_timeline;
     std::unique_ptr<PlatformObserver> m_observer;
     std::unique_ptr<PluginLoader> m_plugin;
+    // Before the engine, which uses it as a singleton and goes first.
+    std::unique_ptr<Simulator> m_simulator;
     QQmlEngine m_engine;
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;

@@ -16,8 +16,24 @@ struct PlatformObserverHooks {
 
     static void log(const oxa_sim_log_record *record, void *user)
     {
+        TimelineDetails details;
+        details.module = record->module;
+        details.level = record->level;
+        details.message = QString::fromUtf8(record->text);
         timeline(user)->add(Timeline::Source::PlatformLog,
-                            QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)));
+                            QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)),
+                            details);
+    }
+
+    static TimelineDetails messageDetails(const QMessageLogContext &context, const QString &text)
+    {
+        TimelineDetails details;
+        details.category = context.category ? QByteArray(context.category) : QByteArray("default");
+        details.file = context.file;
+        details.line = context.line;
+        details.function = context.function;
+        details.message = text;
+        return details;
     }
 
     static void process(oxa_sim_proc_event event, const char *name, int value, void *user)
@@ -73,13 +89,14 @@ struct PlatformObserverHooks {
             QString where;
             if (context.file)
                 where = QStringLiteral("%1:%2: ").arg(QString::fromUtf8(context.file)).arg(context.line);
-            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + text);
+            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + text, messageDetails(context, text));
             return;
         }
         QString event = Timeline::quoted(text.toUtf8());
         if (category != "default")
             event = QString::fromUtf8(category) + QStringLiteral(": ") + event;
-        activeObserver->m_timeline->add(type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning, event);
+        activeObserver->m_timeline->add(type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning, event,
+                                        messageDetails(context, text));
         if (type == QtFatalMsg && activeObserver->m_previousHandler)
             activeObserver->m_previousHandler(type, context, text);
     }

@@ -75,13 +75,14 @@ QVariant QmlProbe::evaluate(const QString &member)
     return value;
 }
 
-void QmlProbe::read()
+QVariant QmlProbe::read()
 {
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(m_name));
     const QVariant value = evaluate(QStringLiteral("auxConnectState"));
     if (value.isValid())
         m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(value.toString()));
     Q_EMIT readDone(value);
+    return value;
 }
 
 void QmlProbe::enter()

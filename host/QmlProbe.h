@@ -34,7 +34,8 @@ public:
     // Finds the controller published under the name and starts listening.
     bool attach(QString *error);
 
-    void read();
+    // What the read gave; invalid if it failed.
+    QVariant read();
     void enter();
     void check();
 

@@ -74,6 +74,7 @@ const Plain plainCommands[] = {
     {"read", ScenarioStep::Read},
     {"enter", ScenarioStep::Enter},
     {"check", ScenarioStep::Check},
+    {"settle", ScenarioStep::Settle},
     {"quit", ScenarioStep::Quit},
 };
 
@@ -82,6 +83,95 @@ const Plain consoleCommands[] = {
     {"help", ScenarioStep::Help},
     {"pending", ScenarioStep::Pending},
 };
+
+const QString signalForms = QStringLiteral("auxConnectStateChanged(N) or enterAUX()");
+const QString signalNames = QStringLiteral("auxConnectStateChanged or enterAUX");
+
+bool parseCount(const QString &token, quint32 *value)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    const qulonglong v = token.toULongLong(&ok);
+    if (!form.match(token).hasMatch() || !ok || v > std::numeric_limits<quint32>::max())
+        return false;
+    *value = quint32(v);
+    return true;
+}
+
+// `expect signal auxConnectStateChanged(N)`, `expect signal enterAUX()`,
+// `expect no signal NAME`, `expect read N`, `expect registrations N`:
+// takes what follows `expect` from `tokens`; false with `error` set if it
+// does not form one of them.
+bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
+{
+    const QString kind = tokens->isEmpty() ? QString() : tokens->takeFirst();
+    if (kind == QLatin1String("signal")) {
+        s->command = ScenarioStep::ExpectSignal;
+        if (tokens->isEmpty()) {
+            *error = QStringLiteral("expect signal needs %1").arg(signalForms);
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        static const QRegularExpression changed(QStringLiteral("^auxConnectStateChanged\\((.*)\\)$"));
+        const QRegularExpressionMatch m = changed.match(token);
+        if (m.hasMatch() && parseStatus(m.captured(1), &s->value)) {
+            s->signal = ScenarioStep::Signal::AuxConnectStateChanged;
+            return true;
+        }
+        if (token == QLatin1String("enterAUX()")) {
+            s->signal = ScenarioStep::Signal::EnterAUX;
+            return true;
+        }
+        *error = QStringLiteral("bad signal '%1' (%2, N %3)").arg(token, signalForms, statusForm);
+        return false;
+    }
+    if (kind == QLatin1String("no")) {
+        s->command = ScenarioStep::ExpectNoSignal;
+        if (tokens->isEmpty() || tokens->takeFirst() != QLatin1String("signal") || tokens->isEmpty()) {
+            *error = QStringLiteral("expect no signal needs %1").arg(signalNames);
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        if (token == QLatin1String("auxConnectStateChanged")) {
+            s->signal = ScenarioStep::Signal::AuxConnectStateChanged;
+        } else if (token == QLatin1String("enterAUX")) {
+            s->signal = ScenarioStep::Signal::EnterAUX;
+        } else {
+            *error = QStringLiteral("bad signal '%1' (%2)").arg(token, signalNames);
+            return false;
+        }
+        return true;
+    }
+    if (kind == QLatin1String("read")) {
+        s->command = ScenarioStep::ExpectRead;
+        if (tokens->isEmpty()) {
+            *error = QStringLiteral("expect read needs a value (%1)").arg(statusForm);
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        if (!parseStatus(token, &s->value)) {
+            *error = QStringLiteral("bad value '%1' (%2)").arg(token, statusForm);
+            return false;
+        }
+        return true;
+    }
+    if (kind == QLatin1String("registrations")) {
+        s->command = ScenarioStep::ExpectRegistrations;
+        if (tokens->isEmpty()) {
+            *error = QStringLiteral("expect registrations needs a count");
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        if (!parseCount(token, &s->value)) {
+            *error = QStringLiteral("bad count '%1' (a number of registrations)").arg(token);
+            return false;
+        }
+        return true;
+    }
+    *error = kind.isEmpty() ? QStringLiteral("expect needs signal, no signal, read or registrations")
+                            : QStringLiteral("unknown expectation '%1' (signal, no signal, read or registrations)").arg(kind);
+    return false;
+}
 
 } // namespace
 
@@ -107,6 +197,7 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
 
     ScenarioStep s;
     s.line = m_line;
+    s.source = m_source;
     if (m_time == Time::Required || looksLikeTime(tokens.first())) {
         const QString token = tokens.takeFirst();
         if (token.startsWith(QLatin1Char('+'))) {
@@ -155,8 +246,20 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
         if (!parseStatus(token, &s.value))
             return fail(QStringLiteral("bad status '%1' (%2)").arg(Printable::token(token), statusForm));
     }
+    if (name == QLatin1String("expect")) {
+        known = true;
+        QString error;
+        if (!parseExpectation(&tokens, &s, &error))
+            return fail(error);
+    }
+    // app-common takes restart besides up and down.
+    if (name == QLatin1String("app-common") && tokens.value(0) == QLatin1String("restart")) {
+        known = true;
+        tokens.removeFirst();
+        s.command = ScenarioStep::RestartAppCommon;
+    }
     for (const Switch &sw : switches) {
-        if (name != QLatin1String(sw.name))
+        if (name != QLatin1String(sw.name) || s.command == ScenarioStep::RestartAppCommon)
             continue;
         known = true;
         s.command = sw.command;
@@ -300,6 +403,14 @@ QString ScenarioParser::commandHelp()
         "[ms] check               QML calls checkCommonApp()\n"
         "[ms] app-common up|down  process control reports app-common running or stopped\n"
         "[ms] attach-null on|off  app_common_attach stores a null handle, or a real one again\n"
+        "[ms] app-common restart  app-common goes away and comes back, its registrations dropped\n"
+        "[ms] settle              wait until every notification and start asked for has landed\n"
+        "[ms] expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n"
+        "                         QML heard that signal since the previous expect step\n"
+        "[ms] expect no signal auxConnectStateChanged | enterAUX\n"
+        "                         QML heard none since the previous expect step\n"
+        "[ms] expect read N       a read of auxConnectState by QML gives N now\n"
+        "[ms] expect registrations N  app-common holds N AUX status registrations now\n"
         "[ms] quit                end the run\n"
         "pending                  the steps and starts still to come\n"
         "help                     this list\n"

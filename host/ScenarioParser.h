@@ -18,6 +18,11 @@
  *   read | enter | check  QML reads auxConnectState / calls reqEnterAUX() / checkCommonApp()
  *   app-common up|down    what process control reports for app-common
  *   attach-null on|off    whether app_common_attach stores a null handle
+ *   app-common restart    app-common goes away and comes back
+ *   settle                wait until notifications and starts have landed
+ *   expect signal auxConnectStateChanged(N) | expect signal enterAUX()
+ *   expect no signal auxConnectStateChanged | expect no signal enterAUX
+ *   expect read N | expect registrations N
  *   quit
  *
  * The console takes the same lines with the time left out, meaning "now",

@@ -2,22 +2,16 @@
 
 #include <algorithm>
 
-#include "PlatformObserver.h"
 #include "QmlProbe.h"
 #include "ScenarioTime.h"
+#include "Simulator.h"
 #include "Timeline.h"
-#include "app_common.h"
-#include "app_common_sim.h"
-#include "platform_sim.h"
 
-namespace {
-const char appCommonProcess[] = "app-common";
-}
-
-ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *parent)
+ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *simulator, QObject *parent)
     : QObject(parent)
     , m_timeline(timeline)
     , m_probe(probe)
+    , m_simulator(simulator)
     , m_startMs(timeline->elapsedMs())
 {
     m_timer.setSingleShot(true);
@@ -99,12 +93,7 @@ void ScenarioRunner::execute(const ScenarioStep &step)
     m_timeline->add(Timeline::Source::Scenario, step.text());
     switch (step.command) {
     case ScenarioStep::Aux:
-        if (app_common_sim_callback_count(APP_COMMON_CALLBACK_AUX_CONNECT_STS) == 0)
-            m_timeline->add(Timeline::Source::AppCommon,
-                            QStringLiteral("status %1, but no AUX status callback is registered: nothing delivered")
-                                .arg(PlatformObserver::status(step.value)));
-        // Delivered on app-common's own thread, as the real client does.
-        app_common_sim_notify(step.value);
+        m_simulator->notify(step.value);
         break;
     case ScenarioStep::Read:
         m_probe->read();
@@ -116,10 +105,10 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         m_probe->check();
         break;
     case ScenarioStep::AppCommon:
-        oxa_sim_set_proc_state(appCommonProcess, step.value ? 0 : 1);
+        m_simulator->setAppCommonRunning(step.value != 0);
         break;
     case ScenarioStep::AttachNull:
-        app_common_sim_set_attach_null(int(step.value));
+        m_simulator->setAttachNull(step.value != 0);
         break;
     case ScenarioStep::Help:
     case ScenarioStep::Pending:

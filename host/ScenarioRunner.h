@@ -10,11 +10,12 @@
 #include "ScenarioStep.h"
 
 class QmlProbe;
+class Simulator;
 class Timeline;
 
 /*
  * Plays scenario steps at their times on the QML thread: QML's reads and
- * calls through the probe, everything else on the platform stand-ins.
+ * calls through the probe, everything else through the simulator.
  * Steps run in the order of their times, steps of the same time in the
  * order they were added; a step whose time has passed runs at once.
  */
@@ -23,7 +24,7 @@ class ScenarioRunner : public QObject
     Q_OBJECT
 
 public:
-    ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *parent = nullptr);
+    ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *simulator, QObject *parent = nullptr);
 
     void add(const ScenarioStep &step);
     void add(const QVector<ScenarioStep> &steps);
@@ -48,6 +49,7 @@ private:
 
     Timeline *m_timeline;
     QmlProbe *m_probe;
+    Simulator *m_simulator;
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;

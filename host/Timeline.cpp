@@ -59,27 +59,41 @@ int Timeline::threadNumber(std::thread::id id)
     return number;
 }
 
-void Timeline::add(Source source, const QString &event)
+void Timeline::addSink(TimelineSink *sink)
 {
-    if (m_quiet && !seenByQml(source))
-        return;
     QMutexLocker lock(&m_mutex);
+    m_sinks.push_back(sink);
+}
+
+void Timeline::add(Source source, const QString &event, const TimelineDetails &details)
+{
+    const bool print = m_out && !(m_quiet && !seenByQml(source));
+    QMutexLocker lock(&m_mutex);
+    if (!print && m_sinks.empty())
+        return;
     // Timed under the lock, so that times never decrease down the page.
-    QString line = QStringLiteral("%1 ms  %2 %3")
-                       .arg(m_clock.elapsed(), 6)
-                       .arg(QLatin1String(sourceName(source)), -16)
-                       .arg(event);
+    const qint64 ms = m_clock.elapsed();
     const int thread = threadNumber(std::this_thread::get_id());
-    if (thread != 1)
-        line += QStringLiteral("   [thread %1]").arg(thread);
-    line += QLatin1Char('\n');
-    write(line.toLocal8Bit());
+    if (print) {
+        QString line = QStringLiteral("%1 ms  %2 %3")
+                           .arg(ms, 6)
+                           .arg(QLatin1String(sourceName(source)), -16)
+                           .arg(event);
+        if (thread != 1)
+            line += QStringLiteral("   [thread %1]").arg(thread);
+        line += QLatin1Char('\n');
+        write(line.toLocal8Bit());
+    }
+    for (TimelineSink *sink : m_sinks)
+        sink->write({ms, QLatin1String(sourceName(source)), thread, event, details});
 }
 
 void Timeline::note(const QString &text)
 {
     QMutexLocker lock(&m_mutex);
     write((text + QLatin1Char('\n')).toLocal8Bit());
+    for (TimelineSink *sink : m_sinks)
+        sink->write({m_clock.elapsed(), QStringLiteral("note"), threadNumber(std::this_thread::get_id()), text, {}});
 }
 
 void Timeline::setWriter(Writer writer)
@@ -94,6 +108,8 @@ void Timeline::write(const QByteArray &text)
         m_writer(text);
         return;
     }
+    if (!m_out)
+        return;
     std::fputs(text.constData(), m_out);
     std::fflush(m_out);
 }

@@ -9,6 +9,9 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <vector>
+
+#include "TimelineSink.h"
 
 /*
  * The one readable account of a run, written as it happens: milliseconds
@@ -21,7 +24,8 @@
  * Events arrive from the QML thread and from the stand-ins' own threads;
  * each line is written whole, in the order the events were added. Lines from
  * a thread other than the one that created the timeline name their thread.
- * Quiet keeps only what QML sees.
+ * Quiet keeps only what QML sees. Without an output file (null) the text
+ * goes nowhere, and only the sinks see the events.
  */
 class Timeline
 {
@@ -47,7 +51,9 @@ public:
     using Writer = std::function<void(const QByteArray &text)>;
     void setWriter(Writer writer);
 
-    void add(Source source, const QString &event);
+    void add(Source source, const QString &event, const TimelineDetails &details = {});
+    // The sink sees every event from now on, quiet or not; it must outlive the timeline's use.
+    void addSink(TimelineSink *sink);
     // A line without time or source: the closing summary.
     void note(const QString &text);
     qint64 elapsedMs() const;
@@ -66,6 +72,7 @@ private:
     QMutex m_mutex;
     std::map<std::thread::id, int> m_threads;
     Writer m_writer;
+    std::vector<TimelineSink *> m_sinks;
 };
 
 #endif // TIMELINE_H
