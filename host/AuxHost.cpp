@@ -118,10 +118,10 @@ int AuxHost::run()
     if (steps.isEmpty() && !(m_options.interactive && m_options.scenarioFile.isEmpty()))
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
     m_runner->add(steps);
-    if (!m_options.recordFile.isEmpty() && !startRecording())
-        return BadInput;
     if (m_options.interactive)
         startConsole();
+    if (!m_options.recordFile.isEmpty() && !startRecording())
+        return BadInput;
     // An empty scenario is done at once.
     QTimer::singleShot(0, this, &AuxHost::finishWhenDone);
 
@@ -213,18 +213,14 @@ bool AuxHost::loadQml()
 
 bool AuxHost::startRecording()
 {
-    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, [this] { settle(); });
-    connect(m_probe.get(), &QmlProbe::auxConnectStateChangedHeard, m_recorder.get(), &ScenarioRecorder::heardAuxConnectStateChanged);
-    connect(m_probe.get(), &QmlProbe::enterAUXHeard, m_recorder.get(), &ScenarioRecorder::heardEnterAUX);
-    connect(m_probe.get(), &QmlProbe::readDone, m_recorder.get(), &ScenarioRecorder::readGave);
-    connect(m_runner.get(), &ScenarioRunner::stepStarting, m_recorder.get(), &ScenarioRecorder::stepStarting);
-    connect(m_runner.get(), &ScenarioRunner::stepFinished, m_recorder.get(), &ScenarioRecorder::stepFinished);
+    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_probe.get(), m_simulator.get(),
+                                                    m_observer.get(), m_timeline);
+    m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
     QString error;
     if (!m_recorder->start(m_options.force, ScenarioRecorder::replayCommand(m_options, m_options.recordFile), &error)) {
         complain(QStringLiteral("aux-host: ") + error);
         return false;
     }
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
     return true;
 }
 
@@ -378,9 +374,11 @@ void AuxHost::finish()
             m_status = BadInput;
         }
     }
-    if (m_recorder)
+    if (m_recorder) {
+        m_recorder->finish(!m_leftWorkBehind);
         m_timeline->add(Timeline::Source::Host,
                         QStringLiteral("recorded %1 to %2").arg(counted(m_recorder->steps(), "step", "steps"), m_options.recordFile));
+    }
     m_timeline->add(Timeline::Source::Host, QStringLiteral("DestroyAppControl()"));
     m_plugin->destroyAppControl();
 

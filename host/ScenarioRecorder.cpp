@@ -5,8 +5,16 @@
 #include <QRegularExpression>
 
 #include "HostOptions.h"
+#include "PlatformObserver.h"
+#include "QmlProbe.h"
+#include "ScenarioRunner.h"
+#include "Simulator.h"
+#include "Timeline.h"
 
 namespace {
+
+// How often a step's response is looked at again while a start is under way.
+const int pollMs = 10;
 
 // An argument as a POSIX shell reads it back: bare when it is plain, else in
 // single quotes.
@@ -22,11 +30,22 @@ QString shellQuoted(const QString &argument)
 
 } // namespace
 
-ScenarioRecorder::ScenarioRecorder(const QString &path, std::function<void()> settle, QObject *parent)
+ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, QmlProbe *probe, Simulator *simulator,
+                                   const PlatformObserver *observer, Timeline *timeline, QObject *parent)
     : QObject(parent)
     , m_file(path)
-    , m_settle(std::move(settle))
+    , m_runner(runner)
+    , m_simulator(simulator)
+    , m_observer(observer)
+    , m_timeline(timeline)
 {
+    m_poll.setInterval(pollMs);
+    connect(&m_poll, &QTimer::timeout, this, &ScenarioRecorder::checkResponse);
+    connect(runner, &ScenarioRunner::stepStarting, this, &ScenarioRecorder::stepStarting);
+    connect(runner, &ScenarioRunner::stepFinished, this, &ScenarioRecorder::stepFinished);
+    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this, &ScenarioRecorder::heardAuxConnectStateChanged);
+    connect(probe, &QmlProbe::enterAUXHeard, this, &ScenarioRecorder::heardEnterAUX);
+    connect(probe, &QmlProbe::readDone, this, &ScenarioRecorder::readDone);
 }
 
 bool ScenarioRecorder::checkTarget(const QString &path, bool force, QString *error)
@@ -85,9 +104,52 @@ bool ScenarioRecorder::start(bool force, const QStringList &replayCommand, QStri
     write(QString());
 
     m_clock.start();
-    m_settle();
-    writeResponse();
+    awaitResponse();
     return true;
+}
+
+void ScenarioRecorder::finish(bool settled)
+{
+    m_poll.stop();
+    if (m_awaiting) {
+        m_awaiting = false;
+        if (settled && m_observer->startsPending() == 0)
+            writeResponse();
+        else
+            write(QStringLiteral("# The run ended here, before the response to the last step had landed."));
+    }
+    m_file.close();
+}
+
+bool ScenarioRecorder::recorded(const ScenarioStep &step)
+{
+    return step.byHand && step.command != ScenarioStep::Quit && step.command != ScenarioStep::Help
+        && step.command != ScenarioStep::Pending;
+}
+
+void ScenarioRecorder::stepStarting(const ScenarioStep &step)
+{
+    if (!m_file.isOpen() || !recorded(step))
+        return;
+    const qint64 now = m_clock.elapsed();
+    m_stepDelayMs = now - m_lastStepMs;
+    m_lastStepMs = now;
+    m_step = step;
+    m_read.clear();
+    ++m_steps;
+    // Written before the step runs: if it brings the run down, the file
+    // shows which one did. A read is written with what it gave.
+    if (step.command != ScenarioStep::Read) {
+        write(QString());
+        write(QStringLiteral("+%1 %2").arg(m_stepDelayMs).arg(step.text()));
+    }
+}
+
+void ScenarioRecorder::stepFinished(const ScenarioStep &step)
+{
+    if (!m_file.isOpen() || !recorded(step))
+        return;
+    awaitResponse();
 }
 
 void ScenarioRecorder::heardAuxConnectStateChanged(int state)
@@ -100,50 +162,82 @@ void ScenarioRecorder::heardEnterAUX()
     m_heard << QStringLiteral("expect signal enterAUX()");
 }
 
-void ScenarioRecorder::readGave(const QVariant &value)
+void ScenarioRecorder::readDone(const QVariant &value)
 {
     m_read = value;
 }
 
-bool ScenarioRecorder::recorded(const ScenarioStep &step)
+void ScenarioRecorder::awaitResponse()
 {
-    return step.byHand && step.command != ScenarioStep::Quit && step.command != ScenarioStep::Help;
+    m_awaiting = true;
+    m_runner->hold();
+    if (m_observer->startsPending() > 0)
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("--record: the next step waits for the start of app-common"));
+    checkResponse();
 }
 
-void ScenarioRecorder::stepStarting(const ScenarioStep &step)
+void ScenarioRecorder::checkResponse()
 {
-    if (!m_file.isOpen() || !recorded(step))
+    if (!m_awaiting)
         return;
-    const qint64 now = m_clock.elapsed();
-    // Written before the step runs: if it brings the run down, the file shows which one did.
-    write(QString());
-    write(QStringLiteral("+%1 %2").arg(now - m_lastStepMs).arg(step.text()));
-    m_lastStepMs = now;
-    m_read.clear();
-    ++m_steps;
-}
-
-void ScenarioRecorder::stepFinished(const ScenarioStep &step)
-{
-    if (!m_file.isOpen() || !recorded(step))
+    // A start takes its time: wait for it on the event loop, not in a settle
+    // that would block the window, the console and Ctrl-C meanwhile.
+    if (m_observer->startsPending() > 0) {
+        m_poll.start();
         return;
-    m_settle();
+    }
+    m_poll.stop();
+    m_simulator->settle();
+    // The settle ran the event loop: the run may have ended, or QML may
+    // have started something more in response.
+    if (!m_awaiting)
+        return;
+    if (m_observer->startsPending() > 0) {
+        m_poll.start();
+        return;
+    }
     writeResponse();
+    m_awaiting = false;
+    m_runner->release();
 }
 
 void ScenarioRecorder::writeResponse()
 {
-    write(QStringLiteral("+0 settle"));
-    for (const QString &line : qAsConst(m_heard))
-        write(QStringLiteral("+0 ") + line);
+    QStringList heard = m_heard;
+    heard.removeDuplicates();
     m_heard.clear();
-    if (m_read.isValid())
-        write(QStringLiteral("+0 expect read %1").arg(m_read.toString()));
-    m_read.clear();
+    QStringList lines;
+    const bool read = !m_initial && m_step.command == ScenarioStep::Read;
+    if (read) {
+        lines << QString();
+        lines << (m_read.isValid() ? QStringLiteral("+%1 expect read %2").arg(m_stepDelayMs).arg(m_read.toString())
+                                   : QStringLiteral("+%1 read").arg(m_stepDelayMs));
+    }
+    if (!read || !heard.isEmpty())
+        lines << QStringLiteral("+0 settle");
+    if (!heard.isEmpty()) {
+        lines << QStringLiteral("+0 ") + heard.takeFirst();
+        // Judged in the same window, a second signal expectation would see
+        // nothing: the rest are noted.
+        for (const QString &also : qAsConst(heard))
+            lines << QStringLiteral("# and heard in the same step: ") + also.mid(int(qstrlen("expect signal ")));
+    } else if (!m_initial && !read) {
+        lines << (m_step.command == ScenarioStep::Enter ? QStringLiteral("+0 expect no signal enterAUX")
+                                                        : QStringLiteral("+0 expect no signal auxConnectStateChanged"));
+    }
+    const int registrations = m_simulator->registrations();
+    if (registrations != m_registrations)
+        lines << QStringLiteral("+0 expect registrations %1").arg(registrations);
+    m_registrations = registrations;
+    m_initial = false;
+    for (const QString &line : qAsConst(lines))
+        write(line);
 }
 
 void ScenarioRecorder::write(const QString &line)
 {
+    if (!m_file.isOpen())
+        return;
     m_file.write(line.toUtf8() + '\n');
     m_file.flush();
 }

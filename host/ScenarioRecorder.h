@@ -5,38 +5,55 @@
 #include <QFile>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
-
-#include <functional>
 
 #include "ScenarioStep.h"
 
 struct HostOptions;
+class PlatformObserver;
+class QmlProbe;
+class ScenarioRunner;
+class Simulator;
+class Timeline;
 
 /*
  * --record FILE: writes the steps taken by hand (at the console or the
  * panel) as a scenario that checks itself. The file opens with a comment
  * naming the options of the run, for the replay to start the same way;
- * then, for each step, the step at its time after the previous one
- * (`+MS`), a `settle`, and what QML heard in response as `expect` lines:
+ * then each step at its time after the previous one (`+MS`), a `settle`,
+ * and what QML heard in response as `expect` lines:
  *
  *     +1520 aux 1
  *     +0 settle
  *     +0 expect signal auxConnectStateChanged(1)
  *
- * When a step's response is complete: the recorder settles right after each
- * step (every start and notification asked for lands and is handed over to
- * the QML thread) and writes the step's expectations then. The recorded run
- * thus does exactly what its replay does, step by step: the step, a settle,
- * the checks. What QML heard is therefore what the replay hears, however
- * fast or slowly the steps were typed. Writing a step's expectations only
- * when the next step comes would tie them to the typing speed: a start of
- * app-common that takes 300 ms would land before or after the next step
- * depending on how fast it was typed, and the replay would race. The price
- * is that a step taken by hand never overlaps the previous step's work;
- * the run also settles once before the first step, so that whatever the
- * screen started while loading has landed, as the replay's first `settle`
- * makes it.
+ * A `read` is written as `expect read N`: the same read by QML, checked,
+ * so that the replay reads exactly as often as the recorded run did.
+ *
+ * When a step's response is complete: after each step taken by hand, the
+ * runner is held until the platform has nothing in flight (no start of
+ * app-common under way, every notification delivered and handed over to
+ * the QML thread: a settle), and the step's expectations are written then.
+ * The recorded run thus does exactly what its replay does, step by step:
+ * the step, a settle, the checks, and what QML heard is what the replay
+ * hears, however fast or slowly the steps were taken. Writing a step's
+ * expectations only when the next step comes would tie them to the typing
+ * speed: a start of app-common that takes 300 ms would land before or after
+ * the next step depending on how fast it was typed, and the replay would
+ * race. The price is that a step taken by hand never overlaps the previous
+ * step's work: steps taken meanwhile wait their turn. The wait runs on the
+ * event loop, so the window, the console and Ctrl-C stay live during a long
+ * start. The run waits in the same way before the first step, so that what
+ * the screen started while loading has landed, as the replay's first
+ * `settle` makes it.
+ *
+ * A step's signals are judged in one window (an expectation looks at what
+ * QML heard since the previous one), so each step gets one signal
+ * expectation: the signal it caused, or `expect no signal` of the one it
+ * could have caused. `expect registrations N` follows whenever app-common's
+ * count of registrations changed, so a screen that registers twice (and
+ * hears every notification twice) fails its replay.
  *
  * Every line is flushed as it is written: a crash or Ctrl-C keeps the
  * steps done so far.
@@ -46,8 +63,8 @@ class ScenarioRecorder : public QObject
     Q_OBJECT
 
 public:
-    // `settle` waits until the simulated platform has nothing in flight.
-    ScenarioRecorder(const QString &path, std::function<void()> settle, QObject *parent = nullptr);
+    ScenarioRecorder(const QString &path, ScenarioRunner *runner, QmlProbe *probe, Simulator *simulator,
+                     const PlatformObserver *observer, Timeline *timeline, QObject *parent = nullptr);
 
     // Whether a recording may be written to `path`: checked before anything
     // runs, so that a refused file is left as it is.
@@ -57,33 +74,45 @@ public:
     // this run that change what happens, the plugin aside.
     static QStringList replayCommand(const HostOptions &options, const QString &path);
 
-    // Opens the file (a file that exists only with `force`) and writes the
-    // header; then settles and writes the first `settle`. Times count from here.
+    // Opens the file (one that exists only with `force`) and writes the
+    // header; times count from here, the scenario's start. The first steps
+    // wait until what loading started has landed.
     bool start(bool force, const QStringList &replayCommand, QString *error);
-
-    // What QML heard and read.
-    void heardAuxConnectStateChanged(int state);
-    void heardEnterAUX();
-    void readGave(const QVariant &value);
-
-    // Around a step's run: writes the step, then settles and writes what
-    // QML heard in response. Steps not taken by hand are ignored.
-    void stepStarting(const ScenarioStep &step);
-    void stepFinished(const ScenarioStep &step);
+    // The run ends: the last step's response is written if the platform
+    // settled (`settled`), else a comment says it was cut short.
+    void finish(bool settled);
 
     int steps() const { return m_steps; }
 
 private:
     static bool recorded(const ScenarioStep &step);
+    void stepStarting(const ScenarioStep &step);
+    void stepFinished(const ScenarioStep &step);
+    void heardAuxConnectStateChanged(int state);
+    void heardEnterAUX();
+    void readDone(const QVariant &value);
+
+    // Holds the runner until the platform has settled, then writes the response.
+    void awaitResponse();
+    void checkResponse();
     void writeResponse();
     void write(const QString &line);
 
     QFile m_file;
-    std::function<void()> m_settle;
+    ScenarioRunner *m_runner;
+    Simulator *m_simulator;
+    const PlatformObserver *m_observer;
+    Timeline *m_timeline;
+    QTimer m_poll;
     QElapsedTimer m_clock;
     qint64 m_lastStepMs = 0;
-    QStringList m_heard; // `expect` lines of what QML heard since the last response
-    QVariant m_read;     // what the step's read gave
+    qint64 m_stepDelayMs = 0;   // of the step whose response is awaited
+    bool m_awaiting = false;
+    ScenarioStep m_step;        // the step whose response is awaited
+    bool m_initial = true;      // the wait before the first step
+    QVariant m_read;            // what a read step gave
+    QStringList m_heard;        // signals QML heard since the last response
+    int m_registrations = -1;   // as last written
     int m_steps = 0;
 };
 

@@ -40,7 +40,23 @@ void ScenarioRunner::add(const QVector<ScenarioStep> &steps)
 
 bool ScenarioRunner::isIdle() const
 {
-    return m_pending.empty() && !m_running;
+    return m_pending.empty() && !m_running && !m_held;
+}
+
+void ScenarioRunner::hold()
+{
+    m_held = true;
+    m_timer.stop();
+}
+
+void ScenarioRunner::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    schedule();
+    if (m_pending.empty() && !m_running)
+        Q_EMIT idle();
 }
 
 qint64 ScenarioRunner::scenarioMs() const
@@ -60,7 +76,7 @@ QVector<ScenarioStep> ScenarioRunner::pending() const
 
 void ScenarioRunner::schedule()
 {
-    if (m_pending.empty() || m_quit) {
+    if (m_pending.empty() || m_quit || m_held) {
         m_timer.stop();
         return;
     }
@@ -73,7 +89,7 @@ void ScenarioRunner::runDue()
     if (m_running)
         return;
     m_running = true;
-    while (!m_pending.empty() && !m_quit && m_pending.front().atMs <= m_timeline->elapsedMs()) {
+    while (!m_pending.empty() && !m_quit && !m_held && m_pending.front().atMs <= m_timeline->elapsedMs()) {
         const ScenarioStep step = m_pending.front();
         m_pending.pop_front();
         Q_EMIT stepStarting(step);

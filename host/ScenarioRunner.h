@@ -29,6 +29,10 @@ public:
     void add(const ScenarioStep &step);
     void add(const QVector<ScenarioStep> &steps);
     bool isIdle() const;
+    // While held, steps that fall due wait; release() runs them. For a step
+    // whose effects must land before the next one runs.
+    void hold();
+    void release();
     // Milliseconds since the scenario started.
     qint64 scenarioMs() const;
     // The steps still to run, in order, with their times since the start.
@@ -57,6 +61,7 @@ private:
     // A step being run; the event loop can run meanwhile (a step that waits
     // for the platform to settle), and must not start the next one.
     bool m_running = false;
+    bool m_held = false;
 };
 
 #endif // SCENARIORUNNER_H
