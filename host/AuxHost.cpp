@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "ConsoleInput.h"
+#include "JUnitReport.h"
 #include "PlatformObserver.h"
 #include "PluginLoader.h"
 #include "QmlProbe.h"
@@ -240,9 +241,24 @@ void AuxHost::finish()
                                counted(m_probe->enterSignals(), "enter request", "enter requests"));
     if (qmlErrors)
         summary += QStringLiteral(", ") + counted(qmlErrors, "QML error", "QML errors");
+    const Expectations &expectations = m_runner->expectations();
+    if (!expectations.results().isEmpty())
+        summary += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
     m_timeline->note(summary);
 
-    if (qmlErrors && m_status == Done)
+    if (!m_options.junitFile.isEmpty()) {
+        const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
+            : m_options.interactive                            ? QStringLiteral("<stdin>")
+                                                               : QString::fromLatin1(bundledScenario);
+        QString error;
+        if (!JUnitReport::write(m_options.junitFile, suite, expectations.results(), m_timeline->elapsedMs(), &error)) {
+            complain(QStringLiteral("aux-host: ") + error);
+            m_status = BadInput;
+        }
+    }
+
+    // A failed expectation is a fault the run found, as a QML error is.
+    if ((qmlErrors || expectations.failed()) && m_status == Done)
         m_status = QmlErrors;
     QCoreApplication::exit(m_status);
 }

@@ -31,6 +31,7 @@ class AuxHost : public QObject
     Q_OBJECT
 
 public:
+    // QmlErrors also stands for failed expectations: the run found a fault.
     enum ExitStatus { Done = 0, QmlErrors = 1, BadInput = 2 };
 
     AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);

@@ -34,8 +34,12 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, render the window to FILE.png and end (implies --gui)."), QStringLiteral("FILE.png"));
+    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only parse the scenario files given instead of a QML file; list every bad line."));
+    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
+    const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
+    const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
     parser.addOptions({plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                       quietOption, guiOption, screenshotOption});
+                       quietOption, guiOption, screenshotOption, checkOption, testOption, timelineOption, junitOption});
     // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
@@ -44,7 +48,14 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         *error = what;
         return Parse::Error;
     };
-    if (!parser.parse(arguments))
+    // What follows -- belongs to QtTest, in --test mode.
+    QStringList own = arguments;
+    const int dashes = arguments.indexOf(QStringLiteral("--"));
+    if (dashes >= 0) {
+        own = arguments.mid(0, dashes);
+        testArguments = arguments.mid(dashes + 1);
+    }
+    if (!parser.parse(own))
         return fail(parser.errorText());
     m_help = parser.helpText();
     if (parser.isSet(helpOption))
@@ -78,7 +89,29 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     screenshot = parser.value(screenshotOption);
     gui = parser.isSet(guiOption) || !screenshot.isEmpty();
 
+    timelineFile = parser.value(timelineOption);
+    junitFile = parser.value(junitOption);
     const QStringList files = parser.positionalArguments();
+    if (dashes >= 0 && !parser.isSet(testOption))
+        return fail(QStringLiteral("options after -- are QtTest's, for --test"));
+    if (parser.isSet(checkOption) && parser.isSet(testOption))
+        return fail(QStringLiteral("--check and --test do not go together"));
+    if (parser.isSet(checkOption)) {
+        if (files.isEmpty())
+            return fail(QStringLiteral("--check needs the scenario files to check"));
+        mode = Mode::Check;
+        checkFiles = files;
+        return Parse::Run;
+    }
+    if (parser.isSet(testOption)) {
+        if (!files.isEmpty())
+            return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
+        if (interactive || gui || !scenarioFile.isEmpty() || !junitFile.isEmpty())
+            return fail(QStringLiteral("--test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)"));
+        mode = Mode::Test;
+        testPath = parser.value(testOption);
+        return Parse::Run;
+    }
     if (files.size() > 1)
         return fail(QStringLiteral("one QML file at most, got %1").arg(files.size()));
     qmlFile = files.value(0);
@@ -88,6 +121,10 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
 QString HostOptions::helpText() const
 {
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
-        + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down | attach-null on|off | quit\n")
-        + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors, 2 bad command line, scenario or plugin.\n");
+        + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down|restart | attach-null on|off | settle | quit\n")
+        + QStringLiteral("  <ms> expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n")
+        + QStringLiteral("  <ms> expect no signal auxConnectStateChanged | expect no signal enterAUX\n")
+        + QStringLiteral("  <ms> expect read N | expect registrations N\n")
+        + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors or an expectation failed,\n"
+                         "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
 }

@@ -5,10 +5,12 @@
 #include <QStringList>
 
 /*
- * aux-host's command line: aux-host [options] [file.qml]
+ * aux-host's command line: aux-host [options] [file.qml],
+ * aux-host --check FILE..., aux-host --test PATH [-- QtTest options]
  */
 struct HostOptions {
     enum class Parse { Run, Help, Error };
+    enum class Mode { Run, Check, Test };
 
     QString pluginPath;
     QString name = QStringLiteral("auxCtrl");
@@ -21,6 +23,12 @@ struct HostOptions {
     bool interactive = false;
     bool quiet = false;
     bool gui = false;
+    Mode mode = Mode::Run;
+    QStringList checkFiles;    // --check: the scenario files to parse
+    QString testPath;          // --test: a tst_*.qml file or a folder of them
+    QStringList testArguments; // --test: QtTest's own options, after --
+    QString timelineFile;      // the timeline as JSON Lines as well
+    QString junitFile;         // the expect steps as JUnit XML
 
     // `arguments` begins with the program name, as QCoreApplication::arguments().
     Parse parse(const QStringList &arguments, QString *error);

@@ -80,6 +80,8 @@ struct PlatformObserverHooks {
     {
         if (!activeObserver)
             return;
+        if (activeObserver->m_forwardQtMessages && activeObserver->m_previousHandler && type != QtFatalMsg)
+            activeObserver->m_previousHandler(type, context, text);
         const QByteArray category = context.category ? QByteArray(context.category) : QByteArray("default");
         // console.log() and friends of the QML file are QML's own words.
         if (category == "qml" || category == "js") {
@@ -99,8 +101,9 @@ struct PlatformObserverHooks {
     }
 };
 
-PlatformObserver::PlatformObserver(Timeline *timeline)
+PlatformObserver::PlatformObserver(Timeline *timeline, bool forwardQtMessages)
     : m_timeline(timeline)
+    , m_forwardQtMessages(forwardQtMessages)
 {
     Q_ASSERT(!activeObserver);
     activeObserver = this;

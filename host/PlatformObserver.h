@@ -17,7 +17,9 @@ class Timeline;
 class PlatformObserver
 {
 public:
-    explicit PlatformObserver(Timeline *timeline);
+    // With `forwardQtMessages` Qt's messages also go on to the handler that
+    // was installed before (Qt's own, or QtTest's), as under --test.
+    explicit PlatformObserver(Timeline *timeline, bool forwardQtMessages = false);
     ~PlatformObserver();
     PlatformObserver(const PlatformObserver &) = delete;
     PlatformObserver &operator=(const PlatformObserver &) = delete;
@@ -30,6 +32,7 @@ private:
 
     Timeline *m_timeline;
     QtMessageHandler m_previousHandler;
+    bool m_forwardQtMessages;
 };
 
 #endif // PLATFORMOBSERVER_H

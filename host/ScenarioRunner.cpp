@@ -12,7 +12,11 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
     , m_probe(probe)
     , m_simulator(simulator)
     , m_startMs(timeline->elapsedMs())
+    , m_expectations(timeline)
 {
+    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this,
+            [this](int state) { m_expectations.heardAuxConnectStateChanged(state); });
+    connect(probe, &QmlProbe::enterAUXHeard, this, [this] { m_expectations.heardEnterAUX(); });
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScenarioRunner::runDue);
@@ -53,11 +57,17 @@ void ScenarioRunner::schedule()
 
 void ScenarioRunner::runDue()
 {
+    // A settle step lets the event loop run, and with it this timer: the
+    // outer call goes on with the steps then due.
+    if (m_running)
+        return;
+    m_running = true;
     while (!m_pending.empty() && !m_quit && m_pending.front().atMs <= m_timeline->elapsedMs()) {
         const ScenarioStep step = m_pending.front();
         m_pending.pop_front();
         execute(step);
     }
+    m_running = false;
     if (m_quit)
         return;
     schedule();
@@ -86,6 +96,22 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         break;
     case ScenarioStep::AttachNull:
         m_simulator->setAttachNull(step.value != 0);
+        break;
+    case ScenarioStep::RestartAppCommon:
+        m_simulator->restartAppCommon();
+        break;
+    case ScenarioStep::Settle:
+        m_simulator->settle();
+        break;
+    case ScenarioStep::ExpectSignal:
+    case ScenarioStep::ExpectNoSignal:
+        m_expectations.judge(step);
+        break;
+    case ScenarioStep::ExpectRead:
+        m_expectations.judge(step, m_probe->read());
+        break;
+    case ScenarioStep::ExpectRegistrations:
+        m_expectations.judge(step, m_simulator->registrations());
         break;
     case ScenarioStep::Help:
         break;

@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "Expectations.h"
 #include "ScenarioStep.h"
 
 class QmlProbe;
@@ -17,6 +18,8 @@ class Timeline;
  * calls through the probe, everything else through the simulator.
  * Steps run in the order of their times, steps of the same time in the
  * order they were added; a step whose time has passed runs at once.
+ * Expect steps are judged by its Expectations, against the signals the
+ * probe hears.
  */
 class ScenarioRunner : public QObject
 {
@@ -28,6 +31,7 @@ public:
     void add(const ScenarioStep &step);
     void add(const QVector<ScenarioStep> &steps);
     bool isIdle() const;
+    const Expectations &expectations() const { return m_expectations; }
 
 Q_SIGNALS:
     // Every step added so far has run.
@@ -45,6 +49,8 @@ private:
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;
+    Expectations m_expectations;
+    bool m_running = false; // runDue() is playing steps
     bool m_quit = false;
 };
 

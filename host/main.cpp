@@ -14,6 +14,9 @@
 
 #include "AuxHost.h"
 #include "HostOptions.h"
+#include "JsonTimelineWriter.h"
+#include "QuickTestSetup.h"
+#include "ScenarioCheck.h"
 #include "Timeline.h"
 
 namespace {
@@ -31,6 +34,19 @@ void ensureRuntimeDir()
     if (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
         && (info.st_mode & 0777) == 0700)
         qputenv("XDG_RUNTIME_DIR", dir);
+}
+
+// --check: every bad line of every file, nothing run.
+int checkScenarios(const QStringList &files)
+{
+    int bad = 0;
+    for (const QString &file : files) {
+        for (const QString &problem : ScenarioCheck::problems(file)) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(problem));
+            ++bad;
+        }
+    }
+    return bad ? AuxHost::BadInput : AuxHost::Done;
 }
 
 } // namespace
@@ -72,7 +88,24 @@ int main(int argc, char *argv[])
         break;
     }
 
-    Timeline timeline(stdout, options.quiet);
+    if (options.mode == HostOptions::Mode::Check)
+        return checkScenarios(options.checkFiles);
+
+    // Under --test standard output is QtTest's: the timeline goes only to
+    // its JSON file, if one is named.
+    Timeline timeline(options.mode == HostOptions::Mode::Test ? nullptr : stdout, options.quiet);
+    JsonTimelineWriter json;
+    if (!options.timelineFile.isEmpty()) {
+        if (!json.open(options.timelineFile, &error)) {
+            std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+            return AuxHost::BadInput;
+        }
+        timeline.addSink(&json);
+    }
+    if (options.mode == HostOptions::Mode::Test) {
+        QuickTestSetup tests(options, &timeline);
+        return tests.run(argv[0]);
+    }
     AuxHost host(options, &timeline);
     return host.run();
 }
