@@ -21,6 +21,7 @@ Rectangle {
 
     AuxTile {
         id: tile
+        objectName: "auxTile"
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
         height: 112
         connected: screen.connected
@@ -28,6 +29,7 @@ Rectangle {
     }
 
     EnterButton {
+        objectName: "enterButton"
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 20 }
         text: qsTr("Enter AUX")
         onClicked: auxCtrl.reqEnterAUX()

@@ -131,8 +131,9 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
         "qml: auxConnectState is 0",
     }));
     // Four reads of the scenario's, and the sample's one read at load and
-    // one per change: each is a query to app-common.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request"));
+    // one per change: each is a query to app-common. The scenario checks
+    // itself as it goes.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
     QCOMPARE(run.lines.size(), run.events().size() + 1);
 }
 
