@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #ifndef AUX_HOST_DEFAULT_PLUGIN
@@ -34,8 +35,11 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, render the window to FILE.png and end (implies --gui)."), QStringLiteral("FILE.png"));
+    const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
+    const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's)."), QStringLiteral("WxH"));
     parser.addOptions({plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                       quietOption, guiOption, screenshotOption});
+                       quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption});
     // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
@@ -44,9 +48,18 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         *error = what;
         return Parse::Error;
     };
-    if (!parser.parse(arguments))
+    // Qt's own -qmljsdebugger=... is Qt's to read, as for qmlscene.
+    QStringList ours;
+    for (const QString &a : arguments) {
+        if (a.startsWith(QLatin1String("-qmljsdebugger=")))
+            qmlDebugger = a;
+        else
+            ours << a;
+    }
+    if (!parser.parse(ours))
         return fail(parser.errorText());
-    m_help = parser.helpText();
+    if (QCoreApplication::instance())
+        m_help = parser.helpText();
     if (parser.isSet(helpOption))
         return Parse::Help;
 
@@ -77,6 +90,16 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     quiet = parser.isSet(quietOption);
     screenshot = parser.value(screenshotOption);
     gui = parser.isSet(guiOption) || !screenshot.isEmpty();
+    panel = !parser.isSet(noPanelOption);
+    imports = parser.values(importOption);
+
+    if (parser.isSet(sizeOption)) {
+        static const QRegularExpression wxh(QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})$"));
+        const QRegularExpressionMatch m = wxh.match(parser.value(sizeOption));
+        if (!m.hasMatch())
+            return fail(QStringLiteral("--size: '%1' is not WIDTHxHEIGHT in pixels, e.g. 800x480").arg(parser.value(sizeOption)));
+        size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
 
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
@@ -89,5 +112,7 @@ QString HostOptions::helpText() const
 {
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
         + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down | attach-null on|off | quit\n")
+        + QStringLiteral("\nQt's -qmljsdebugger=... is taken as qmlscene takes it: QML debugging is enabled\n"
+                         "only when it is given.\n")
         + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors, 2 bad command line, scenario or plugin.\n");
 }
