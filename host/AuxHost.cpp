@@ -3,18 +3,25 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "ConsoleInput.h"
+#include "ControlPanel.h"
+#include "DisplaySetup.h"
+#include "FrameSettler.h"
+#include "InteractiveSteps.h"
 #include "JUnitReport.h"
 #include "PlatformObserver.h"
 #include "PluginLoader.h"
+#include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
 #include "ScenarioParser.h"
 #include "ScenarioRunner.h"
+#include "ScreenReloader.h"
 #include "Simulator.h"
 #include "Timeline.h"
 
@@ -34,18 +41,6 @@ QString counted(int n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-// "file:line:column: what", with a local path rather than a file: URL.
-QString located(const QQmlError &error)
-{
-    const QUrl url = error.url();
-    QString where = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    if (error.line() > 0)
-        where += QStringLiteral(":%1").arg(error.line());
-    if (error.column() > 0)
-        where += QStringLiteral(":%1").arg(error.column());
-    return where + QStringLiteral(": ") + error.description();
-}
-
 } // namespace
 
 AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent)
@@ -55,10 +50,16 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
 {
     // QML's runtime errors belong on the timeline, next to what caused them.
     m_engine.setOutputWarningsToStandardError(false);
+    // Warnings that break nothing (a deprecation, a binding loop) are not
+    // errors: they neither count nor change the exit status.
     connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
+            if (QmlDiagnostics::isHarmless(w)) {
+                m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
+                continue;
+            }
             ++m_qmlErrors;
-            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + located(w));
+            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w));
         }
     });
 }
@@ -92,7 +93,14 @@ int AuxHost::run()
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::finish);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
+    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_simulator.get(), m_timeline);
     m_runner->add(steps);
+    // A window to work in, rather than one to take a picture of.
+    if (m_options.gui && m_options.screenshot.isEmpty()) {
+        watchScreen();
+        if (m_options.panel)
+            showPanel();
+    }
     if (m_options.interactive)
         startConsole();
     // An empty scenario is done at once.
@@ -164,18 +172,58 @@ bool AuxHost::loadQml()
         url = QUrl::fromLocalFile(file.absoluteFilePath());
     }
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loading the QML client %1").arg(url.toString()));
+    for (const QString &folder : qAsConst(m_options.imports))
+        m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
+    m_screen->setWindowSize(m_options.size);
     if (!m_screen->load(url)) {
         for (const QQmlError &e : m_screen->errors())
-            complain(located(e));
+            complain(QmlDiagnostics::located(e));
         return false;
     }
+    checkRenderer();
     return true;
+}
+
+void AuxHost::watchScreen()
+{
+    if (m_options.qmlFile.isEmpty())
+        return; // the bundled sample does not change
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(m_options.qmlFile).absoluteFilePath());
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), &m_engine, m_timeline, url, m_options.imports);
+    connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) { m_qmlErrors += errors; });
+    connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
+        if (ok)
+            checkRenderer();
+    });
+}
+
+void AuxHost::showPanel()
+{
+    m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
+    if (!m_panel->show(m_screen->window())) {
+        // The screen works without it; say why it is missing.
+        for (const QQmlError &e : m_panel->errors())
+            m_timeline->add(Timeline::Source::Host, QStringLiteral("no control panel: ") + QmlDiagnostics::located(e));
+        m_panel.reset();
+    }
+}
+
+void AuxHost::checkRenderer()
+{
+    if (m_warnedRenderer || !m_options.gui || !DisplaySetup::softwareRenderer()
+        || !DisplaySetup::holdsShaderEffects(m_screen->rootObject()))
+        return;
+    m_warnedRenderer = true;
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("warning: the software renderer (the offscreen platform's) does not draw shader "
+                                   "effects, which this screen has (graphical effects such as DropShadow, "
+                                   "layer.effect): they are missing from the window and the screenshot. On a display, "
+                                   "Xvfb included (xvfb-run aux-host ...), Qt draws them with OpenGL."));
 }
 
 void AuxHost::startConsole()
 {
-    m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
     m_console = std::make_unique<ConsoleInput>();
     connect(m_console.get(), &ConsoleInput::lineRead, this, &AuxHost::onConsoleLine);
     connect(m_console.get(), &ConsoleInput::closed, this, &AuxHost::finishWhenDone);
@@ -186,21 +234,9 @@ void AuxHost::onConsoleLine(const QString &line)
 {
     if (m_finished)
         return;
-    ScenarioStep step;
-    switch (m_consoleParser->parseLine(line, &step)) {
-    case ScenarioParser::Result::Step:
-        if (step.command == ScenarioStep::Help)
-            m_timeline->note(ScenarioParser::commandHelp().trimmed());
-        else
-            m_runner->add(step);
-        break;
-    case ScenarioParser::Result::Blank:
-        break;
-    case ScenarioParser::Result::Error:
-        // The console goes on; only a scenario file is refused whole.
-        complain(m_consoleParser->errorString());
-        break;
-    }
+    // The console goes on after a bad line; only a scenario file is refused whole.
+    if (!m_steps->takeConsoleLine(line))
+        complain(m_steps->errorString());
 }
 
 void AuxHost::finishWhenDone()
@@ -223,6 +259,10 @@ void AuxHost::finish()
     m_simulator->settle();
 
     if (!m_options.screenshot.isEmpty()) {
+        // The picture is of the end state: transitions and animations done.
+        if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
+            m_timeline->add(Timeline::Source::Host,
+                            QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
         QString error;
         if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
             m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));

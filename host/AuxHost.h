@@ -11,12 +11,14 @@
 #include "ScenarioStep.h"
 
 class ConsoleInput;
+class ControlPanel;
+class InteractiveSteps;
 class PlatformObserver;
 class PluginLoader;
 class QmlProbe;
 class QmlScreen;
-class ScenarioParser;
 class ScenarioRunner;
+class ScreenReloader;
 class Simulator;
 class Timeline;
 
@@ -45,6 +47,9 @@ private:
     void startSimulator();
     bool createController();
     bool loadQml();
+    void watchScreen();
+    void showPanel();
+    void checkRenderer();
     void startConsole();
     void onConsoleLine(const QString &line);
     void finishWhenDone();
@@ -62,9 +67,12 @@ private:
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;
     std::unique_ptr<ScenarioRunner> m_runner;
+    std::unique_ptr<InteractiveSteps> m_steps;
+    std::unique_ptr<ControlPanel> m_panel;
+    std::unique_ptr<ScreenReloader> m_reloader;
     std::unique_ptr<ConsoleInput> m_console;
-    std::unique_ptr<ScenarioParser> m_consoleParser;
     int m_qmlErrors = 0;
+    bool m_warnedRenderer = false;
     int m_status = Done;
     bool m_finished = false;
 };

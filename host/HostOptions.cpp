@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #ifndef AUX_HOST_DEFAULT_PLUGIN
@@ -34,12 +35,16 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, render the window to FILE.png and end (implies --gui)."), QStringLiteral("FILE.png"));
+    const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
+    const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's)."), QStringLiteral("WxH"));
     const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only parse the scenario files given instead of a QML file; list every bad line."));
     const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
     const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
     const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
     parser.addOptions({plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                       quietOption, guiOption, screenshotOption, checkOption, testOption, timelineOption, junitOption});
+                       quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption,
+                       checkOption, testOption, timelineOption, junitOption});
     // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
@@ -55,9 +60,18 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         own = arguments.mid(0, dashes);
         testArguments = arguments.mid(dashes + 1);
     }
-    if (!parser.parse(own))
+    // Qt's own -qmljsdebugger=... is Qt's to read, as for qmlscene.
+    QStringList ours;
+    for (const QString &a : qAsConst(own)) {
+        if (a.startsWith(QLatin1String("-qmljsdebugger=")))
+            qmlDebugger = a;
+        else
+            ours << a;
+    }
+    if (!parser.parse(ours))
         return fail(parser.errorText());
-    m_help = parser.helpText();
+    if (QCoreApplication::instance())
+        m_help = parser.helpText();
     if (parser.isSet(helpOption))
         return Parse::Help;
 
@@ -88,6 +102,16 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     quiet = parser.isSet(quietOption);
     screenshot = parser.value(screenshotOption);
     gui = parser.isSet(guiOption) || !screenshot.isEmpty();
+    panel = !parser.isSet(noPanelOption);
+    imports = parser.values(importOption);
+
+    if (parser.isSet(sizeOption)) {
+        static const QRegularExpression wxh(QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})$"));
+        const QRegularExpressionMatch m = wxh.match(parser.value(sizeOption));
+        if (!m.hasMatch())
+            return fail(QStringLiteral("--size: '%1' is not WIDTHxHEIGHT in pixels, e.g. 800x480").arg(parser.value(sizeOption)));
+        size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
 
     timelineFile = parser.value(timelineOption);
     junitFile = parser.value(junitOption);
@@ -125,6 +149,8 @@ QString HostOptions::helpText() const
         + QStringLiteral("  <ms> expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n")
         + QStringLiteral("  <ms> expect no signal auxConnectStateChanged | expect no signal enterAUX\n")
         + QStringLiteral("  <ms> expect read N | expect registrations N\n")
+        + QStringLiteral("\nQt's -qmljsdebugger=... is taken as qmlscene takes it: QML debugging is enabled\n"
+                         "only when it is given.\n")
         + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors or an expectation failed,\n"
                          "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
 }

@@ -35,12 +35,11 @@ Item {
         }
 
         // A screen that is connected: app-common running, the screen registered
-        // through checkCommonApp(), AUX status 1 delivered and handled.
+        // by its own checkCommonApp(), AUX status 1 delivered and handled.
         function connectedScreen() {
             Simulator.appCommonRunning = true
             var screen = createTemporaryObject(screenComponent, root)
             verify(screen)
-            auxCtrl.checkCommonApp()
             Simulator.settle()
             compare(Simulator.registrations, 1)
             Simulator.notify(1)
@@ -52,9 +51,14 @@ Item {
             return findChild(screen, "auxTile").connected ? "AUX connected" : "AUX not connected"
         }
 
+        // app-common stopped: the screen's checkCommonApp() has it started,
+        // and the screen registers once the start has completed.
         function test_notConnectedAtFirst() {
             var screen = createTemporaryObject(screenComponent, root)
+            compare(Simulator.registrations, 0)
             Simulator.settle()
+            compare(Simulator.appCommonRunning, true)
+            compare(Simulator.registrations, 1)
             compare(screen.auxState, 0)
             compare(screen.connected, false)
             compare(tileText(screen), "AUX not connected")
