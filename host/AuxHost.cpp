@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -11,14 +12,21 @@
 #include <unistd.h>
 
 #include "ConsoleInput.h"
+#include "ControlPanel.h"
+#include "DisplaySetup.h"
+#include "FrameSettler.h"
+#include "InteractiveSteps.h"
+#include "JUnitReport.h"
 #include "LineEditor.h"
 #include "PlatformObserver.h"
 #include "PluginLoader.h"
+#include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
+#include "ScreenReloader.h"
 #include "SignalWatcher.h"
 #include "Simulator.h"
 #include "Timeline.h"
@@ -43,18 +51,6 @@ QString counted(int n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-// "file:line:column: what", with a local path rather than a file: URL.
-QString located(const QQmlError &error)
-{
-    const QUrl url = error.url();
-    QString where = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    if (error.line() > 0)
-        where += QStringLiteral(":%1").arg(error.line());
-    if (error.column() > 0)
-        where += QStringLiteral(":%1").arg(error.column());
-    return where + QStringLiteral(": ") + error.description();
-}
-
 } // namespace
 
 AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent)
@@ -64,10 +60,16 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
 {
     // QML's runtime errors belong on the timeline, next to what caused them.
     m_engine.setOutputWarningsToStandardError(false);
+    // Warnings that break nothing (a deprecation, a binding loop) are not
+    // errors: they neither count nor change the exit status.
     connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
+            if (QmlDiagnostics::isHarmless(w)) {
+                m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
+                continue;
+            }
             ++m_qmlErrors;
-            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + located(w));
+            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w));
         }
     });
 }
@@ -117,7 +119,14 @@ int AuxHost::run()
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
     if (steps.isEmpty() && !(m_options.interactive && m_options.scenarioFile.isEmpty()))
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
+    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_simulator.get(), m_timeline);
     m_runner->add(steps);
+    // A window to work in, rather than one to take a picture of.
+    if (m_options.gui && m_options.screenshot.isEmpty()) {
+        watchScreen();
+        if (m_options.panel)
+            showPanel();
+    }
     if (m_options.interactive)
         startConsole();
     if (!m_options.recordFile.isEmpty() && !startRecording())
@@ -202,12 +211,16 @@ bool AuxHost::loadQml()
         url = QUrl::fromLocalFile(file.absoluteFilePath());
     }
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loading the QML client %1").arg(url.toString()));
+    for (const QString &folder : qAsConst(m_options.imports))
+        m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
+    m_screen->setWindowSize(m_options.size);
     if (!m_screen->load(url)) {
         for (const QQmlError &e : m_screen->errors())
-            complain(located(e));
+            complain(QmlDiagnostics::located(e));
         return false;
     }
+    checkRenderer();
     return true;
 }
 
@@ -222,6 +235,43 @@ bool AuxHost::startRecording()
         return false;
     }
     return true;
+}
+
+void AuxHost::watchScreen()
+{
+    if (m_options.qmlFile.isEmpty())
+        return; // the bundled sample does not change
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(m_options.qmlFile).absoluteFilePath());
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), &m_engine, m_timeline, url, m_options.imports);
+    connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) { m_qmlErrors += errors; });
+    connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
+        if (ok)
+            checkRenderer();
+    });
+}
+
+void AuxHost::showPanel()
+{
+    m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
+    if (!m_panel->show(m_screen->window())) {
+        // The screen works without it; say why it is missing.
+        for (const QQmlError &e : m_panel->errors())
+            m_timeline->add(Timeline::Source::Host, QStringLiteral("no control panel: ") + QmlDiagnostics::located(e));
+        m_panel.reset();
+    }
+}
+
+void AuxHost::checkRenderer()
+{
+    if (m_warnedRenderer || !m_options.gui || !DisplaySetup::softwareRenderer()
+        || !DisplaySetup::holdsShaderEffects(m_screen->rootObject()))
+        return;
+    m_warnedRenderer = true;
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("warning: the software renderer (the offscreen platform's) does not draw shader "
+                                   "effects, which this screen has (graphical effects such as DropShadow, "
+                                   "layer.effect): they are missing from the window and the screenshot. On a display, "
+                                   "Xvfb included (xvfb-run aux-host ...), Qt draws them with OpenGL."));
 }
 
 void AuxHost::startConsole()
@@ -255,17 +305,14 @@ void AuxHost::onConsoleLine(const QByteArray &line)
     m_consoleParser->setTimeBase(m_runner->scenarioMs());
     switch (m_consoleParser->parseLine(line, &step)) {
     case ScenarioParser::Result::Step:
-        step.byHand = true;
-        if (step.command == ScenarioStep::Help)
-            m_timeline->note(ScenarioParser::commandHelp().trimmed());
-        else if (step.command == ScenarioStep::Pending)
+        if (step.command == ScenarioStep::Pending)
             showPending();
         else if (m_quitting && step.command == ScenarioStep::Quit)
             finishNow();
         else if (m_quitting)
             complain(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
         else
-            m_runner->add(step);
+            m_steps->take(step);
         break;
     case ScenarioParser::Result::Blank:
         break;
@@ -366,6 +413,10 @@ void AuxHost::finish()
     settle();
 
     if (!m_options.screenshot.isEmpty()) {
+        // The picture is of the end state: transitions and animations done.
+        if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
+            m_timeline->add(Timeline::Source::Host,
+                            QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
         QString error;
         if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
             m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));
@@ -389,9 +440,24 @@ void AuxHost::finish()
                                counted(m_probe->enterSignals(), "enter request", "enter requests"));
     if (qmlErrors)
         summary += QStringLiteral(", ") + counted(qmlErrors, "QML error", "QML errors");
+    const Expectations &expectations = m_runner->expectations();
+    if (!expectations.results().isEmpty())
+        summary += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
     m_timeline->note(summary);
 
-    if (qmlErrors && m_status == Done)
+    if (!m_options.junitFile.isEmpty()) {
+        const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
+            : m_options.interactive                            ? QStringLiteral("<stdin>")
+                                                               : QString::fromLatin1(bundledScenario);
+        QString error;
+        if (!JUnitReport::write(m_options.junitFile, suite, expectations.results(), m_timeline->elapsedMs(), &error)) {
+            complain(QStringLiteral("aux-host: ") + error);
+            m_status = BadInput;
+        }
+    }
+
+    // A failed expectation is a fault the run found, as a QML error is.
+    if ((qmlErrors || expectations.failed()) && m_status == Done)
         m_status = QmlErrors;
     if (m_leftWorkBehind)
         std::fflush(nullptr);

@@ -11,6 +11,8 @@
 #include "ScenarioStep.h"
 
 class ConsoleInput;
+class ControlPanel;
+class InteractiveSteps;
 class LineEditor;
 class PlatformObserver;
 class PluginLoader;
@@ -19,6 +21,7 @@ class QmlScreen;
 class ScenarioParser;
 class ScenarioRecorder;
 class ScenarioRunner;
+class ScreenReloader;
 class SignalWatcher;
 class Simulator;
 class Timeline;
@@ -34,6 +37,7 @@ class AuxHost : public QObject
     Q_OBJECT
 
 public:
+    // QmlErrors also stands for failed expectations: the run found a fault.
     enum ExitStatus { Done = 0, QmlErrors = 1, BadInput = 2 };
 
     AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
@@ -52,6 +56,9 @@ private:
     bool createController();
     bool loadQml();
     bool startRecording();
+    void watchScreen();
+    void showPanel();
+    void checkRenderer();
     void startConsole();
     void onConsoleLine(const QByteArray &line);
     void showPending();
@@ -76,12 +83,16 @@ private:
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;
     std::unique_ptr<ScenarioRunner> m_runner;
+    std::unique_ptr<InteractiveSteps> m_steps;
+    std::unique_ptr<ControlPanel> m_panel;
+    std::unique_ptr<ScreenReloader> m_reloader;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<ConsoleInput> m_console;
     std::unique_ptr<LineEditor> m_editor;
     std::unique_ptr<ScenarioParser> m_consoleParser;
     std::unique_ptr<ScenarioRecorder> m_recorder;
     int m_qmlErrors = 0;
+    bool m_warnedRenderer = false;
     int m_status = Done;
     bool m_finished = false;
     bool m_quitting = false; // quit asked for, waiting for a start to complete

@@ -79,7 +79,7 @@ QString Expectations::mismatch(const ScenarioStep &step, const QVariant &observe
     case ScenarioStep::ExpectRegistrations:
         if (observed.toLongLong() == qlonglong(step.value))
             return QString();
-        return QStringLiteral("expected %1, saw %2").arg(registrations(step.value), registrations(observed.toLongLong()));
+        return QStringLiteral("expected %1, saw %2").arg(registrations(step.value)).arg(observed.toLongLong());
     default:
         break;
     }

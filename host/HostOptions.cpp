@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -94,10 +95,18 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, render the window to FILE.png and end (implies --gui)."), QStringLiteral("FILE.png"));
+    const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
+    const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's)."), QStringLiteral("WxH"));
+    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only parse the scenario files given instead of a QML file; list every bad line."));
+    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
+    const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
+    const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     parser.addOptions({plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                       quietOption, guiOption, screenshotOption, recordOption, forceOption});
+                       quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption,
+                       checkOption, testOption, timelineOption, junitOption, recordOption, forceOption});
     // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
@@ -106,9 +115,25 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         *error = what;
         return Parse::Error;
     };
-    if (!parser.parse(arguments))
+    // What follows -- belongs to QtTest, in --test mode.
+    QStringList own = arguments;
+    const int dashes = arguments.indexOf(QStringLiteral("--"));
+    if (dashes >= 0) {
+        own = arguments.mid(0, dashes);
+        testArguments = arguments.mid(dashes + 1);
+    }
+    // Qt's own -qmljsdebugger=... is Qt's to read, as for qmlscene.
+    QStringList ours;
+    for (const QString &a : qAsConst(own)) {
+        if (a.startsWith(QLatin1String("-qmljsdebugger=")))
+            qmlDebugger = a;
+        else
+            ours << a;
+    }
+    if (!parser.parse(ours))
         return fail(Printable::token(parser.errorText(), 200));
-    m_help = parser.helpText();
+    if (QCoreApplication::instance())
+        m_help = parser.helpText();
     if (parser.isSet(helpOption))
         return Parse::Help;
 
@@ -178,8 +203,40 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         return fail(QStringLiteral("--record: needs --interactive or --gui, where steps are taken by hand"));
     if (!recordFile.isEmpty() && !scenarioFile.isEmpty())
         return fail(QStringLiteral("--record: not with --scenario (the recording would not hold the scenario's steps)"));
+    panel = !parser.isSet(noPanelOption);
+    imports = parser.values(importOption);
 
+    if (parser.isSet(sizeOption)) {
+        static const QRegularExpression wxh(QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})$"));
+        const QRegularExpressionMatch m = wxh.match(parser.value(sizeOption));
+        if (!m.hasMatch())
+            return fail(QStringLiteral("--size: '%1' is not WIDTHxHEIGHT in pixels, e.g. 800x480").arg(parser.value(sizeOption)));
+        size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+
+    timelineFile = parser.value(timelineOption);
+    junitFile = parser.value(junitOption);
     const QStringList files = parser.positionalArguments();
+    if (dashes >= 0 && !parser.isSet(testOption))
+        return fail(QStringLiteral("options after -- are QtTest's, for --test"));
+    if (parser.isSet(checkOption) && parser.isSet(testOption))
+        return fail(QStringLiteral("--check and --test do not go together"));
+    if (parser.isSet(checkOption)) {
+        if (files.isEmpty())
+            return fail(QStringLiteral("--check needs the scenario files to check"));
+        mode = Mode::Check;
+        checkFiles = files;
+        return Parse::Run;
+    }
+    if (parser.isSet(testOption)) {
+        if (!files.isEmpty())
+            return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
+        if (interactive || gui || !scenarioFile.isEmpty() || !junitFile.isEmpty())
+            return fail(QStringLiteral("--test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)"));
+        mode = Mode::Test;
+        testPath = parser.value(testOption);
+        return Parse::Run;
+    }
     if (files.size() > 1)
         return fail(QStringLiteral("one QML file at most, got %1").arg(files.size()));
     qmlFile = files.value(0);
@@ -194,7 +251,13 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
 QString HostOptions::helpText() const
 {
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
-        + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down | attach-null on|off | quit\n")
+        + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down|restart | attach-null on|off | settle | quit\n")
+        + QStringLiteral("  <ms> expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n")
+        + QStringLiteral("  <ms> expect no signal auxConnectStateChanged | expect no signal enterAUX\n")
+        + QStringLiteral("  <ms> expect read N | expect registrations N\n")
         + QStringLiteral("  (+<ms>: that long after the previous step; times go up to 24 hours)\n")
-        + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors, 2 bad command line, scenario or plugin.\n");
+        + QStringLiteral("\nQt's -qmljsdebugger=... is taken as qmlscene takes it: QML debugging is enabled\n"
+                         "only when it is given.\n")
+        + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors or an expectation failed,\n"
+                         "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
 }

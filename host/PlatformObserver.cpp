@@ -1,7 +1,9 @@
 #include "PlatformObserver.h"
 
+#include <QRegularExpression>
 #include <QString>
 
+#include "QmlDiagnostics.h"
 #include "Timeline.h"
 #include "app_common_sim.h"
 #include "platform_sim.h"
@@ -83,13 +85,23 @@ struct PlatformObserverHooks {
     {
         if (!activeObserver)
             return;
+        if (activeObserver->m_forwardQtMessages && activeObserver->m_previousHandler && type != QtFatalMsg)
+            activeObserver->m_previousHandler(type, context, text);
         const QByteArray category = context.category ? QByteArray(context.category) : QByteArray("default");
-        // console.log() and friends of the QML file are QML's own words.
-        if (category == "qml" || category == "js") {
+        // All of console.* is QML's own words: log() and its kin come in the
+        // "qml" and "js" categories; assert(), trace() and count() in the
+        // default one, located in the QML file by its URL; timeEnd() as a
+        // bare "name: Nms", which Qt writes with no context at all.
+        static const QRegularExpression timeEnd(QStringLiteral("^[^\\n]*: -?\\d+ms$"));
+        const QByteArray file(context.file);
+        const bool fromQmlFile = file.contains(":/") && !file.startsWith('/');
+        const bool console = category == "qml" || category == "js"
+            || (category == "default" && (fromQmlFile || (!context.file && type == QtDebugMsg && timeEnd.match(text).hasMatch())));
+        if (console) {
             QString where;
             if (context.file)
-                where = QStringLiteral("%1:%2: ").arg(QString::fromUtf8(context.file)).arg(context.line);
-            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + text, messageDetails(context, text));
+                where = QStringLiteral("%1:%2: ").arg(QmlDiagnostics::withPlainPaths(QString::fromUtf8(context.file))).arg(context.line);
+            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(context, text));
             return;
         }
         QString event = Timeline::quoted(text.toUtf8());
@@ -102,8 +114,9 @@ struct PlatformObserverHooks {
     }
 };
 
-PlatformObserver::PlatformObserver(Timeline *timeline)
+PlatformObserver::PlatformObserver(Timeline *timeline, bool forwardQtMessages)
     : m_timeline(timeline)
+    , m_forwardQtMessages(forwardQtMessages)
 {
     Q_ASSERT(!activeObserver);
     activeObserver = this;

@@ -19,7 +19,9 @@ class Timeline;
 class PlatformObserver
 {
 public:
-    explicit PlatformObserver(Timeline *timeline);
+    // With `forwardQtMessages` Qt's messages also go on to the handler that
+    // was installed before (Qt's own, or QtTest's), as under --test.
+    explicit PlatformObserver(Timeline *timeline, bool forwardQtMessages = false);
     ~PlatformObserver();
     PlatformObserver(const PlatformObserver &) = delete;
     PlatformObserver &operator=(const PlatformObserver &) = delete;
@@ -39,6 +41,7 @@ private:
     QtMessageHandler m_previousHandler;
     std::atomic<int> m_startsPending{0};
     std::atomic<qint64> m_startRequestedMs{0};
+    bool m_forwardQtMessages;
 };
 
 #endif // PLATFORMOBSERVER_H

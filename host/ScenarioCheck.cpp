@@ -10,8 +10,8 @@ QStringList ScenarioCheck::problems(const QString &path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString())};
 
-    // The parser keeps its line count and its clock across a bad line, so
-    // the lines after it are judged as they would be if it were fixed.
+    // The parser goes on after a bad line, counting lines; a bad line does
+    // not move its clock.
     ScenarioParser parser(path);
     QStringList result;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));

@@ -13,7 +13,11 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
     , m_probe(probe)
     , m_simulator(simulator)
     , m_startMs(timeline->elapsedMs())
+    , m_expectations(timeline)
 {
+    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this,
+            [this](int state) { m_expectations.heardAuxConnectStateChanged(state); });
+    connect(probe, &QmlProbe::enterAUXHeard, this, [this] { m_expectations.heardEnterAUX(); });
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScenarioRunner::runDue);
@@ -85,7 +89,8 @@ void ScenarioRunner::schedule()
 
 void ScenarioRunner::runDue()
 {
-    // The loop below picks up whatever falls due while a step runs.
+    // A settle step lets the event loop run, and with it this timer: the
+    // outer call goes on with the steps then due.
     if (m_running)
         return;
     m_running = true;
@@ -125,6 +130,22 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         break;
     case ScenarioStep::AttachNull:
         m_simulator->setAttachNull(step.value != 0);
+        break;
+    case ScenarioStep::RestartAppCommon:
+        m_simulator->restartAppCommon();
+        break;
+    case ScenarioStep::Settle:
+        m_simulator->settle();
+        break;
+    case ScenarioStep::ExpectSignal:
+    case ScenarioStep::ExpectNoSignal:
+        m_expectations.judge(step);
+        break;
+    case ScenarioStep::ExpectRead:
+        m_expectations.judge(step, m_probe->read());
+        break;
+    case ScenarioStep::ExpectRegistrations:
+        m_expectations.judge(step, m_simulator->registrations());
         break;
     case ScenarioStep::Help:
     case ScenarioStep::Pending:

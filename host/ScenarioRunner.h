@@ -7,6 +7,7 @@
 
 #include <deque>
 
+#include "Expectations.h"
 #include "ScenarioStep.h"
 
 class QmlProbe;
@@ -18,6 +19,8 @@ class Timeline;
  * calls through the probe, everything else through the simulator.
  * Steps run in the order of their times, steps of the same time in the
  * order they were added; a step whose time has passed runs at once.
+ * Expect steps are judged by its Expectations, against the signals the
+ * probe hears.
  */
 class ScenarioRunner : public QObject
 {
@@ -37,6 +40,7 @@ public:
     qint64 scenarioMs() const;
     // The steps still to run, in order, with their times since the start.
     QVector<ScenarioStep> pending() const;
+    const Expectations &expectations() const { return m_expectations; }
 
 Q_SIGNALS:
     // Every step added so far has run.
@@ -57,11 +61,10 @@ private:
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;
+    Expectations m_expectations;
+    bool m_running = false; // runDue() is playing steps
     bool m_quit = false;
-    // A step being run; the event loop can run meanwhile (a step that waits
-    // for the platform to settle), and must not start the next one.
-    bool m_running = false;
-    bool m_held = false;
+    bool m_held = false; // hold(): steps that fall due wait
 };
 
 #endif // SCENARIORUNNER_H

@@ -37,7 +37,7 @@ struct ScenarioStep {
     Signal signal = Signal::None;
     int line = 0;
     QString source; // the file (or "<stdin>") the step was read from
-    // Taken by hand, at the console (not played from a file): --record writes it down.
+    // Taken by hand, at the console or the panel (not played from a file): --record writes it down.
     bool byHand = false;
 
     // The step as it would be written in a scenario, without the time.

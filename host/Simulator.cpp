@@ -39,7 +39,12 @@ Simulator::~Simulator()
 
 void Simulator::registerQmlSingleton(Simulator *simulator)
 {
-    qmlRegisterSingletonInstance("AuxHost", 1, 0, "Simulator", simulator);
+    // One object for every engine of the process (QML tests make one a file),
+    // never deleted by an engine that goes away.
+    qmlRegisterSingletonType<Simulator>("AuxHost", 1, 0, "Simulator", [simulator](QQmlEngine *, QJSEngine *) -> QObject * {
+        QQmlEngine::setObjectOwnership(simulator, QQmlEngine::CppOwnership);
+        return simulator;
+    });
 }
 
 void Simulator::configure(const Settings &settings)

@@ -54,8 +54,8 @@ public:
     explicit Simulator(const Settings &settings, Timeline *timeline = nullptr, QObject *parent = nullptr);
     ~Simulator() override;
 
-    // Makes this object the singleton `Simulator` of `AuxHost 1.0`. Qt lets
-    // one engine of the process use it.
+    // Makes this object the singleton `Simulator` of `AuxHost 1.0`, in every
+    // engine of the process, one after another.
     static void registerQmlSingleton(Simulator *simulator);
 
     quint32 status() const;

@@ -15,6 +15,8 @@ const char *sourceName(Timeline::Source source)
         return "qml";
     case Timeline::Source::QmlConsole:
         return "qml console";
+    case Timeline::Source::QmlWarning:
+        return "qml warning";
     case Timeline::Source::AppCommon:
         return "app-common";
     case Timeline::Source::ProcessControl:
@@ -46,7 +48,7 @@ qint64 Timeline::elapsedMs() const
 
 bool Timeline::seenByQml(Source source)
 {
-    return source == Source::Qml || source == Source::QmlConsole;
+    return source == Source::Qml || source == Source::QmlConsole || source == Source::QmlWarning;
 }
 
 int Timeline::threadNumber(std::thread::id id)
@@ -75,10 +77,15 @@ void Timeline::add(Source source, const QString &event, const TimelineDetails &d
     const qint64 ms = m_clock.elapsed();
     const int thread = threadNumber(std::this_thread::get_id());
     if (print) {
-        QString line = QStringLiteral("%1 ms  %2 %3")
+        QString line = QStringLiteral("%1 ms  %2 ")
                            .arg(ms, 6)
-                           .arg(QLatin1String(sourceName(source)), -16)
-                           .arg(event);
+                           .arg(QLatin1String(sourceName(source)), -16);
+        // Continuation lines start under the event, so that every line of the
+        // timeline still begins with a time or with blanks.
+        QString text = event;
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        line += text.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(line.size(), QLatin1Char(' ')));
         if (thread != 1)
             line += QStringLiteral("   [thread %1]").arg(thread);
         line += QLatin1Char('\n');

@@ -24,8 +24,9 @@
  * Events arrive from the QML thread and from the stand-ins' own threads;
  * each line is written whole, in the order the events were added. Lines from
  * a thread other than the one that created the timeline name their thread.
- * Quiet keeps only what QML sees. Without an output file (null) the text
- * goes nowhere, and only the sinks see the events.
+ * An event of several lines continues on lines indented to the event's
+ * column. Quiet keeps only what QML sees. Without an output file (null)
+ * the text goes nowhere, and only the sinks see the events.
  */
 class Timeline
 {
@@ -35,6 +36,7 @@ public:
         Scenario,
         Qml,        // what QML does and hears through the controller
         QmlConsole, // QML's own console output and errors
+        QmlWarning, // what the engine warns about that breaks nothing
         AppCommon,
         ProcessControl,
         PlatformLog,

@@ -114,7 +114,7 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
     const HostRun run = runHost({QStringLiteral("--quiet")});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
-        "qml: calls auxCtrl.checkCommonApp()",
+        // The sample's own checkCommonApp() is QML's, not the scenario's.
         "qml: reads auxCtrl.auxConnectState",
         "qml: auxConnectState is 0",
         "qml: auxConnectStateChanged(1)",
@@ -131,8 +131,9 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
         "qml: auxConnectState is 0",
     }));
     // Four reads of the scenario's, and the sample's one read at load and
-    // one per change: each is a query to app-common.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request"));
+    // one per change: each is a query to app-common. The scenario checks
+    // itself as it goes.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
     QCOMPARE(run.lines.size(), run.events().size() + 1);
 }
 
@@ -144,7 +145,6 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
     const QString missing = missingInOrder(events, {
         "platform log: 2003/2 \"CreateAppControl\"",
         "host: loader callback: 1",
-        "qml: calls auxCtrl.checkCommonApp()",
         "process control: state of \"app-common\": 1 (not running)",
         "process control: start of \"app-common\" requested",
         "process control: start of \"app-common\" completed",
@@ -167,6 +167,10 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
         "host: DestroyAppControl()",
     });
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
+    // The sample registers once, by itself: each notification arrives once.
+    QCOMPARE(events.filter(QStringLiteral("app-common: register callback of kind 4")).size(), 1);
+    QCOMPARE(events.filter(QStringLiteral("every notification will now arrive")).size(), 0);
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
 
     // The notification arrives on app-common's thread; the controller and
     // QML hear it on the QML thread.
@@ -297,11 +301,10 @@ void TestAuxHost::qmlErrors()
 void TestAuxHost::consoleGoesOnAfterABadLine()
 {
     const HostRun run = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--app-common"), QStringLiteral("running")},
-                                "check\naux\n# the status was missing\naux 1\nquit\nread\n");
-    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:2: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
+                                "aux\n# the status was missing\naux 1\nquit\nread\n");
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
-        "qml: calls auxCtrl.checkCommonApp()",
         // quit lets the notification land, and nothing after quit runs.
         "qml: auxConnectStateChanged(1)",
     }));
@@ -315,7 +318,7 @@ void TestAuxHost::screenshotShowsTheState()
     const QPoint inTile(24, 24);
     QHash<QString, QRgb> tileColour;
     for (const QString &state : {QStringLiteral("1"), QStringLiteral("0")}) {
-        const QString scenario = writeFile(m_dir, QStringLiteral("aux%1.scenario").arg(state), "0 check\n50 aux " + state.toLatin1() + "\n");
+        const QString scenario = writeFile(m_dir, QStringLiteral("aux%1.scenario").arg(state), "50 aux " + state.toLatin1() + "\n");
         const QString picture = m_dir.filePath(QStringLiteral("aux%1.png").arg(state));
         const HostRun run = runHost({QStringLiteral("--gui"), QStringLiteral("--screenshot"), picture,
                                      QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), scenario});

@@ -7,6 +7,7 @@
 #include "ScenarioParser.h"
 
 Q_DECLARE_METATYPE(ScenarioStep::Command)
+Q_DECLARE_METATYPE(ScenarioStep::Signal)
 
 class TestScenarioParser : public QObject
 {
@@ -15,6 +16,8 @@ class TestScenarioParser : public QObject
 private Q_SLOTS:
     void step_data();
     void step();
+    void newSteps_data();
+    void newSteps();
     void blankAndCommentLines_data();
     void blankAndCommentLines();
     void wholeTextCountsLinesAndKeepsOrder();
@@ -60,6 +63,55 @@ void TestScenarioParser::step()
     QCOMPARE(step.command, command);
     QCOMPARE(step.value, value);
     QCOMPARE(step.line, 1);
+}
+
+// The expect steps, settle and app-common restart: what they mean, and that
+// each is written back as it was read (the timeline and the JUnit report
+// show steps that way).
+void TestScenarioParser::newSteps_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ScenarioStep::Command>("command");
+    QTest::addColumn<ScenarioStep::Signal>("signal");
+    QTest::addColumn<quint32>("value");
+
+    using S = ScenarioStep::Signal;
+    QTest::newRow("signal with argument") << "expect signal auxConnectStateChanged(1)" << ScenarioStep::ExpectSignal << S::AuxConnectStateChanged << 1u;
+    QTest::newRow("signal with 0") << "expect signal auxConnectStateChanged(0)" << ScenarioStep::ExpectSignal << S::AuxConnectStateChanged << 0u;
+    QTest::newRow("enterAUX") << "expect signal enterAUX()" << ScenarioStep::ExpectSignal << S::EnterAUX << 0u;
+    QTest::newRow("no auxConnectStateChanged") << "expect no signal auxConnectStateChanged" << ScenarioStep::ExpectNoSignal << S::AuxConnectStateChanged << 0u;
+    QTest::newRow("no enterAUX") << "expect no signal enterAUX" << ScenarioStep::ExpectNoSignal << S::EnterAUX << 0u;
+    QTest::newRow("read") << "expect read 2" << ScenarioStep::ExpectRead << S::None << 2u;
+    QTest::newRow("read, largest") << "expect read 4294967295" << ScenarioStep::ExpectRead << S::None << 0xffffffffu;
+    QTest::newRow("registrations") << "expect registrations 0" << ScenarioStep::ExpectRegistrations << S::None << 0u;
+    QTest::newRow("settle") << "settle" << ScenarioStep::Settle << S::None << 0u;
+    QTest::newRow("restart") << "app-common restart" << ScenarioStep::RestartAppCommon << S::None << 0u;
+}
+
+void TestScenarioParser::newSteps()
+{
+    QFETCH(QString, line);
+    QFETCH(ScenarioStep::Command, command);
+    QFETCH(ScenarioStep::Signal, signal);
+    QFETCH(quint32, value);
+
+    ScenarioParser parser(QStringLiteral("n.scenario"));
+    ScenarioStep step;
+    QCOMPARE(parser.parseLine(QStringLiteral("40 ") + line + QStringLiteral("  # why"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(40));
+    QCOMPARE(step.command, command);
+    QCOMPARE(step.signal, signal);
+    QCOMPARE(step.value, value);
+    QCOMPARE(step.text(), line);
+    QCOMPARE(step.location(), QStringLiteral("n.scenario:1"));
+    QCOMPARE(step.isExpectation(), line.startsWith(QLatin1String("expect")));
+
+    // The console takes them without a time.
+    ScenarioParser console(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
+    QCOMPARE(console.parseLine(line, &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.command, command);
+    QCOMPARE(step.atMs, qint64(-1));
+    QVERIFY2(ScenarioParser::commandHelp().contains(line.section(QLatin1Char(' '), 0, 1).section(QLatin1Char('('), 0, 0)), qPrintable(line));
 }
 
 void TestScenarioParser::blankAndCommentLines_data()
