@@ -117,7 +117,15 @@ public:
         }
     }
     QString name() const { return m_name; }
-    void type(const QByteArray &keys) { QCOMPARE_GE_WRITE(keys); }
+    // Key by key, as typed, so that each one is read on its own.
+    void type(const QByteArray &keys)
+    {
+        for (const char c : keys) {
+            if (::write(m_master, &c, 1) != 1)
+                return;
+            QTest::qWait(5);
+        }
+    }
     // Reads what is drawn until `wanted` appears after what was read before.
     bool waitFor(const QByteArray &wanted, int timeoutMs = 20000)
     {
@@ -142,16 +150,6 @@ public:
     QByteArray screen() const { return m_screen; }
 
 private:
-    void QCOMPARE_GE_WRITE(const QByteArray &keys)
-    {
-        // Key by key, as typed, so that each one is read on its own.
-        for (const char c : keys) {
-            if (::write(m_master, &c, 1) != 1)
-                return;
-            QTest::qWait(5);
-        }
-    }
-
     int m_master = -1;
     int m_slave = -1;
     QString m_name;
