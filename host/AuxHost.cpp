@@ -383,7 +383,7 @@ void AuxHost::finishWhenDone()
 {
     if (m_finished || !m_runner->isIdle())
         return;
-    if (m_console && m_console->isOpen())
+    if ((m_console && m_console->isOpen()) || (m_editor && m_editor->isOpen()))
         return;
     // A window without a screenshot to take stays until it is closed.
     if (m_options.gui && m_options.screenshot.isEmpty())

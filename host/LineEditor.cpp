@@ -51,6 +51,9 @@ LineEditor::LineEditor(const QString &prompt, const QStringList &words, const QS
         read_history(m_historyFile.constData());
     }
     rl_callback_handler_install(m_prompt.constData(), &LineEditor::onLine);
+    // Characters come one at a time, unechoed, from the first one on: libedit
+    // itself leaves the terminal cooked until it reads, and again after each line.
+    rl_prep_terminal(1);
     connect(m_notifier, &QSocketNotifier::activated, this, &LineEditor::readAvailable);
 }
 
@@ -73,6 +76,7 @@ void LineEditor::stop()
     m_queued.clear();
     std::fflush(stdout);
     rl_callback_handler_remove();
+    rl_deprep_terminal();
     m_open = false;
 }
 
@@ -118,7 +122,15 @@ void LineEditor::readAvailable()
         finishInput();
         return;
     }
+    m_lineDone = false;
     rl_callback_read_char();
+    if (m_stopped)
+        return;
+    // libedit draws the next prompt only with the next character; install
+    // the handler again to have it drawn, over an empty line, now.
+    if (m_lineDone)
+        rl_callback_handler_install(m_prompt.constData(), &LineEditor::onLine);
+    rl_prep_terminal(1);
 }
 
 void LineEditor::finishInput()
@@ -140,6 +152,7 @@ void LineEditor::onLine(char *line)
         editor->finishInput();
         return;
     }
+    editor->m_lineDone = true;
     const QByteArray text(line);
     std::free(line);
     if (!text.trimmed().isEmpty()) {

@@ -67,6 +67,7 @@ private:
     bool m_drainPosted = false;
     bool m_stopped = false;
     bool m_open = true;
+    bool m_lineDone = false; // the last character ended a line
 };
 
 #endif // LINEEDITOR_H

@@ -9,6 +9,12 @@
 
 #include "TargetProcess.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 namespace {
 
 struct HostRun {
@@ -38,9 +44,11 @@ QString HostRun::summary() const
     return lines.isEmpty() ? QString() : lines.last();
 }
 
-HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray())
+HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray(), const QString &workingDirectory = QString())
 {
     TargetProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     // A window needs a platform; the offscreen one needs no display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -87,6 +95,68 @@ QString missingInOrder(const QStringList &all, const QStringList &wanted)
     return QString();
 }
 
+// aux-host on a pseudo-terminal, as in a terminal window: what it draws
+// is read from the terminal's other side, keys are written to it.
+class Terminal
+{
+public:
+    Terminal()
+    {
+        struct winsize size = {};
+        size.ws_row = 40;
+        size.ws_col = 120;
+        char name[128];
+        if (::openpty(&m_master, &m_slave, name, nullptr, &size) == 0)
+            m_name = QString::fromLocal8Bit(name);
+    }
+    ~Terminal()
+    {
+        if (m_master >= 0) {
+            ::close(m_master);
+            ::close(m_slave);
+        }
+    }
+    QString name() const { return m_name; }
+    // Key by key, as typed, so that each one is read on its own.
+    void type(const QByteArray &keys)
+    {
+        for (const char c : keys) {
+            if (::write(m_master, &c, 1) != 1)
+                return;
+            QTest::qWait(5);
+        }
+    }
+    // Reads what is drawn until `wanted` appears after what was read before.
+    bool waitFor(const QByteArray &wanted, int timeoutMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_screen.indexOf(wanted, m_seen) < 0) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            struct pollfd p = {m_master, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char chunk[4096];
+                const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+                if (n <= 0)
+                    return false;
+                m_screen.append(chunk, int(n));
+            }
+        }
+        m_seen = m_screen.indexOf(wanted, m_seen) + wanted.size();
+        return true;
+    }
+    // Everything drawn so far.
+    QByteArray screen() const { return m_screen; }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_name;
+    QByteArray m_screen;
+    int m_seen = 0;
+};
+
 } // namespace
 
 class TestAuxHost : public QObject
@@ -104,6 +174,15 @@ private Q_SLOTS:
     void qmlErrors();
     void consoleGoesOnAfterABadLine();
     void screenshotShowsTheState();
+    void badInput_data();
+    void badInput();
+    void nothingDroppedInSilence_data();
+    void nothingDroppedInSilence();
+    void anyNameWorks_data();
+    void anyNameWorks();
+    void signalEndsTheRun_data();
+    void signalEndsTheRun();
+    void consoleOnATerminal();
 
 private:
     QTemporaryDir m_dir;
@@ -333,6 +412,247 @@ void TestAuxHost::screenshotShowsTheState()
     QVERIFY(tileColour["0"] != background);
     QVERIFY2(tileColour["1"] != tileColour["0"],
              qPrintable(QStringLiteral("connected %1, not connected %2").arg(tileColour["1"], 0, 16).arg(tileColour["0"], 0, 16)));
+}
+
+void TestAuxHost::badInput_data()
+{
+    // A scenario file written as `content` (when there is one) is %1 in the
+    // arguments and the message; the test's folder is %2.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QStringList scenario = {QStringLiteral("--scenario"), QStringLiteral("%1")};
+    QTest::newRow("NUL byte") << QByteArray("100 read\n\0junk\n300 jump\n", 24) << scenario
+                              << "%1:2: a NUL byte at column 1 (a scenario is UTF-8 text)";
+    QTest::newRow("UTF-16 with BOM") << QByteArray("\xff\xfe" "1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 20) << scenario
+                                     << "%1:1: UTF-16 text; save the scenario as UTF-8";
+    QTest::newRow("UTF-16 without BOM") << QByteArray("1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 18) << scenario
+                                        << "%1:1: a NUL byte at column 2 (a scenario is UTF-8 text)";
+    QTest::newRow("invalid UTF-8") << QByteArray("0 read\n100 aux 1 # caf\xe9\n") << scenario
+                                   << "%1:2: invalid UTF-8 (a scenario is UTF-8 text)";
+    QTest::newRow("overlong UTF-8") << QByteArray("0 read\xc0\xae\n") << scenario << "%1:1: invalid UTF-8 (a scenario is UTF-8 text)";
+    QTest::newRow("too large") << QByteArray(4 * 1024 * 1024 + 1, '#') << scenario << "%1: more than 4 MiB: too large for a scenario";
+    QTest::newRow("largest 64-bit time") << QByteArray("0 read\n9223372036854775807 quit\n") << scenario
+                                         << "%1:2: time '9223372036854775807' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("time past 32 bits") << QByteArray("2147483648 read\n") << scenario
+                                       << "%1:1: time '2147483648' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("a day and a millisecond") << QByteArray("86400001 read\n") << scenario
+                                             << "%1:1: time '86400001' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("relative past a day") << QByteArray("86000000 read\n+400001 read\n") << scenario
+                                         << "%1:2: time '+400001' after 86000000 ms is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("relative, huge") << QByteArray("+99999999999999999999999 read\n") << scenario
+                                    << "%1:1: time '+99999999999999999999999' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("relative, no number") << QByteArray("+ read\n") << scenario
+                                         << "%1:1: bad time '+' (+ and milliseconds after the previous step)";
+    QTest::newRow("escape sequence") << QByteArray("0 \x1b[Dread\n") << scenario << "%1:1: unknown command '\\x1b[Dread'";
+    QTest::newRow("no-break space") << QByteArray("0 read\xc2\xa0\n") << scenario << "%1:1: unknown command 'read\\u00a0'";
+    QTest::newRow("1 MB token") << "0 " + QByteArray(1024 * 1024, 'x') << scenario
+                                << "%1:1: unknown command '" + QString(40, QLatin1Char('x')) + QChar(0x2026) + "'";
+    QTest::newRow("second --scenario") << QByteArray("0 read\n") << (scenario + scenario) << "aux-host: --scenario given more than once";
+    QTest::newRow("empty --scenario") << QByteArray() << QStringList({"--scenario", ""}) << "aux-host: --scenario: the path is empty";
+    QTest::newRow("empty --plugin") << QByteArray() << QStringList({"--plugin", ""}) << "aux-host: --plugin: the path is empty";
+    // Would load from the library path if taken as a library name.
+    QTest::newRow("bare --plugin is a file here") << QByteArray() << QStringList({"--plugin", "libc.so.6"})
+                                                  << "aux-host: cannot load the plugin ./libc.so.6: cannot open shared object file: No such file or directory";
+    QTest::newRow("missing QML file") << QByteArray() << QStringList({"%2/Missing.qml"}) << "aux-host: %2/Missing.qml: No such file or directory";
+    QTest::newRow("QML folder") << QByteArray() << QStringList({"%2"}) << "aux-host: %2: a folder, not a QML file";
+    QTest::newRow("empty --screenshot") << QByteArray() << QStringList({"--screenshot", ""}) << "aux-host: --screenshot: the file name is empty";
+    QTest::newRow("--screenshot not png") << QByteArray() << QStringList({"--screenshot", "%2/shot.jpg"})
+                                          << "aux-host: --screenshot: %2/shot.jpg: the file name must end in .png";
+    QTest::newRow("--screenshot folder missing") << QByteArray() << QStringList({"--screenshot", "%2/no/shot.png"})
+                                                 << "aux-host: --screenshot: %2/no/shot.png: folder %2/no: No such file or directory";
+    QTest::newRow("--name reserved word") << QByteArray() << QStringList({"--name", "if"}) << "aux-host: --name: 'if' is a reserved word of JavaScript";
+    QTest::newRow("--name with escape") << QByteArray() << QStringList({"--name", "a\x1b[2J"})
+                                        << "aux-host: --name: 'a\\x1b[2J' is not a QML identifier";
+}
+
+void TestAuxHost::badInput()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const QString path = writeFile(m_dir, QStringLiteral("bad.scenario"), content);
+    QVERIFY(!path.isEmpty());
+    for (QString &a : arguments)
+        a.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path());
+    const HostRun run = runHost(arguments, QByteArray(), m_dir.path());
+    QCOMPARE(run.errors.trimmed(), message.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path()));
+    QCOMPARE(run.status, 2);
+    // Refused before anything ran.
+    QCOMPARE(run.lines, QStringList());
+}
+
+void TestAuxHost::nothingDroppedInSilence_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<QStringList>("events"); // in this order, others in between
+
+    QTest::newRow("steps after quit") << QByteArray("0 read\n10 quit\n20 enter\n# and\n30 read\n")
+                                      << "%1:3: warning: this and 1 more steps after the quit on line 2 never run\n"
+                                      << QStringList({"scenario: read", "scenario: quit", "host: DestroyAppControl()"});
+    QTest::newRow("a step after quit") << QByteArray("0 quit\n0 read\n")
+                                       << "%1:2: warning: this step after the quit on line 1 never runs\n"
+                                       << QStringList({"scenario: quit", "host: DestroyAppControl()"});
+    QTest::newRow("empty scenario") << QByteArray("# nothing to do\n\n") << QString()
+                                    << QStringList({"host: the scenario %1 has no steps", "host: DestroyAppControl()"});
+    QTest::newRow("UTF-8 BOM and CRLF") << QByteArray("\xef\xbb\xbf" "0 read\r\n10 enter\r\n") << QString()
+                                        << QStringList({"scenario: read", "scenario: enter"});
+    QTest::newRow("relative times") << QByteArray("+100 read\n+200 enter\n") << QString()
+                                    << QStringList({"scenario: read", "scenario: enter"});
+}
+
+void TestAuxHost::nothingDroppedInSilence()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errors);
+    QFETCH(QStringList, events);
+
+    const QString path = writeFile(m_dir, QStringLiteral("steps.scenario"), content);
+    QElapsedTimer clock;
+    clock.start();
+    const HostRun run = runHost({QStringLiteral("--scenario"), path});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, errors.replace(QLatin1String("%1"), path));
+    for (QString &e : events)
+        e.replace(QLatin1String("%1"), path);
+    const QString missing = missingInOrder(run.events(), events);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events().filter(QRegularExpression(QStringLiteral("^scenario: "))).size(), events.filter(QRegularExpression(QStringLiteral("^scenario: "))).size());
+    if (QByteArray(QTest::currentDataTag()) == "relative times") {
+        // +100 then +200: the enter comes 300 ms after the start.
+        const QString enter = run.lines.filter(QStringLiteral("scenario         enter")).value(0);
+        const QString read = run.lines.filter(QStringLiteral("scenario         read")).value(0);
+        const qint64 gap = timelineLine.match(enter).captured(1).toLongLong() - timelineLine.match(read).captured(1).toLongLong();
+        QVERIFY2(gap >= 195, qPrintable(enter + QLatin1Char('\n') + read));
+    }
+}
+
+void TestAuxHost::anyNameWorks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the HMI's") << "auxCtrl";
+    QTest::newRow("another") << "hmiAux";
+    // The host's own listener names nothing that a name could take.
+    QTest::newRow("the host's listener") << "auxHostProbe";
+    QTest::newRow("a name of the listener's") << "heardState";
+    QTest::newRow("target") << "target";
+}
+
+void TestAuxHost::anyNameWorks()
+{
+    QFETCH(QString, name);
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--name"), name});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.events().contains(QStringLiteral("qml: reads %1.auxConnectState").arg(name)), qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QVERIFY(run.events().contains(QStringLiteral("qml: enterAUX()")));
+    // The bundled sample reads the state at load and on each change, under any name.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request"));
+}
+
+void TestAuxHost::signalEndsTheRun_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("events");
+
+    const QStringList console = {QStringLiteral("--interactive")};
+    QTest::newRow("SIGINT") << int(SIGINT) << console << QByteArray() << QStringList({"host: SIGINT: ending the run", "host: DestroyAppControl()"});
+    QTest::newRow("SIGTERM") << int(SIGTERM) << console << QByteArray() << QStringList({"host: SIGTERM: ending the run", "host: DestroyAppControl()"});
+    // A quit that waits for a long start says so, and a signal ends it at once.
+    QTest::newRow("SIGTERM during a quit that waits")
+        << int(SIGTERM) << (console + QStringList({"--start-delay", "100000"})) << QByteArray("check\nquit\n")
+        << QStringList({"process control: start of \"app-common\" requested",
+                        "host: quit: waiting for the start of app-common, done in about",
+                        "host: SIGTERM: ending the run", "host: not waiting for the start of app-common",
+                        "host: DestroyAppControl()"});
+}
+
+void TestAuxHost::signalEndsTheRun()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, events);
+
+    TargetProcess process;
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    // Standard input stays open: the console waits for more.
+    QByteArray output;
+    const QByteArray ready = input.isEmpty() ? QByteArrayLiteral("loading the QML client") : QByteArrayLiteral("quit: waiting");
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains(ready) && clock.elapsed() < 30000) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains(ready), output.constData());
+    QTest::qWait(200);
+    ::kill(pid_t(process.processId()), signalNumber);
+    QVERIFY(process.waitForFinished(20000));
+    output += process.readAllStandardOutput();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signalNumber);
+
+    HostRun run;
+    run.lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString missing = missingInOrder(run.events(), events);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + run.lines.join(QLatin1Char('\n'))));
+    QVERIFY2(run.summary().startsWith(QLatin1String("summary: ")), qPrintable(run.summary()));
+}
+
+void TestAuxHost::consoleOnATerminal()
+{
+    Terminal terminal;
+    QVERIFY(!terminal.name().isEmpty());
+    TargetProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.path());
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(terminal.name());
+    process.setStandardOutputFile(terminal.name());
+    process.startProgram(QStringLiteral(AUX_HOST_PATH),
+                         {QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--app-common"), QStringLiteral("running")});
+    QVERIFY(process.waitForStarted());
+
+    QVERIFY2(terminal.waitFor("aux-host> "), terminal.screen().constData());
+    terminal.type("check\r");
+    QVERIFY(terminal.waitFor("calls auxCtrl.checkCommonApp()"));
+    // "rad", two keys left, "e": the line runs as edited.
+    terminal.type("rad\x1b[D\x1b[De\r");
+    QVERIFY2(terminal.waitFor("reads auxCtrl.auxConnectState"), terminal.screen().constData());
+    QVERIFY(terminal.waitFor("auxConnectState is 0"));
+    // The previous line, recalled with the up arrow.
+    terminal.type("\x1b[A\r");
+    QVERIFY2(terminal.waitFor("reads auxCtrl.auxConnectState"), terminal.screen().constData());
+    // A timeline line arrives while "ent" is typed: it is drawn above, and
+    // the prompt and "ent" below it, which then runs as "enter".
+    terminal.type("+500 aux 1\r");
+    QVERIFY(terminal.waitFor("aux-host> "));
+    terminal.type("ent");
+    QVERIFY2(terminal.waitFor("auxConnectStateChanged(1)"), terminal.screen().constData());
+    QVERIFY2(terminal.waitFor("aux-host> ent"), terminal.screen().constData());
+    terminal.type("er\r");
+    QVERIFY2(terminal.waitFor("calls auxCtrl.reqEnterAUX()"), terminal.screen().constData());
+    QVERIFY(terminal.waitFor("aux-host> "));
+    // Ctrl-D on an empty line ends the console and the run.
+    terminal.type("\x04");
+    QVERIFY2(terminal.waitFor("summary: 1 notification delivered, 4 reads, 1 enter request"), terminal.screen().constData());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+
+    // The history is kept for the next run.
+    QFile history(m_dir.filePath(QStringLiteral("aux-host/history")));
+    QVERIFY(history.open(QIODevice::ReadOnly));
+    const QByteArray kept = history.readAll();
+    QVERIFY2(kept.contains("check\n") && kept.contains("read\n") && kept.contains("enter\n"), kept.constData());
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)
