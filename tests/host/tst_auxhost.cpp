@@ -548,8 +548,9 @@ void TestAuxHost::anyNameWorks()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.events().contains(QStringLiteral("qml: reads %1.auxConnectState").arg(name)), qPrintable(run.lines.join(QLatin1Char('\n'))));
     QVERIFY(run.events().contains(QStringLiteral("qml: enterAUX()")));
-    // The bundled sample reads the state at load and on each change, under any name.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request"));
+    // The bundled sample reads the state at load and on each change, under
+    // any name, and the default scenario's expectations hold.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
 }
 
 void TestAuxHost::signalEndsTheRun_data()
@@ -644,7 +645,9 @@ void TestAuxHost::consoleOnATerminal()
     QVERIFY(terminal.waitFor("aux-host> "));
     // Ctrl-D on an empty line ends the console and the run.
     terminal.type("\x04");
-    QVERIFY2(terminal.waitFor("summary: 1 notification delivered, 4 reads, 1 enter request"), terminal.screen().constData());
+    // The sample registers itself at load and `check` registers again: the
+    // notification arrives twice.
+    QVERIFY2(terminal.waitFor("summary: 2 notifications delivered, 5 reads, 1 enter request"), terminal.screen().constData());
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 0);
 
