@@ -115,6 +115,7 @@ private Q_SLOTS:
     void testFiles_data();
     void testFiles();
     void sameControllerPlatformResetBetweenFiles();
+    void importFolders();
     void badInput_data();
     void badInput();
 
@@ -194,6 +195,23 @@ void TestQuickTest::sameControllerPlatformResetBetweenFiles()
     QCOMPARE(controllers.size(), 2);
     QVERIFY2(controllers.at(0).startsWith(QLatin1String("CAUXCtrl(0x")), qPrintable(controllers.at(0)));
     QCOMPARE(controllers.at(1), controllers.at(0));
+}
+
+void TestQuickTest::importFolders()
+{
+    // -I applies to the test files as to a screen: a module of the user's own.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("imports/Widgets")));
+    QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/qmldir"), "module Widgets\nBadge 1.0 Badge.qml\n").isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/Badge.qml"),
+                       "import QtQuick 2.15\nText { text: auxCtrl.auxConnectState ? \"on\" : \"off\" }\n").isEmpty());
+    const QString file = writeFile(dir, QStringLiteral("tst_badge.qml"),
+                                   "import QtQuick 2.15\nimport QtTest 1.15\nimport Widgets 1.0\n"
+                                   "TestCase { name: \"Badge\"; Badge { id: badge }\n"
+                                   "    function test_off() { compare(badge.text, \"off\") } }\n");
+    const HostRun run = runHost({"-I", dir.filePath(QStringLiteral("imports")), "--test", file});
+    QVERIFY2(run.lines.contains(QStringLiteral("PASS   : tst_badge::Badge::test_off()")), qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.status, 0);
 }
 
 void TestQuickTest::badInput_data()
