@@ -73,6 +73,25 @@ TestCase {
 }
 )";
 
+// The platform as the command line set it up.
+const QByteArray configured = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+TestCase {
+    name: "Configured"
+    function test_commandLine() {
+        compare(Simulator.appCommonRunning, true)
+        compare(Simulator.startSucceeds, false)
+        compare(Simulator.startDelay, 20)
+    }
+    function test_resetKeepsIt() {
+        Simulator.appCommonRunning = false
+        Simulator.reset()
+        compare(Simulator.appCommonRunning, true)
+    }
+}
+)";
+
 struct JUnitCase {
     QString name;
     QString failure; // the message, empty when it passed
@@ -133,6 +152,8 @@ void TestQuickTest::testFiles_data()
     QTest::newRow("passing") << QByteArray(passing).replace("%1", "auxCtrl") << QStringList() << 0 << QStringList();
     QTest::newRow("published under --name") << QByteArray(passing).replace("%1", "aux") << QStringList{"--name", "aux"} << 0
                                              << QStringList();
+    QTest::newRow("platform from the command line")
+        << configured << QStringList{"--app-common", "running", "--start-result", "fail", "--start-delay", "20"} << 0 << QStringList();
     QTest::newRow("failing") << failing << QStringList() << 1 << QStringList{"Failing::test_wrong"};
 }
 
