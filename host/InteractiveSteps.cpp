@@ -55,8 +55,8 @@ bool InteractiveSteps::takeParsed(ScenarioParser *parser, const QString &line)
 
 void InteractiveSteps::restartAppCommon()
 {
-    // A step of the scenario format, taken like any other.
-    take(QStringLiteral("app-common restart"));
+    setting(QStringLiteral("app-common restart"));
+    m_simulator->restartAppCommon();
 }
 
 void InteractiveSteps::setStartSucceeds(bool succeeds)

@@ -19,9 +19,9 @@ class Timeline;
  * to record a session into a scenario).
  *
  * The panel also sets what the scenario format has no step for (how a start
- * of app-common ends, and when). Those go to the simulator at once, shown
- * on the timeline as steps are, and pass settingTaken(). A restart of
- * app-common is the step `app-common restart`.
+ * of app-common ends, and when; a restart of app-common). Those go to the
+ * simulator at once, shown on the timeline as steps are, and pass
+ * settingTaken().
  */
 class InteractiveSteps : public QObject
 {

@@ -66,6 +66,10 @@ int QuickTestSetup::run(const char *programName)
     // Qt Quick Test reads its own command line: where the tests are, then
     // QtTest's options as the user gave them.
     std::vector<QByteArray> arguments{programName, "-input", QFile::encodeName(path.absoluteFilePath())};
+    for (const QString &dir : qAsConst(m_options.imports)) {
+        arguments.push_back("-import");
+        arguments.push_back(QFile::encodeName(dir));
+    }
     for (const QString &a : qAsConst(m_options.testArguments))
         arguments.push_back(a.toLocal8Bit());
     std::vector<char *> argv;

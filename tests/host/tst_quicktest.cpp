@@ -73,6 +73,25 @@ TestCase {
 }
 )";
 
+// The platform as the command line set it up.
+const QByteArray configured = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+TestCase {
+    name: "Configured"
+    function test_commandLine() {
+        compare(Simulator.appCommonRunning, true)
+        compare(Simulator.startSucceeds, false)
+        compare(Simulator.startDelay, 20)
+    }
+    function test_resetKeepsIt() {
+        Simulator.appCommonRunning = false
+        Simulator.reset()
+        compare(Simulator.appCommonRunning, true)
+    }
+}
+)";
+
 struct JUnitCase {
     QString name;
     QString failure; // the message, empty when it passed
@@ -115,6 +134,7 @@ private Q_SLOTS:
     void testFiles_data();
     void testFiles();
     void sameControllerPlatformResetBetweenFiles();
+    void importFolders();
     void badInput_data();
     void badInput();
 
@@ -132,6 +152,8 @@ void TestQuickTest::testFiles_data()
     QTest::newRow("passing") << QByteArray(passing).replace("%1", "auxCtrl") << QStringList() << 0 << QStringList();
     QTest::newRow("published under --name") << QByteArray(passing).replace("%1", "aux") << QStringList{"--name", "aux"} << 0
                                              << QStringList();
+    QTest::newRow("platform from the command line")
+        << configured << QStringList{"--app-common", "running", "--start-result", "fail", "--start-delay", "20"} << 0 << QStringList();
     QTest::newRow("failing") << failing << QStringList() << 1 << QStringList{"Failing::test_wrong"};
 }
 
@@ -194,6 +216,23 @@ void TestQuickTest::sameControllerPlatformResetBetweenFiles()
     QCOMPARE(controllers.size(), 2);
     QVERIFY2(controllers.at(0).startsWith(QLatin1String("CAUXCtrl(0x")), qPrintable(controllers.at(0)));
     QCOMPARE(controllers.at(1), controllers.at(0));
+}
+
+void TestQuickTest::importFolders()
+{
+    // -I applies to the test files as to a screen: a module of the user's own.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("imports/Widgets")));
+    QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/qmldir"), "module Widgets\nBadge 1.0 Badge.qml\n").isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/Badge.qml"),
+                       "import QtQuick 2.15\nText { text: auxCtrl.auxConnectState ? \"on\" : \"off\" }\n").isEmpty());
+    const QString file = writeFile(dir, QStringLiteral("tst_badge.qml"),
+                                   "import QtQuick 2.15\nimport QtTest 1.15\nimport Widgets 1.0\n"
+                                   "TestCase { name: \"Badge\"; Badge { id: badge }\n"
+                                   "    function test_off() { compare(badge.text, \"off\") } }\n");
+    const HostRun run = runHost({"-I", dir.filePath(QStringLiteral("imports")), "--test", file});
+    QVERIFY2(run.lines.contains(QStringLiteral("PASS   : tst_badge::Badge::test_off()")), qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.status, 0);
 }
 
 void TestQuickTest::badInput_data()

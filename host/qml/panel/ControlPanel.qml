@@ -11,9 +11,10 @@ ApplicationWindow {
     id: panel
 
     title: qsTr("aux-host: simulation")
-    width: 300
+    width: Math.max(320, layout.implicitWidth + 24)
     height: layout.implicitHeight + 24
     minimumWidth: layout.implicitWidth + 24
+    minimumHeight: layout.implicitHeight + 24
 
     ColumnLayout {
         id: layout
@@ -77,10 +78,12 @@ ApplicationWindow {
                 }
                 Switch {
                     objectName: "startSucceeds"
-                    text: qsTr("a start succeeds, after (ms)")
+                    text: qsTr("a start succeeds")
                     checked: Simulator.startSucceeds
                     onToggled: steps.setStartSucceeds(checked)
+                    Layout.columnSpan: 2
                 }
+                Label { text: qsTr("a start takes (ms)") }
                 SpinBox {
                     objectName: "startDelay"
                     from: 0
@@ -117,12 +120,21 @@ ApplicationWindow {
             }
         }
 
-        Label {
+        GridLayout {
             objectName: "counts"
-            Layout.fillWidth: true
-            wrapMode: Text.Wrap
-            text: qsTr("status %1 · %2 AUX callback(s) registered · %3 delivered")
-                  .arg(Simulator.status).arg(Simulator.registrations).arg(Simulator.notificationsDelivered)
+            columns: 2
+            Label { text: qsTr("status app-common answers") }
+            Label { objectName: "status"; text: Simulator.status; font.bold: true }
+            Label { text: qsTr("AUX callbacks registered") }
+            Label {
+                objectName: "registrations"
+                text: Simulator.registrations
+                font.bold: true
+                // More than one: every notification arrives that many times.
+                color: Simulator.registrations > 1 ? "#c62828" : palette.windowText
+            }
+            Label { text: qsTr("callback deliveries") }
+            Label { objectName: "delivered"; text: Simulator.notificationsDelivered; font.bold: true }
         }
     }
 }
