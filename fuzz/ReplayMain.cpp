@@ -41,7 +41,9 @@ int main(int argc, char *argv[])
             return 1;
         }
         std::fprintf(stderr, "replay: %s\n", file.c_str());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+        // libFuzzer passes a valid pointer for empty input too.
+        static const std::uint8_t none = 0;
+        LLVMFuzzerTestOneInput(bytes.empty() ? &none : reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
     }
     std::printf("replay: %zu inputs\n", files.size());
     return 0;

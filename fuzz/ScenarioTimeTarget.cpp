@@ -17,7 +17,8 @@ std::int64_t take(const std::uint8_t *&data, std::size_t &size)
 {
     std::int64_t value = 0;
     const std::size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(&value, data, n);
+    if (n)
+        std::memcpy(&value, data, n);
     data += n;
     size -= n;
     return value;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "Printable.h"
+#include "ScenarioTime.h"
 
 #ifndef AUX_HOST_DEFAULT_PLUGIN
 #error "AUX_HOST_DEFAULT_PLUGIN must name the plugin built beside aux-host"
@@ -170,10 +171,13 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         return fail(QStringLiteral("--start-result: %1 is neither ok nor fail").arg(quotedValue(result)));
     startSucceeds = result == QLatin1String("ok");
 
-    bool ok = false;
-    startDelayMs = parser.value(startDelay).toInt(&ok);
-    if (!ok || startDelayMs < 0)
-        return fail(QStringLiteral("--start-delay: %1 is not a number of milliseconds").arg(quotedValue(parser.value(startDelay))));
+    // A time like a scenario's: digits, at most a day.
+    const QByteArray delay = parser.value(startDelay).toUtf8();
+    std::int64_t delayMs = 0;
+    if (ScenarioTime::parse(std::string_view(delay.constData(), size_t(delay.size())), &delayMs) != ScenarioTime::Parse::Ok)
+        return fail(QStringLiteral("--start-delay: %1 is not a number of milliseconds up to 24 hours")
+                        .arg(quotedValue(parser.value(startDelay))));
+    startDelayMs = int(delayMs);
 
     scenarioFile = parser.value(scenario);
     interactive = parser.isSet(interactiveOption);

@@ -452,9 +452,9 @@ void TestAuxHost::badInput_data()
     const QStringList scenario = {QStringLiteral("--scenario"), QStringLiteral("%1")};
     QTest::newRow("NUL byte") << QByteArray("100 read\n\0junk\n300 jump\n", 24) << scenario
                               << "%1:2: a NUL byte at column 1 (a scenario is UTF-8 text)";
-    QTest::newRow("UTF-16 with BOM") << QByteArray("\xff\xfe" "1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 20) << scenario
+    QTest::newRow("UTF-16 with BOM") << QByteArray("\xff\xfe" "1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 18) << scenario
                                      << "%1:1: UTF-16 text; save the scenario as UTF-8";
-    QTest::newRow("UTF-16 without BOM") << QByteArray("1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 18) << scenario
+    QTest::newRow("UTF-16 without BOM") << QByteArray("1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 16) << scenario
                                         << "%1:1: a NUL byte at column 2 (a scenario is UTF-8 text)";
     QTest::newRow("invalid UTF-8") << QByteArray("0 read\n100 aux 1 # caf\xe9\n") << scenario
                                    << "%1:2: invalid UTF-8 (a scenario is UTF-8 text)";
@@ -489,6 +489,8 @@ void TestAuxHost::badInput_data()
                                           << "aux-host: --screenshot: %2/shot.jpg: the file name must end in .png";
     QTest::newRow("--screenshot folder missing") << QByteArray() << QStringList({"--screenshot", "%2/no/shot.png"})
                                                  << "aux-host: --screenshot: %2/no/shot.png: folder %2/no: No such file or directory";
+    QTest::newRow("--start-delay past a day") << QByteArray() << QStringList({"--start-delay", "2147483648"})
+                                              << "aux-host: --start-delay: '2147483648' is not a number of milliseconds up to 24 hours";
     QTest::newRow("--name reserved word") << QByteArray() << QStringList({"--name", "if"}) << "aux-host: --name: 'if' is a reserved word of JavaScript";
     QTest::newRow("--name with escape") << QByteArray() << QStringList({"--name", "a\x1b[2J"})
                                         << "aux-host: --name: 'a\\x1b[2J' is not a QML identifier";
