@@ -226,8 +226,8 @@ bool AuxHost::loadQml()
 
 bool AuxHost::startRecording()
 {
-    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_probe.get(), m_simulator.get(),
-                                                    m_observer.get(), m_timeline);
+    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
+                                                    m_simulator.get(), m_observer.get(), m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
     QString error;
     if (!m_recorder->start(m_options.force, ScenarioRecorder::replayCommand(m_options, m_options.recordFile), &error)) {

@@ -256,6 +256,7 @@ QString HostOptions::helpText() const
 {
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
         + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down|restart | attach-null on|off | settle | quit\n")
+        + QStringLiteral("  <ms> start-result ok|fail | start-delay MS\n")
         + QStringLiteral("  <ms> expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n")
         + QStringLiteral("  <ms> expect no signal auxConnectStateChanged | expect no signal enterAUX\n")
         + QStringLiteral("  <ms> expect read N | expect registrations N\n")

@@ -63,6 +63,7 @@ struct Switch {
 const Switch switches[] = {
     {"app-common", "up", "down", ScenarioStep::AppCommon},
     {"attach-null", "on", "off", ScenarioStep::AttachNull},
+    {"start-result", "ok", "fail", ScenarioStep::StartResult},
 };
 
 struct Plain {
@@ -246,6 +247,17 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
         if (!parseStatus(token, &s.value))
             return fail(QStringLiteral("bad status '%1' (%2)").arg(Printable::token(token), statusForm));
     }
+    if (name == QLatin1String("start-delay")) {
+        known = true;
+        s.command = ScenarioStep::StartDelay;
+        if (tokens.isEmpty())
+            return fail(QStringLiteral("start-delay needs milliseconds"));
+        const QString token = tokens.takeFirst();
+        qint64 ms = 0;
+        if (parseTime(token, &ms) != ScenarioTime::Parse::Ok)
+            return fail(QStringLiteral("bad start delay '%1' (milliseconds, up to 24 hours)").arg(Printable::token(token)));
+        s.value = quint32(ms);
+    }
     if (name == QLatin1String("expect")) {
         known = true;
         QString error;
@@ -404,6 +416,8 @@ QString ScenarioParser::commandHelp()
         "[ms] app-common up|down  process control reports app-common running or stopped\n"
         "[ms] attach-null on|off  app_common_attach stores a null handle, or a real one again\n"
         "[ms] app-common restart  app-common goes away and comes back, its registrations dropped\n"
+        "[ms] start-result ok|fail  how a start of app-common ends from now on\n"
+        "[ms] start-delay MS      how long a start of app-common takes from now on\n"
         "[ms] settle              wait until every notification and start asked for has landed\n"
         "[ms] expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n"
         "                         QML heard that signal since the previous expect step\n"

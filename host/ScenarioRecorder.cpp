@@ -5,8 +5,10 @@
 #include <QRegularExpression>
 
 #include "HostOptions.h"
+#include "InteractiveSteps.h"
 #include "PlatformObserver.h"
 #include "QmlProbe.h"
+#include "ScenarioParser.h"
 #include "ScenarioRunner.h"
 #include "Simulator.h"
 #include "Timeline.h"
@@ -30,8 +32,9 @@ QString shellQuoted(const QString &argument)
 
 } // namespace
 
-ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, QmlProbe *probe, Simulator *simulator,
-                                   const PlatformObserver *observer, Timeline *timeline, QObject *parent)
+ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, InteractiveSteps *steps, QmlProbe *probe,
+                                   Simulator *simulator, const PlatformObserver *observer, Timeline *timeline,
+                                   QObject *parent)
     : QObject(parent)
     , m_file(path)
     , m_runner(runner)
@@ -43,6 +46,7 @@ ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, 
     connect(&m_poll, &QTimer::timeout, this, &ScenarioRecorder::checkResponse);
     connect(runner, &ScenarioRunner::stepStarting, this, &ScenarioRecorder::stepStarting);
     connect(runner, &ScenarioRunner::stepFinished, this, &ScenarioRecorder::stepFinished);
+    connect(steps, &InteractiveSteps::settingTaken, this, &ScenarioRecorder::settingTaken);
     connect(probe, &QmlProbe::auxConnectStateChangedHeard, this, &ScenarioRecorder::heardAuxConnectStateChanged);
     connect(probe, &QmlProbe::enterAUXHeard, this, &ScenarioRecorder::heardEnterAUX);
     connect(probe, &QmlProbe::readDone, this, &ScenarioRecorder::readDone);
@@ -131,17 +135,15 @@ void ScenarioRecorder::stepStarting(const ScenarioStep &step)
 {
     if (!m_file.isOpen() || !recorded(step))
         return;
-    const qint64 now = m_clock.elapsed();
-    m_stepDelayMs = now - m_lastStepMs;
-    m_lastStepMs = now;
     m_step = step;
+    m_stepMs = m_clock.elapsed();
     m_read.clear();
     ++m_steps;
     // Written before the step runs: if it brings the run down, the file
     // shows which one did. A read is written with what it gave.
     if (step.command != ScenarioStep::Read) {
         write(QString());
-        write(QStringLiteral("+%1 %2").arg(m_stepDelayMs).arg(step.text()));
+        writeTimed(step.text());
     }
 }
 
@@ -150,6 +152,35 @@ void ScenarioRecorder::stepFinished(const ScenarioStep &step)
     if (!m_file.isOpen() || !recorded(step))
         return;
     awaitResponse();
+}
+
+void ScenarioRecorder::settingTaken(const QString &text)
+{
+    if (!m_file.isOpen())
+        return;
+    // The setting is made already. While the response to a step is awaited
+    // it is written in its place among that step's lines, as the replay
+    // then makes it at the same point; else it is a step of its own.
+    ScenarioParser parser(QStringLiteral("<panel>"), ScenarioParser::Time::Optional);
+    ScenarioStep step;
+    if (parser.parseLine(text, &step) != ScenarioParser::Result::Step) {
+        write(QStringLiteral("# set from the panel, no scenario step does the same: ") + text);
+        return;
+    }
+    if (m_awaiting) {
+        writeTimed(step.text());
+        return;
+    }
+    step.byHand = true;
+    stepStarting(step);
+    awaitResponse();
+}
+
+void ScenarioRecorder::writeTimed(const QString &text)
+{
+    const qint64 now = m_clock.elapsed();
+    write(QStringLiteral("+%1 %2").arg(now - m_lastLineMs).arg(text));
+    m_lastLineMs = now;
 }
 
 void ScenarioRecorder::heardAuxConnectStateChanged(int state)
@@ -210,10 +241,14 @@ void ScenarioRecorder::writeResponse()
     const bool read = !m_initial && m_step.command == ScenarioStep::Read;
     if (read) {
         lines << QString();
-        lines << (m_read.isValid() ? QStringLiteral("+%1 expect read %2").arg(m_stepDelayMs).arg(m_read.toString())
-                                   : QStringLiteral("+%1 read").arg(m_stepDelayMs));
+        const qint64 delay = m_stepMs - m_lastLineMs;
+        m_lastLineMs = m_stepMs;
+        lines << (m_read.isValid() ? QStringLiteral("+%1 expect read %2").arg(delay).arg(m_read.toString())
+                                   : QStringLiteral("+%1 read").arg(delay));
     }
-    if (!read || !heard.isEmpty())
+    // How a start ends and when it ends change nothing by themselves.
+    const bool setting = !m_initial && (m_step.command == ScenarioStep::StartResult || m_step.command == ScenarioStep::StartDelay);
+    if ((!read && !setting) || !heard.isEmpty())
         lines << QStringLiteral("+0 settle");
     if (!heard.isEmpty()) {
         lines << QStringLiteral("+0 ") + heard.takeFirst();
@@ -221,7 +256,7 @@ void ScenarioRecorder::writeResponse()
         // nothing: the rest are noted.
         for (const QString &also : qAsConst(heard))
             lines << QStringLiteral("# and heard in the same step: ") + also.mid(int(qstrlen("expect signal ")));
-    } else if (!m_initial && !read) {
+    } else if (!m_initial && !read && !setting) {
         lines << (m_step.command == ScenarioStep::Enter ? QStringLiteral("+0 expect no signal enterAUX")
                                                         : QStringLiteral("+0 expect no signal auxConnectStateChanged"));
     }

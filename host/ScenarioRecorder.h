@@ -11,6 +11,7 @@
 #include "ScenarioStep.h"
 
 struct HostOptions;
+class InteractiveSteps;
 class PlatformObserver;
 class QmlProbe;
 class ScenarioRunner;
@@ -29,7 +30,10 @@ class Timeline;
  *     +0 expect signal auxConnectStateChanged(1)
  *
  * A `read` is written as `expect read N`: the same read by QML, checked,
- * so that the replay reads exactly as often as the recorded run did.
+ * so that the replay reads exactly as often as the recorded run did. What
+ * the panel sets at once rather than as a step (how a start of app-common
+ * ends and when, a restart of app-common) is written as the step that does
+ * the same, at the time it was set.
  *
  * When a step's response is complete: after each step taken by hand, the
  * runner is held until the platform has nothing in flight (no start of
@@ -63,8 +67,9 @@ class ScenarioRecorder : public QObject
     Q_OBJECT
 
 public:
-    ScenarioRecorder(const QString &path, ScenarioRunner *runner, QmlProbe *probe, Simulator *simulator,
-                     const PlatformObserver *observer, Timeline *timeline, QObject *parent = nullptr);
+    ScenarioRecorder(const QString &path, ScenarioRunner *runner, InteractiveSteps *steps, QmlProbe *probe,
+                     Simulator *simulator, const PlatformObserver *observer, Timeline *timeline,
+                     QObject *parent = nullptr);
 
     // Whether a recording may be written to `path`: checked before anything
     // runs, so that a refused file is left as it is.
@@ -88,6 +93,9 @@ private:
     static bool recorded(const ScenarioStep &step);
     void stepStarting(const ScenarioStep &step);
     void stepFinished(const ScenarioStep &step);
+    void settingTaken(const QString &text);
+    // Writes `text` at the time it is now, after the previous line written.
+    void writeTimed(const QString &text);
     void heardAuxConnectStateChanged(int state);
     void heardEnterAUX();
     void readDone(const QVariant &value);
@@ -105,8 +113,8 @@ private:
     Timeline *m_timeline;
     QTimer m_poll;
     QElapsedTimer m_clock;
-    qint64 m_lastStepMs = 0;
-    qint64 m_stepDelayMs = 0;   // of the step whose response is awaited
+    qint64 m_lastLineMs = 0;    // the time of the last line written: +MS counts from it
+    qint64 m_stepMs = 0;        // when the step whose response is awaited ran
     bool m_awaiting = false;
     ScenarioStep m_step;        // the step whose response is awaited
     bool m_initial = true;      // the wait before the first step

@@ -134,6 +134,12 @@ void ScenarioRunner::execute(const ScenarioStep &step)
     case ScenarioStep::RestartAppCommon:
         m_simulator->restartAppCommon();
         break;
+    case ScenarioStep::StartResult:
+        m_simulator->setStartSucceeds(step.value != 0);
+        break;
+    case ScenarioStep::StartDelay:
+        m_simulator->setStartDelay(int(step.value));
+        break;
     case ScenarioStep::Settle:
         m_simulator->settle();
         break;

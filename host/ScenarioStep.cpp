@@ -30,6 +30,10 @@ QString ScenarioStep::text() const
         return value ? QStringLiteral("attach-null on") : QStringLiteral("attach-null off");
     case RestartAppCommon:
         return QStringLiteral("app-common restart");
+    case StartResult:
+        return value ? QStringLiteral("start-result ok") : QStringLiteral("start-result fail");
+    case StartDelay:
+        return QStringLiteral("start-delay %1").arg(value);
     case Settle:
         return QStringLiteral("settle");
     case ExpectSignal:

@@ -18,6 +18,8 @@ struct ScenarioStep {
         AppCommon,  // process control reports app-common running (value 1) or stopped (0)
         AttachNull, // app_common_attach stores a null handle (value 1) or a real one (0)
         RestartAppCommon, // app-common goes away and comes back, its registrations dropped
+        StartResult,      // a start of app-common succeeds (value 1) or fails (0)
+        StartDelay,       // a start of app-common takes `value` ms
         Settle,           // wait until every notification and start asked for has landed
         ExpectSignal,        // QML heard `signal` (with `value`) since the previous expect step
         ExpectNoSignal,      // QML heard no `signal` since the previous expect step
