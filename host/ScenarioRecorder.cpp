@@ -121,6 +121,7 @@ void ScenarioRecorder::finish(bool settled)
             writeResponse();
         else
             write(QStringLiteral("# The run ended here, before the response to the last step had landed."));
+        m_runner->release();
     }
     m_file.close();
 }
@@ -158,9 +159,9 @@ void ScenarioRecorder::settingTaken(const QString &text)
 {
     if (!m_file.isOpen())
         return;
-    // The setting is made already. While the response to a step is awaited
-    // it is written in its place among that step's lines, as the replay
-    // then makes it at the same point; else it is a step of its own.
+    // While the response to a step is awaited, a setting is written in its
+    // place among that step's lines, as the replay then makes it at the same
+    // point; else it is a step of its own.
     ScenarioParser parser(QStringLiteral("<panel>"), ScenarioParser::Time::Optional);
     ScenarioStep step;
     if (parser.parseLine(text, &step) != ScenarioParser::Result::Step) {
@@ -173,7 +174,11 @@ void ScenarioRecorder::settingTaken(const QString &text)
     }
     step.byHand = true;
     stepStarting(step);
-    awaitResponse();
+    // The setting is told before it is made: the response is looked at once
+    // it is, and nothing runs meanwhile.
+    m_awaiting = true;
+    m_runner->hold();
+    QMetaObject::invokeMethod(this, &ScenarioRecorder::awaitResponse, Qt::QueuedConnection);
 }
 
 void ScenarioRecorder::writeTimed(const QString &text)
@@ -200,6 +205,8 @@ void ScenarioRecorder::readDone(const QVariant &value)
 
 void ScenarioRecorder::awaitResponse()
 {
+    if (!m_file.isOpen())
+        return;
     m_awaiting = true;
     m_runner->hold();
     if (m_observer->startsPending() > 0)

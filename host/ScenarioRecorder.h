@@ -83,8 +83,9 @@ public:
     // header; times count from here, the scenario's start. The first steps
     // wait until what loading started has landed.
     bool start(bool force, const QStringList &replayCommand, QString *error);
-    // The run ends: the last step's response is written if the platform
-    // settled (`settled`), else a comment says it was cut short.
+    // The recording ends: the last step's response is written if the
+    // platform settled (`settled`), else a comment says it was cut short;
+    // the runner is let go.
     void finish(bool settled);
 
     int steps() const { return m_steps; }

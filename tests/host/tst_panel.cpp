@@ -15,13 +15,16 @@
 
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
+#include "HostOptions.h"
 #include "InteractiveSteps.h"
 #include "PlatformObserver.h"
 #include "PluginLoader.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
+#include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
 #include "Simulator.h"
+#include "TargetProcess.h"
 #include "Timeline.h"
 
 namespace {
@@ -75,6 +78,7 @@ private Q_SLOTS:
     void restartDropsTheRegistration();
     void switchesDriveProcessControlAndAttach();
     void qmlCallButtons();
+    void clickedFlowReplays();
 
 private:
     void click(const QString &name);
@@ -294,6 +298,49 @@ void TestPanel::qmlCallButtons()
     click(QStringLiteral("read"));
     QTRY_COMPARE(m_simulator->statusQueries(), queries + 1);
     QVERIFY(timelineText().contains(QStringLiteral("qml              reads auxCtrl.auxConnectState\n")));
+}
+
+void TestPanel::clickedFlowReplays()
+{
+    // Recorded as `aux-host --gui --record` does, with the options of this
+    // fixture: app-common running, the screen that registers by itself.
+    const QString path = m_dir.filePath(QStringLiteral("clicked.scenario"));
+    HostOptions options;
+    options.appCommonRunning = true;
+    options.qmlFile = m_dir.filePath(QStringLiteral("Screen.qml"));
+    const QStringList command = ScenarioRecorder::replayCommand(options, path);
+    {
+        ScenarioRecorder recorder(path, m_runner.get(), m_steps.get(), m_probe.get(), m_simulator.get(), m_observer.get(),
+                                  m_timeline.get());
+        QString error;
+        QVERIFY2(recorder.start(false, command, &error), qPrintable(error));
+        // restart is set at once rather than run as a step: it is recorded all the same.
+        for (const char *button : {"status1", "read", "status2", "enter", "restart", "status1", "check", "status0", "read"}) {
+            QTRY_VERIFY(m_runner->isIdle());
+            click(QLatin1String(button));
+        }
+        QTRY_VERIFY(m_runner->isIdle());
+        recorder.finish(true);
+        QCOMPARE(recorder.steps(), 9);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray recorded = file.readAll();
+    // The restart's response is what the simulator did once it was made.
+    for (const char *lines : {"aux 1\n+0 settle\n+0 expect signal auxConnectStateChanged(1)\n", "expect read 1\n",
+                              "enter\n+0 settle\n+0 expect signal enterAUX()\n",
+                              "app-common restart\n+0 settle\n+0 expect no signal auxConnectStateChanged\n+0 expect registrations 0\n",
+                              "check\n+0 settle\n+0 expect no signal auxConnectStateChanged\n+0 expect registrations 1\n",
+                              "expect read 0\n"})
+        QVERIFY2(recorded.contains(lines), recorded.constData());
+
+    TargetProcess replay;
+    replay.setProcessChannelMode(QProcess::MergedChannels);
+    replay.startProgram(QStringLiteral(AUX_HOST_PATH), command.mid(1));
+    QVERIFY(replay.waitForFinished(60000));
+    const QString output = QString::fromUtf8(replay.readAll());
+    QVERIFY2(replay.exitCode() == 0 && output.contains(QLatin1String(" expectations met, 0 failed")),
+             qPrintable(recorded + output));
 }
 
 QTEST_MAIN(TestPanel)
