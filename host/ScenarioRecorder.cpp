@@ -80,6 +80,8 @@ QStringList ScenarioRecorder::replayCommand(const HostOptions &options, const QS
     QStringList command{QStringLiteral("aux-host")};
     if (options.name != HostOptions().name)
         command << QStringLiteral("--name") << options.name;
+    for (const QString &folder : options.imports)
+        command << QStringLiteral("-I") << folder;
     command << QStringLiteral("--app-common") << QLatin1String(options.appCommonRunning ? "running" : "stopped")
             << QStringLiteral("--start-result") << QLatin1String(options.startSucceeds ? "ok" : "fail")
             << QStringLiteral("--start-delay") << QString::number(options.startDelayMs)
@@ -267,8 +269,11 @@ void ScenarioRecorder::writeResponse()
         lines << (m_step.command == ScenarioStep::Enter ? QStringLiteral("+0 expect no signal enterAUX")
                                                         : QStringLiteral("+0 expect no signal auxConnectStateChanged"));
     }
+    // Pinned after the steps that register or drop registrations, and
+    // whenever the count changed.
     const int registrations = m_simulator->registrations();
-    if (registrations != m_registrations)
+    const bool registering = m_step.command == ScenarioStep::Check || m_step.command == ScenarioStep::RestartAppCommon;
+    if (registrations != m_registrations || (!m_initial && registering))
         lines << QStringLiteral("+0 expect registrations %1").arg(registrations);
     m_registrations = registrations;
     m_initial = false;

@@ -55,9 +55,10 @@ class Timeline;
  * A step's signals are judged in one window (an expectation looks at what
  * QML heard since the previous one), so each step gets one signal
  * expectation: the signal it caused, or `expect no signal` of the one it
- * could have caused. `expect registrations N` follows whenever app-common's
- * count of registrations changed, so a screen that registers twice (and
- * hears every notification twice) fails its replay.
+ * could have caused. `expect registrations N` follows every `check` and
+ * restart, and any step after which app-common's count of registrations
+ * changed, so a screen that registers twice (and hears every notification
+ * twice) fails its replay.
  *
  * Every line is flushed as it is written: a crash or Ctrl-C keeps the
  * steps done so far.

@@ -319,6 +319,9 @@ void TestAuxHost::badScenarioLine_data()
     QTest::newRow("aux hex over 32 bits") << QByteArray("200 aux 0x100000000") << "bad status '0x100000000' (a 32-bit value, decimal or 0x-hex)";
     QTest::newRow("app-common without state") << QByteArray("200 app-common") << "app-common needs up or down";
     QTest::newRow("app-common bad state") << QByteArray("200 app-common sideways") << "bad argument 'sideways' to app-common (up or down)";
+    QTest::newRow("start-result bad") << QByteArray("200 start-result maybe") << "bad argument 'maybe' to start-result (ok or fail)";
+    QTest::newRow("start-delay without ms") << QByteArray("200 start-delay") << "start-delay needs milliseconds";
+    QTest::newRow("start-delay past a day") << QByteArray("200 start-delay 86400001") << "bad start delay '86400001' (milliseconds, up to 24 hours)";
     QTest::newRow("attach-null bad switch") << QByteArray("200 attach-null yes") << "bad argument 'yes' to attach-null (on or off)";
     QTest::newRow("argument too many") << QByteArray("200 read 1") << "unexpected '1' after 'read'";
     QTest::newRow("aux argument too many") << QByteArray("200 aux 1 2") << "unexpected '2' after 'aux 1'";

@@ -65,6 +65,7 @@ class TestRecording : public QObject
 private Q_SLOTS:
     void consoleSessionReplays_data();
     void consoleSessionReplays();
+    void settingsReplay();
     void changedFlowFailsItsReplay_data();
     void changedFlowFailsItsReplay();
     void existingFileIsKept();
@@ -131,6 +132,38 @@ void TestRecording::consoleSessionReplays()
     const HostRun checked = runHost({QStringLiteral("--check"), path});
     QCOMPARE(checked.errors, QString());
     QCOMPARE(checked.status, 0);
+}
+
+void TestRecording::settingsReplay()
+{
+    // A screen that leaves the registration to the steps, app-common
+    // stopped: the first check's start fails (the plugin registers all the
+    // same), so the second check starts app-common again.
+    const QString screen = writeFile(m_dir, QStringLiteral("Quiet.qml"), "import QtQuick 2.15\nItem {}\n");
+    const QString path = m_dir.filePath(QStringLiteral("settings.scenario"));
+    QFile::remove(path);
+    const HostRun recorded = runHost({QStringLiteral("--interactive"), QStringLiteral("--start-delay"), QStringLiteral("50"),
+                                      QStringLiteral("--record"), path, screen},
+                                     "start-result fail\ncheck\nstart-result ok\nstart-delay 20\ncheck\naux 1\n");
+    QCOMPARE(recorded.status, 0);
+    QCOMPARE(recordedSteps(path), QStringList({
+        "settle", "expect registrations 0",
+        "start-result fail",
+        "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 1",
+        "start-result ok", "start-delay 20",
+        "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
+        "aux 1", "settle", "expect signal auxConnectStateChanged(1)",
+    }));
+
+    const QStringList arguments = replayArguments(path);
+    QVERIFY2(arguments.endsWith(screen) && arguments.contains(QStringLiteral("50")), qPrintable(arguments.join(QLatin1Char(' '))));
+    const HostRun replayed = runHost(arguments);
+    QCOMPARE(replayed.errors, QString());
+    QCOMPARE(replayed.status, 0);
+    // The starts end as they did: the first failed, the second took 20 ms.
+    const QRegularExpression starts(QStringLiteral("^(qml|process control): "));
+    QCOMPARE(replayed.events().filter(starts), recorded.events().filter(starts));
+    QCOMPARE(recorded.events().filter(QStringLiteral("process control: start of \"app-common\" failed")).size(), 1);
 }
 
 void TestRecording::changedFlowFailsItsReplay_data()

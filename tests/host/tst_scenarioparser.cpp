@@ -46,6 +46,10 @@ void TestScenarioParser::step_data()
     QTest::newRow("app-common down") << "5 app-common down" << qint64(5) << ScenarioStep::AppCommon << 0u;
     QTest::newRow("attach-null on") << "5 attach-null on" << qint64(5) << ScenarioStep::AttachNull << 1u;
     QTest::newRow("attach-null off") << "5 attach-null off" << qint64(5) << ScenarioStep::AttachNull << 0u;
+    QTest::newRow("start-result ok") << "5 start-result ok" << qint64(5) << ScenarioStep::StartResult << 1u;
+    QTest::newRow("start-result fail") << "5 start-result fail" << qint64(5) << ScenarioStep::StartResult << 0u;
+    QTest::newRow("start-delay") << "5 start-delay 1500" << qint64(5) << ScenarioStep::StartDelay << 1500u;
+    QTest::newRow("start-delay, a day") << "5 start-delay 86400000" << qint64(5) << ScenarioStep::StartDelay << 86400000u;
     QTest::newRow("quit") << "9000 quit#done" << qint64(9000) << ScenarioStep::Quit << 0u;
 }
 
