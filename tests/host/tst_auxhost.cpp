@@ -38,12 +38,27 @@ QString HostRun::summary() const
     return lines.isEmpty() ? QString() : lines.last();
 }
 
-HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray())
+// A window needs a platform; the offscreen one needs no display.
+QProcessEnvironment offscreen()
 {
-    TargetProcess process;
-    // A window needs a platform; the offscreen one needs no display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// A machine with no display at all, and nothing chosen for Qt.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                const QProcessEnvironment &environment = offscreen())
+{
+    TargetProcess process;
     process.setProcessEnvironment(environment);
     process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
     if (!process.waitForStarted())
@@ -104,6 +119,14 @@ private Q_SLOTS:
     void qmlErrors();
     void consoleGoesOnAfterABadLine();
     void screenshotShowsTheState();
+    void secondRegistrationIsWarnedAbout();
+    void qmlMessages_data();
+    void qmlMessages();
+    void noDisplay_data();
+    void noDisplay();
+    void importFolders();
+    void rootItemFollowsTheWindowSize();
+    void qmlDebuggingOnlyWhenAsked();
 
 private:
     QTemporaryDir m_dir;
@@ -288,8 +311,12 @@ void TestAuxHost::qmlErrors()
     const QString scenario = writeFile(m_dir, QStringLiteral("short.scenario"), "0 read\n");
     const HostRun run = runHost({QStringLiteral("--scenario"), scenario, path});
     QCOMPARE(run.status, 1);
+    // Each error once, without Qt's "Component is not ready" after it.
+    QVERIFY2(!run.errors.contains(QLatin1String("not ready")) && !run.events().join('\n').contains(QLatin1String("not ready")),
+             qPrintable(run.errors));
     if (where == QLatin1String("errors")) {
         QVERIFY2(run.errors.startsWith(path + message), qPrintable(run.errors));
+        QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
         QVERIFY(!run.events().contains(QStringLiteral("scenario: read")));
     } else {
         QVERIFY2(run.events().contains(QStringLiteral("qml console: error: ") + path + message),
@@ -333,6 +360,156 @@ void TestAuxHost::screenshotShowsTheState()
     QVERIFY(tileColour["0"] != background);
     QVERIFY2(tileColour["1"] != tileColour["0"],
              qPrintable(QStringLiteral("connected %1, not connected %2").arg(tileColour["1"], 0, 16).arg(tileColour["0"], 0, 16)));
+}
+
+void TestAuxHost::secondRegistrationIsWarnedAbout()
+{
+    // The sample registers by itself; a `check` step registers once more.
+    const QString scenario = writeFile(m_dir, QStringLiteral("twice.scenario"), "0 check\n100 aux 1\n");
+    const HostRun run = runHost({QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), scenario});
+    QCOMPARE(run.status, 0);
+    const QStringList events = run.events();
+    const QString missing = missingInOrder(events, {
+        "app-common: register callback of kind 4",
+        "scenario: check",
+        "app-common: register callback of kind 4",
+        "host: warning: app-common now holds 2 AUX status callbacks: every notification will now arrive 2 times",
+        "scenario: aux 1",
+        "qml: auxConnectStateChanged(1)",
+        "qml: auxConnectStateChanged(1)",
+    });
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
+    QVERIFY(run.summary().startsWith(QStringLiteral("summary: 2 notifications delivered")));
+}
+
+void TestAuxHost::qmlMessages_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("events"); // with --quiet, in this order; FILE is the QML file
+
+    QTest::newRow("deprecated Connections syntax")
+        << QByteArray("import QtQuick 2.15\nItem {\n    Connections { target: auxCtrl; onEnterAUX: {} }\n}\n") << 0
+        << QStringList{"qml warning: FILE:3:5: QML Connections: Implicitly defined onFoo properties in Connections are deprecated."};
+    QTest::newRow("binding loop")
+        << QByteArray("import QtQuick 2.15\nItem {\n    property int a: b\n    property int b: a + 1\n}\n") << 0
+        << QStringList{"qml warning: FILE:2:1: QML Messages: Binding loop detected for property \"a\""};
+    QTest::newRow("all of console")
+        << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: {\n"
+                      "        console.log(\"log\")\n        console.assert(false, \"assert\")\n        console.trace()\n"
+                      "        console.count(\"c\")\n        console.time(\"t\"); console.timeEnd(\"t\")\n        console.error(\"error\")\n"
+                      "    }\n}\n") << 0
+        << QStringList{"qml console: FILE:4: log", "qml console: FILE:5: assert", "qml console: FILE:6: onCompleted (FILE:6)",
+                       "qml console: FILE:7: c: 1", "qml console: t: ", "qml console: FILE:9: error"};
+    QTest::newRow("exception at run time")
+        << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 1
+        << QStringList{"qml console: error: FILE:3: TypeError: Cannot read property 'x' of null"};
+}
+
+void TestAuxHost::qmlMessages()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(int, status);
+    QFETCH(QStringList, events);
+
+    const QString path = writeFile(m_dir, QStringLiteral("Messages.qml"), qml);
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, status);
+    for (QString &e : events)
+        e.replace(QLatin1String("FILE"), path);
+    const QStringList seen = run.events();
+    const QString missing = missingInOrder(seen, events);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, run.lines.join(QLatin1Char('\n')))));
+    // Each once; the messages' own lines stay inside the timeline's format.
+    for (const QString &e : qAsConst(events))
+        QCOMPARE(seen.filter(e).size(), 1);
+    for (const QString &line : run.lines)
+        QVERIFY2(timelineLine.match(line).hasMatch() || line.startsWith(QString(28, QLatin1Char(' '))) || line == run.summary(),
+                 qPrintable(line));
+    QVERIFY(!run.lines.join('\n').contains(QLatin1String("file://")));
+    QCOMPARE(run.summary().contains(QLatin1String("QML error")), status != 0);
+}
+
+void TestAuxHost::noDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says"); // on stdout or stderr
+
+    QTest::newRow("--gui") << QStringList{"--gui"} << 2 << "--gui needs a display";
+    QTest::newRow("--gui --help") << QStringList{"--gui", "--help"} << 0 << "Usage: ";
+    QTest::newRow("--gui, bad option") << QStringList{"--gui", "--size", "big"} << 2 << "--size: 'big' is not WIDTHxHEIGHT";
+    QTest::newRow("--screenshot") << QStringList{"--screenshot", "PICTURE"} << 0 << "no display: drawing the window off screen";
+}
+
+void TestAuxHost::noDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    const QString picture = m_dir.filePath(QStringLiteral("nodisplay.png"));
+    QFile::remove(picture);
+    arguments.replaceInStrings(QStringLiteral("PICTURE"), picture);
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun run = runHost(arguments << QStringLiteral("--scenario") << scenario, QByteArray(), withoutDisplay());
+    QCOMPARE(run.status, status);
+    const QString all = run.lines.join(QLatin1Char('\n')) + run.errors;
+    QVERIFY2(all.contains(says), qPrintable(all));
+    if (status == 2 && arguments.first() == QLatin1String("--gui") && arguments.size() == 3) {
+        // How to run without one.
+        QVERIFY2(run.errors.contains(QLatin1String("--screenshot")) && run.errors.contains(QLatin1String("QT_QPA_PLATFORM=offscreen")),
+                 qPrintable(run.errors));
+    }
+    if (arguments.contains(QStringLiteral("--screenshot")))
+        QVERIFY(!QImage(picture).isNull());
+}
+
+void TestAuxHost::importFolders()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("imports/My/Widgets")));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("imports/My/Widgets/qmldir"), "module My.Widgets\nTag 1.0 Tag.qml\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("imports/My/Widgets/Tag.qml"), "import QtQuick 2.15\nItem { Component.onCompleted: console.log(\"tag\") }\n").isEmpty());
+    const QString path = writeFile(m_dir, QStringLiteral("Tagged.qml"), "import QtQuick 2.15\nimport My.Widgets 1.0\nItem { Tag {} }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+
+    const HostRun without = runHost({QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(without.status, 1);
+    QVERIFY2(without.errors.contains(QLatin1String("module \"My.Widgets\" is not installed")), qPrintable(without.errors));
+    for (const QString &option : {QStringLiteral("-I"), QStringLiteral("--import")}) {
+        const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"),
+                                     QStringLiteral("--scenario"), scenario, path});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
+    }
+}
+
+void TestAuxHost::rootItemFollowsTheWindowSize()
+{
+    const QString path = writeFile(m_dir, QStringLiteral("Red.qml"), "import QtQuick 2.15\nRectangle { width: 50; height: 40; color: \"red\" }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const QString picture = m_dir.filePath(QStringLiteral("red.png"));
+    const HostRun run = runHost({QStringLiteral("--size"), QStringLiteral("300x200"), QStringLiteral("--screenshot"), picture,
+                                 QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, 0);
+    const QImage image(picture);
+    QCOMPARE(image.size(), QSize(300, 200));
+    QCOMPARE(QColor(image.pixel(295, 195)), QColor(Qt::red));
+}
+
+void TestAuxHost::qmlDebuggingOnlyWhenAsked()
+{
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun plain = runHost({QStringLiteral("--scenario"), scenario});
+    QCOMPARE(plain.status, 0);
+    QVERIFY2(!plain.errors.contains(QLatin1String("QML debugging is enabled")), qPrintable(plain.errors));
+
+    // Qt takes the option as qmlscene's users give it, and opens its port.
+    const HostRun debugged = runHost({QStringLiteral("-qmljsdebugger=port:0"), QStringLiteral("--scenario"), scenario});
+    QCOMPARE(debugged.status, 0);
+    QVERIFY2(debugged.errors.contains(QLatin1String("QML debugging is enabled")), qPrintable(debugged.errors));
+    QVERIFY2(debugged.errors.contains(QLatin1String("QML Debugger: Waiting for connection on port")), qPrintable(debugged.errors));
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)
