@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -30,14 +31,20 @@ bool JUnitReport::write(const QString &path, const QString &suite, const QVector
     xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
     xml.writeAttribute(QStringLiteral("time"), seconds);
 
+    // The attributes and the empty elements the common JUnit schema asks
+    // for, so that strict readers take the file too.
     xml.writeStartElement(QStringLiteral("testsuite"));
     xml.writeAttribute(QStringLiteral("name"), suite);
+    xml.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("package"), QStringLiteral("aux-host"));
+    xml.writeAttribute(QStringLiteral("hostname"), QSysInfo::machineHostName());
     xml.writeAttribute(QStringLiteral("tests"), tests);
     xml.writeAttribute(QStringLiteral("failures"), failures);
     xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
     xml.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
     xml.writeAttribute(QStringLiteral("time"), seconds);
     xml.writeAttribute(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    xml.writeEmptyElement(QStringLiteral("properties"));
     for (const Expectations::Result &r : results) {
         xml.writeStartElement(QStringLiteral("testcase"));
         xml.writeAttribute(QStringLiteral("name"), r.step.location() + QStringLiteral(": ") + r.step.text());
@@ -53,6 +60,8 @@ bool JUnitReport::write(const QString &path, const QString &suite, const QVector
         }
         xml.writeEndElement();
     }
+    xml.writeEmptyElement(QStringLiteral("system-out"));
+    xml.writeEmptyElement(QStringLiteral("system-err"));
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();

@@ -1,6 +1,7 @@
 #include "QuickTestSetup.h"
 
 #include <QFileInfo>
+#include <QLibrary>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest/quicktest.h>
@@ -16,6 +17,14 @@
 namespace {
 
 constexpr int badInput = 2;
+
+// Qt Quick Test's library turns QML debugging on as soon as it is loaded (it
+// makes a QQmlDebuggingEnabler of its own). aux-host therefore loads it only
+// for --test, so that no other run has QML debugging on unless
+// -qmljsdebugger asks for it. The entry point is a C++ function: it is
+// looked up by its (Itanium ABI) mangled name.
+using QuickTestMain = decltype(&quick_test_main_with_setup);
+const char quickTestMainSymbol[] = "_Z26quick_test_main_with_setupiPPcPKcS2_P7QObject";
 
 int complain(const QString &text)
 {
@@ -48,6 +57,11 @@ int QuickTestSetup::run(const char *programName)
     if (path.isFile() && path.suffix() != QLatin1String("qml"))
         return complain(QStringLiteral("--test: %1 is not a QML file").arg(m_options.testPath));
 
+    QLibrary quickTest(QStringLiteral("Qt5QuickTest"), 5);
+    const auto quickTestMain = reinterpret_cast<QuickTestMain>(quickTest.resolve(quickTestMainSymbol));
+    if (!quickTestMain)
+        return complain(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
+
     m_plugin = std::make_unique<PluginLoader>(m_options.pluginPath);
     QString error;
     if (!m_plugin->load(&error))
@@ -78,7 +92,7 @@ int QuickTestSetup::run(const char *programName)
     argv.push_back(nullptr);
 
     const QByteArray name = QFile::encodeName(path.isFile() ? path.completeBaseName() : path.fileName());
-    const int failures = quick_test_main_with_setup(int(arguments.size()), argv.data(), name.constData(), nullptr, this);
+    const int failures = quickTestMain(int(arguments.size()), argv.data(), name.constData(), nullptr, this);
 
     m_simulator->settle();
     m_timeline->add(Timeline::Source::Host, QStringLiteral("DestroyAppControl()"));

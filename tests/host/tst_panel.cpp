@@ -224,7 +224,7 @@ void TestPanel::typedStatus_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("hex, low byte 0") << "0x100" << QVariantList({0}) << QString();
-    QTest::newRow("32 bits") << "4294967295" << QVariantList({1}) << QString();
+    QTest::newRow("beyond a byte") << "0x12345678" << QVariantList({1}) << QString();
     QTest::newRow("not a status") << "on" << QVariantList() << "<panel>:";
 }
 

@@ -119,6 +119,13 @@ void TestRendering::screenshotOnADisplay()
     for (const char *name : {"QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QSG_RHI", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
+    // Under AddressSanitizer, Mesa's shader compiler (LLVM) allocates so much
+    // that unwinding every allocation in full, as the asan preset does for
+    // its leak suppressions, takes minutes. This test looks at pixels; the
+    // other aux-host tests check its leaks.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=1:detect_leaks=0"));
     host.setProcessEnvironment(environment);
     host.startProgram(QStringLiteral(AUX_HOST_PATH),
                       {QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario.fileName(), path});

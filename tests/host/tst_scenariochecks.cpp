@@ -299,6 +299,10 @@ void TestScenarioChecks::junitReport()
                 QCOMPARE(a.value(QStringLiteral("classname")).toString(), QStringLiteral("junit.scenario"));
             } else if (path == QStringList({"testsuites", "testsuite", "testcase", "failure"})) {
                 failures.insert(current, a.value(QStringLiteral("message")).toString());
+            } else if (path.size() == 3 && path.at(1) == QLatin1String("testsuite")
+                       && QStringList({"properties", "system-out", "system-err"}).contains(path.last())) {
+                QVERIFY(xml.readElementText().isEmpty());
+                path.removeLast();
             } else {
                 QFAIL(qPrintable(QStringLiteral("unexpected element ") + path.join(QLatin1Char('/'))));
             }
@@ -312,6 +316,8 @@ void TestScenarioChecks::junitReport()
     QCOMPARE(suite.value(QStringLiteral("name")).toString(), scenario);
     QCOMPARE(suite.value(QStringLiteral("tests")).toString(), QStringLiteral("3"));
     QCOMPARE(suite.value(QStringLiteral("failures")).toString(), QStringLiteral("1"));
+    QCOMPARE(suite.value(QStringLiteral("errors")).toString(), QStringLiteral("0"));
+    QVERIFY(QDateTime::fromString(suite.value(QStringLiteral("timestamp")).toString(), Qt::ISODate).isValid());
     QCOMPARE(cases, QStringList({scenario + ":3: expect registrations 1", scenario + ":6: expect signal auxConnectStateChanged(0)",
                                  scenario + ":7: expect read 1"}));
     QCOMPARE(failures.keys(), QStringList{cases.at(1)});
