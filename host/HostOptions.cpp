@@ -69,15 +69,6 @@ QString screenshotProblem(const QString &path)
 
 } // namespace
 
-bool HostOptions::wantsWindow(const QStringList &arguments)
-{
-    for (const QString &a : arguments) {
-        if (a == QLatin1String("--gui") || a == QLatin1String("--screenshot") || a.startsWith(QLatin1String("--screenshot=")))
-            return true;
-    }
-    return false;
-}
-
 HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *error)
 {
     QCommandLineParser parser;
