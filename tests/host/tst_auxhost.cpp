@@ -183,6 +183,7 @@ private Q_SLOTS:
     void signalEndsTheRun_data();
     void signalEndsTheRun();
     void consoleOnATerminal();
+    void consoleRefusesWhatIsNotText();
 
 private:
     QTemporaryDir m_dir;
@@ -652,6 +653,21 @@ void TestAuxHost::consoleOnATerminal()
     QVERIFY(history.open(QIODevice::ReadOnly));
     const QByteArray kept = history.readAll();
     QVERIFY2(kept.contains("check\n") && kept.contains("read\n") && kept.contains("enter\n"), kept.constData());
+}
+
+void TestAuxHost::consoleRefusesWhatIsNotText()
+{
+    const HostRun run = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet")},
+                                QByteArray("read\0garbage\nread \xff\n\x1b[Aread\n+300 read\npending\n", 46));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: a NUL byte at column 5 (a scenario is UTF-8 text)\n")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:2: invalid UTF-8 (a scenario is UTF-8 text)\n")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:3: unknown command '\\x1b[Aread'\n")), qPrintable(run.errors));
+    // The refused lines ran nothing; the timed one was still to come when
+    // `pending` listed it, and ran before the end of input ended the run.
+    QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^  at \\d+ ms \\(in \\d+ ms\\): read$"))).size() == 1,
+             qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events(), QStringList({"qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0"}));
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)
