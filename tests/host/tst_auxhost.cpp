@@ -642,6 +642,10 @@ void TestAuxHost::consoleOnATerminal()
     terminal.type("er\r");
     QVERIFY2(terminal.waitFor("calls auxCtrl.reqEnterAUX()"), terminal.screen().constData());
     QVERIFY(terminal.waitFor("aux-host> "));
+    // Tab completes a command.
+    terminal.type("pen\t\r");
+    QVERIFY2(terminal.waitFor("pending: nothing"), terminal.screen().constData());
+    QVERIFY(terminal.waitFor("aux-host> "));
     // Ctrl-D on an empty line ends the console and the run.
     terminal.type("\x04");
     QVERIFY2(terminal.waitFor("summary: 1 notification delivered, 4 reads, 1 enter request"), terminal.screen().constData());
