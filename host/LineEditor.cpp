@@ -24,7 +24,7 @@ const int historyLength = 1000;
 QString LineEditor::defaultHistoryFile()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // A relative XDG path is to be ignored, as the base directory spec says.
+    // A relative XDG path is ignored, as the XDG Base Directory rules ask.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/aux-host/history");

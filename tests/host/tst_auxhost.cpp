@@ -208,6 +208,7 @@ private Q_SLOTS:
     void qmlDebuggingOnlyWhenAsked();
     void screenshotOffscreen_data();
     void screenshotOffscreen();
+    void consoleRefusesWhatIsNotText();
 
 private:
     QTemporaryDir m_dir;
@@ -677,6 +678,10 @@ void TestAuxHost::consoleOnATerminal()
     terminal.type("er\r");
     QVERIFY2(terminal.waitFor("calls auxCtrl.reqEnterAUX()"), terminal.screen().constData());
     QVERIFY(terminal.waitFor("aux-host> "));
+    // Tab completes a command.
+    terminal.type("pen\t\r");
+    QVERIFY2(terminal.waitFor("pending: nothing"), terminal.screen().constData());
+    QVERIFY(terminal.waitFor("aux-host> "));
     // Ctrl-D on an empty line ends the console and the run.
     terminal.type("\x04");
     // The sample registers itself at load and `check` registers again: the
@@ -886,6 +891,21 @@ void TestAuxHost::screenshotOffscreen()
     }
     QCOMPARE(events.filter(says).size(), 1);
     QVERIFY(!QImage(picture).isNull());
+}
+
+void TestAuxHost::consoleRefusesWhatIsNotText()
+{
+    const HostRun run = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet")},
+                                QByteArray("read\0garbage\nread \xff\n\x1b[Aread\n+300 read\npending\n", 46));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: a NUL byte at column 5 (a scenario is UTF-8 text)\n")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:2: invalid UTF-8 (a scenario is UTF-8 text)\n")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:3: unknown command '\\x1b[Aread'\n")), qPrintable(run.errors));
+    // The refused lines ran nothing; the timed one was still to come when
+    // `pending` listed it, and ran before the end of input ended the run.
+    QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^  at \\d+ ms \\(in \\d+ ms\\): read$"))).size() == 1,
+             qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events(), QStringList({"qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0"}));
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)
