@@ -255,9 +255,12 @@ void ScenarioRecorder::writeResponse()
         lines << (m_read.isValid() ? QStringLiteral("+%1 expect read %2").arg(delay).arg(m_read.toString())
                                    : QStringLiteral("+%1 read").arg(delay));
     }
-    // How a start ends and when it ends change nothing by themselves.
-    const bool setting = !m_initial && (m_step.command == ScenarioStep::StartResult || m_step.command == ScenarioStep::StartDelay);
-    if ((!read && !setting) || !heard.isEmpty())
+    // How a start ends and when, a settle and an expectation typed by hand
+    // make nothing happen by themselves: no response of their own.
+    const bool passive = !m_initial
+        && (m_step.command == ScenarioStep::StartResult || m_step.command == ScenarioStep::StartDelay
+            || m_step.command == ScenarioStep::Settle || m_step.isExpectation());
+    if ((!read && !passive) || !heard.isEmpty())
         lines << QStringLiteral("+0 settle");
     if (!heard.isEmpty()) {
         lines << QStringLiteral("+0 ") + heard.takeFirst();
@@ -265,7 +268,7 @@ void ScenarioRecorder::writeResponse()
         // nothing: the rest are noted.
         for (const QString &also : qAsConst(heard))
             lines << QStringLiteral("# and heard in the same step: ") + also.mid(int(qstrlen("expect signal ")));
-    } else if (!m_initial && !read && !setting) {
+    } else if (!m_initial && !read && !passive) {
         lines << (m_step.command == ScenarioStep::Enter ? QStringLiteral("+0 expect no signal enterAUX")
                                                         : QStringLiteral("+0 expect no signal auxConnectStateChanged"));
     }
