@@ -3,26 +3,42 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 #include "ConsoleInput.h"
+#include "ControlPanel.h"
+#include "DisplaySetup.h"
+#include "FrameSettler.h"
+#include "InteractiveSteps.h"
+#include "JUnitReport.h"
+#include "LineEditor.h"
 #include "PlatformObserver.h"
 #include "PluginLoader.h"
+#include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
 #include "ScenarioParser.h"
+#include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
+#include "ScreenReloader.h"
+#include "SignalWatcher.h"
+#include "Simulator.h"
 #include "Timeline.h"
-#include "app_common_sim.h"
-#include "platform_sim.h"
 
 namespace {
 
-const char appCommonProcess[] = "app-common";
 const char bundledScenario[] = ":/scenarios/default.scenario";
 const char bundledClient[] = "qrc:/qml/AuxScreen.qml";
+// The name the bundled sample reads the controller by, whatever --name says.
+const char bundledClientName[] = "auxCtrl";
+// How often a quit that waits for a start looks again.
+const int quitPollMs = 20;
 
 void complain(const QString &text)
 {
@@ -35,18 +51,6 @@ QString counted(int n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-// "file:line:column: what", with a local path rather than a file: URL.
-QString located(const QQmlError &error)
-{
-    const QUrl url = error.url();
-    QString where = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    if (error.line() > 0)
-        where += QStringLiteral(":%1").arg(error.line());
-    if (error.column() > 0)
-        where += QStringLiteral(":%1").arg(error.column());
-    return where + QStringLiteral(": ") + error.description();
-}
-
 } // namespace
 
 AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent)
@@ -56,24 +60,44 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
 {
     // QML's runtime errors belong on the timeline, next to what caused them.
     m_engine.setOutputWarningsToStandardError(false);
+    // Warnings that break nothing (a deprecation, a binding loop) are not
+    // errors: they neither count nor change the exit status.
     connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
+            if (QmlDiagnostics::isHarmless(w)) {
+                m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
+                continue;
+            }
             ++m_qmlErrors;
-            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + located(w));
+            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w));
         }
     });
 }
 
 // Members go in reverse order: the QML objects before the engine, the
 // platform hooks last of all.
-AuxHost::~AuxHost() = default;
+AuxHost::~AuxHost()
+{
+    if (m_editor)
+        m_timeline->setWriter({});
+}
 
 int AuxHost::run()
 {
+    // A file --record may not write is refused before anything runs, and left as it is.
+    QString recordError;
+    if (!m_options.recordFile.isEmpty() && !ScenarioRecorder::checkTarget(m_options.recordFile, m_options.force, &recordError)) {
+        complain(QStringLiteral("aux-host: ") + recordError);
+        return BadInput;
+    }
+
     // A bad scenario is refused before anything runs.
     QVector<ScenarioStep> steps;
     if (!loadScenario(&steps))
         return BadInput;
+    // Ctrl-C and SIGTERM from here on end the run cleanly, once the loop runs.
+    m_signals = std::make_unique<SignalWatcher>();
+    connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
 
     m_plugin = std::make_unique<PluginLoader>(m_options.pluginPath);
     QString error;
@@ -83,19 +107,30 @@ int AuxHost::run()
     }
     m_observer = std::make_unique<PlatformObserver>(m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin->path()));
-    configurePlatform();
+    startSimulator();
     if (!createController())
         return BadInput;
     if (!loadQml())
         return QmlErrors;
 
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get());
+    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), m_simulator.get());
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
-    connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::finish);
+    connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
+    if (steps.isEmpty() && !(m_options.interactive && m_options.scenarioFile.isEmpty()))
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
+    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_simulator.get(), m_timeline);
     m_runner->add(steps);
+    // A window to work in, rather than one to take a picture of.
+    if (m_options.gui && m_options.screenshot.isEmpty()) {
+        watchScreen();
+        if (m_options.panel)
+            showPanel();
+    }
     if (m_options.interactive)
         startConsole();
+    if (!m_options.recordFile.isEmpty() && !startRecording())
+        return BadInput;
     // An empty scenario is done at once.
     QTimer::singleShot(0, this, &AuxHost::finishWhenDone);
 
@@ -105,22 +140,29 @@ int AuxHost::run()
 
 bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
 {
-    if (m_options.interactive && m_options.scenarioFile.isEmpty())
+    // A recording holds only what is done by hand: no bundled scenario plays meanwhile.
+    if ((m_options.interactive || !m_options.recordFile.isEmpty()) && m_options.scenarioFile.isEmpty())
         return true;
     const QString path = m_options.scenarioFile.isEmpty() ? QString::fromLatin1(bundledScenario) : m_options.scenarioFile;
     QString error;
-    if (!ScenarioParser::parseFile(path, steps, &error)) {
+    QStringList warnings;
+    if (!ScenarioParser::parseFile(path, steps, &error, &warnings)) {
         complain(error);
         return false;
     }
+    for (const QString &warning : qAsConst(warnings))
+        complain(warning);
     return true;
 }
 
-void AuxHost::configurePlatform()
+void AuxHost::startSimulator()
 {
-    oxa_sim_set_proc_state(appCommonProcess, m_options.appCommonRunning ? 0 : 1);
-    oxa_sim_set_start_delay_ms(m_options.startDelayMs);
-    oxa_sim_set_start_result(m_options.startSucceeds ? OXA_CAS_OK : OXA_CAS_FAILED);
+    Simulator::Settings settings;
+    settings.appCommonRunning = m_options.appCommonRunning;
+    settings.startSucceeds = m_options.startSucceeds;
+    settings.startDelayMs = m_options.startDelayMs;
+    m_simulator = std::make_unique<Simulator>(settings, m_timeline);
+    Simulator::registerQmlSingleton(m_simulator.get());
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("app-common is %1; starting it takes %2 ms and %3")
                         .arg(QLatin1String(m_options.appCommonRunning ? "running" : "stopped"))
@@ -140,6 +182,13 @@ bool AuxHost::createController()
     if (!m_probe->attach(&error)) {
         complain(QStringLiteral("aux-host: %1: %2").arg(m_plugin->path(), error));
         return false;
+    }
+    // The bundled sample is written for the name the HMI uses; under any
+    // other --name it finds the same controller under that name too.
+    const QString sampleName = QLatin1String(bundledClientName);
+    if (m_options.qmlFile.isEmpty() && m_options.name != sampleName) {
+        context->setContextProperty(sampleName, context->contextProperty(m_options.name));
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the bundled sample reads \"%1\" as %2").arg(m_options.name, sampleName));
     }
     return true;
 }
@@ -162,35 +211,108 @@ bool AuxHost::loadQml()
         url = QUrl::fromLocalFile(file.absoluteFilePath());
     }
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loading the QML client %1").arg(url.toString()));
+    for (const QString &folder : qAsConst(m_options.imports))
+        m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
+    m_screen->setWindowSize(m_options.size);
     if (!m_screen->load(url)) {
         for (const QQmlError &e : m_screen->errors())
-            complain(located(e));
+            complain(QmlDiagnostics::located(e));
+        return false;
+    }
+    checkRenderer();
+    return true;
+}
+
+bool AuxHost::startRecording()
+{
+    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
+                                                    m_simulator.get(), m_observer.get(), m_timeline);
+    m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
+    QString error;
+    if (!m_recorder->start(m_options.force, ScenarioRecorder::replayCommand(m_options, m_options.recordFile), &error)) {
+        complain(QStringLiteral("aux-host: ") + error);
         return false;
     }
     return true;
 }
 
+void AuxHost::watchScreen()
+{
+    if (m_options.qmlFile.isEmpty())
+        return; // the bundled sample does not change
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(m_options.qmlFile).absoluteFilePath());
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), &m_engine, m_timeline, url, m_options.imports);
+    connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) { m_qmlErrors += errors; });
+    connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
+        if (ok)
+            checkRenderer();
+    });
+}
+
+void AuxHost::showPanel()
+{
+    m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
+    if (!m_panel->show(m_screen->window())) {
+        // The screen works without it; say why it is missing.
+        for (const QQmlError &e : m_panel->errors())
+            m_timeline->add(Timeline::Source::Host, QStringLiteral("no control panel: ") + QmlDiagnostics::located(e));
+        m_panel.reset();
+    }
+}
+
+void AuxHost::checkRenderer()
+{
+    if (m_warnedRenderer || !m_options.gui || !DisplaySetup::softwareRenderer()
+        || !DisplaySetup::holdsShaderEffects(m_screen->rootObject()))
+        return;
+    m_warnedRenderer = true;
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("warning: the software renderer (the offscreen platform's) does not draw shader "
+                                   "effects, which this screen has (graphical effects such as DropShadow, "
+                                   "layer.effect): they are missing from the window and the screenshot. On a display, "
+                                   "Xvfb included (xvfb-run aux-host ...), Qt draws them with OpenGL."));
+}
+
 void AuxHost::startConsole()
 {
     m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
+    // Line editing on a terminal; piped input is read as it comes.
+    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+        const QStringList commands = {QStringLiteral("aux"), QStringLiteral("read"), QStringLiteral("enter"),
+                                      QStringLiteral("check"), QStringLiteral("app-common"), QStringLiteral("attach-null"),
+                                      QStringLiteral("quit"), QStringLiteral("pending"), QStringLiteral("help")};
+        complain(QStringLiteral("aux-host: type the steps; help lists them, Tab completes them, Ctrl-D ends"));
+        m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), commands, LineEditor::defaultHistoryFile());
+        LineEditor *editor = m_editor.get();
+        m_timeline->setWriter([editor](const QByteArray &text) { editor->print(text); });
+        connect(editor, &LineEditor::lineRead, this, &AuxHost::onConsoleLine);
+        connect(editor, &LineEditor::closed, this, &AuxHost::finishWhenDone);
+        return;
+    }
     m_console = std::make_unique<ConsoleInput>();
     connect(m_console.get(), &ConsoleInput::lineRead, this, &AuxHost::onConsoleLine);
     connect(m_console.get(), &ConsoleInput::closed, this, &AuxHost::finishWhenDone);
     complain(QStringLiteral("aux-host: reading steps from standard input; type help for the list"));
 }
 
-void AuxHost::onConsoleLine(const QString &line)
+void AuxHost::onConsoleLine(const QByteArray &line)
 {
     if (m_finished)
         return;
     ScenarioStep step;
+    // +MS counts from now.
+    m_consoleParser->setTimeBase(m_runner->scenarioMs());
     switch (m_consoleParser->parseLine(line, &step)) {
     case ScenarioParser::Result::Step:
-        if (step.command == ScenarioStep::Help)
-            m_timeline->note(ScenarioParser::commandHelp().trimmed());
+        if (step.command == ScenarioStep::Pending)
+            showPending();
+        else if (m_quitting && step.command == ScenarioStep::Quit)
+            finishNow();
+        else if (m_quitting)
+            complain(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
         else
-            m_runner->add(step);
+            m_steps->take(step);
         break;
     case ScenarioParser::Result::Blank:
         break;
@@ -201,11 +323,67 @@ void AuxHost::onConsoleLine(const QString &line)
     }
 }
 
+void AuxHost::showPending()
+{
+    const qint64 now = m_runner->scenarioMs();
+    QStringList lines;
+    for (const ScenarioStep &step : m_runner->pending())
+        lines << QStringLiteral("  at %1 ms (in %2 ms): %3").arg(step.atMs).arg(std::max<qint64>(0, step.atMs - now)).arg(step.text());
+    if (m_observer->startsPending() > 0) {
+        const qint64 due = m_observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs();
+        lines << QStringLiteral("  the start of app-common, done in about %1 ms").arg(std::max<qint64>(0, due));
+    }
+    if (lines.isEmpty())
+        m_timeline->note(QStringLiteral("pending: nothing"));
+    else
+        m_timeline->note(QStringLiteral("pending:\n") + lines.join(QLatin1Char('\n')));
+}
+
+void AuxHost::onQuit()
+{
+    if (m_observer->startsPending() == 0) {
+        finish();
+        return;
+    }
+    // Say what the quit waits for rather than wait in silence.
+    m_quitting = true;
+    const qint64 due = std::max<qint64>(0, m_observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs());
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("quit: waiting for the start of app-common, done in about %1 ms; "
+                                   "quit again, Ctrl-C or SIGTERM ends now")
+                        .arg(due));
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        if (m_finished || m_observer->startsPending() == 0) {
+            poll->deleteLater();
+            finish();
+        }
+    });
+    poll->start(quitPollMs);
+}
+
+void AuxHost::onSignal(int signalNumber)
+{
+    if (m_finished)
+        return;
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("%1: ending the run").arg(QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM")));
+    // The shell's convention: 128 and the signal's number.
+    m_status = 128 + signalNumber;
+    finishNow();
+}
+
+void AuxHost::finishNow()
+{
+    m_abandoning = true;
+    finish();
+}
+
 void AuxHost::finishWhenDone()
 {
     if (m_finished || !m_runner->isIdle())
         return;
-    if (m_console && m_console->isOpen())
+    if ((m_console && m_console->isOpen()) || (m_editor && m_editor->isOpen()))
         return;
     // A window without a screenshot to take stays until it is closed.
     if (m_options.gui && m_options.screenshot.isEmpty())
@@ -215,14 +393,13 @@ void AuxHost::finishWhenDone()
 
 void AuxHost::settle()
 {
-    // Two rounds: a completed start queues the registration on this thread,
-    // and only then can notifications reach the controller.
-    for (int round = 0; round < 2; ++round) {
-        oxa_sim_wait_starts();
-        app_common_sim_wait_idle();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+    // Ending now (a second quit, Ctrl-C, SIGTERM): a start under way is not waited for.
+    if (m_abandoning && m_observer->startsPending() > 0) {
+        m_leftWorkBehind = true;
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("not waiting for the start of app-common"));
+        return;
     }
+    m_simulator->settle();
 }
 
 void AuxHost::finish()
@@ -230,9 +407,16 @@ void AuxHost::finish()
     if (m_finished)
         return;
     m_finished = true;
+    // The summary and what follows go below the console, not into it.
+    if (m_editor)
+        m_editor->stop();
     settle();
 
     if (!m_options.screenshot.isEmpty()) {
+        // The picture is of the end state: transitions and animations done.
+        if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
+            m_timeline->add(Timeline::Source::Host,
+                            QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
         QString error;
         if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
             m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));
@@ -241,19 +425,41 @@ void AuxHost::finish()
             m_status = BadInput;
         }
     }
+    if (m_recorder) {
+        m_recorder->finish(!m_leftWorkBehind);
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("recorded %1 to %2").arg(counted(m_recorder->steps(), "step", "steps"), m_options.recordFile));
+    }
     m_timeline->add(Timeline::Source::Host, QStringLiteral("DestroyAppControl()"));
     m_plugin->destroyAppControl();
 
     const int qmlErrors = m_qmlErrors + m_probe->errors();
     QString summary = QStringLiteral("summary: %1, %2, %3")
                           .arg(counted(m_probe->notifications(), "notification delivered", "notifications delivered"),
-                               counted(app_common_sim_get_counts().query, "read", "reads"),
+                               counted(m_simulator->statusQueries(), "read", "reads"),
                                counted(m_probe->enterSignals(), "enter request", "enter requests"));
     if (qmlErrors)
         summary += QStringLiteral(", ") + counted(qmlErrors, "QML error", "QML errors");
+    const Expectations &expectations = m_runner->expectations();
+    if (!expectations.results().isEmpty())
+        summary += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
     m_timeline->note(summary);
 
-    if (qmlErrors && m_status == Done)
+    if (!m_options.junitFile.isEmpty()) {
+        const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
+            : m_options.interactive                            ? QStringLiteral("<stdin>")
+                                                               : QString::fromLatin1(bundledScenario);
+        QString error;
+        if (!JUnitReport::write(m_options.junitFile, suite, expectations.results(), m_timeline->elapsedMs(), &error)) {
+            complain(QStringLiteral("aux-host: ") + error);
+            m_status = BadInput;
+        }
+    }
+
+    // A failed expectation is a fault the run found, as a QML error is.
+    if ((qmlErrors || expectations.failed()) && m_status == Done)
         m_status = QmlErrors;
+    if (m_leftWorkBehind)
+        std::fflush(nullptr);
     QCoreApplication::exit(m_status);
 }

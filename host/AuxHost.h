@@ -11,12 +11,19 @@
 #include "ScenarioStep.h"
 
 class ConsoleInput;
+class ControlPanel;
+class InteractiveSteps;
+class LineEditor;
 class PlatformObserver;
 class PluginLoader;
 class QmlProbe;
 class QmlScreen;
 class ScenarioParser;
+class ScenarioRecorder;
 class ScenarioRunner;
+class ScreenReloader;
+class SignalWatcher;
+class Simulator;
 class Timeline;
 
 /*
@@ -30,6 +37,7 @@ class AuxHost : public QObject
     Q_OBJECT
 
 public:
+    // QmlErrors also stands for failed expectations: the run found a fault.
     enum ExitStatus { Done = 0, QmlErrors = 1, BadInput = 2 };
 
     AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
@@ -37,16 +45,29 @@ public:
 
     // Runs the whole session, event loop included; returns the exit status.
     int run();
+    // Whether the run ended with work of the platform's still under way (a
+    // start of app-common): the process should then end without waiting
+    // for it.
+    bool leftWorkBehind() const { return m_leftWorkBehind; }
 
 private:
     bool loadScenario(QVector<ScenarioStep> *steps);
-    void configurePlatform();
+    void startSimulator();
     bool createController();
     bool loadQml();
+    bool startRecording();
+    void watchScreen();
+    void showPanel();
+    void checkRenderer();
     void startConsole();
-    void onConsoleLine(const QString &line);
+    void onConsoleLine(const QByteArray &line);
+    void showPending();
+    void onQuit();
+    void onSignal(int signalNumber);
     void finishWhenDone();
     void finish();
+    // Ends the run now, without waiting for the platform's work under way.
+    void finishNow();
     // Lets pending starts, notifications and their queued hand-overs land.
     void settle();
 
@@ -56,15 +77,27 @@ private:
     Timeline *m_timeline;
     std::unique_ptr<PlatformObserver> m_observer;
     std::unique_ptr<PluginLoader> m_plugin;
+    // Before the engine, which uses it as a singleton and goes first.
+    std::unique_ptr<Simulator> m_simulator;
     QQmlEngine m_engine;
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;
     std::unique_ptr<ScenarioRunner> m_runner;
+    std::unique_ptr<InteractiveSteps> m_steps;
+    std::unique_ptr<ControlPanel> m_panel;
+    std::unique_ptr<ScreenReloader> m_reloader;
+    std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<ConsoleInput> m_console;
+    std::unique_ptr<LineEditor> m_editor;
     std::unique_ptr<ScenarioParser> m_consoleParser;
+    std::unique_ptr<ScenarioRecorder> m_recorder;
     int m_qmlErrors = 0;
+    bool m_warnedRenderer = false;
     int m_status = Done;
     bool m_finished = false;
+    bool m_quitting = false; // quit asked for, waiting for a start to complete
+    bool m_abandoning = false;
+    bool m_leftWorkBehind = false;
 };
 
 #endif // AUXHOST_H

@@ -1,7 +1,8 @@
 #include "ConsoleInput.h"
 
 #include <QSocketNotifier>
-#include <QString>
+
+#include "ScenarioText.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -24,8 +25,15 @@ void ConsoleInput::readAvailable()
 
     int end;
     while ((end = m_buffer.indexOf('\n')) >= 0) {
-        const QString line = QString::fromLocal8Bit(m_buffer.left(end));
+        const QByteArray line = m_buffer.left(end);
         m_buffer.remove(0, end + 1);
+        Q_EMIT lineRead(line);
+    }
+    // A "line" that never ends is no command either; it goes as it is, to
+    // be refused, rather than fill the memory.
+    if (m_buffer.size() > ScenarioText::maxBytes) {
+        const QByteArray line = m_buffer;
+        m_buffer.clear();
         Q_EMIT lineRead(line);
     }
     if (n <= 0) {
@@ -33,7 +41,7 @@ void ConsoleInput::readAvailable()
         m_open = false;
         // A last line without its newline still counts.
         if (!m_buffer.isEmpty()) {
-            const QString line = QString::fromLocal8Bit(m_buffer);
+            const QByteArray line = m_buffer;
             m_buffer.clear();
             Q_EMIT lineRead(line);
         }

@@ -20,7 +20,9 @@ public:
     bool isOpen() const { return m_open; }
 
 Q_SIGNALS:
-    void lineRead(const QString &line);
+    // The line's bytes, without the newline; not decoded, so that bytes that
+    // are not text can be refused rather than guessed at.
+    void lineRead(const QByteArray &line);
     // End of input.
     void closed();
 

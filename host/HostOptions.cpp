@@ -1,20 +1,73 @@
 #include "HostOptions.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCoreApplication>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "Printable.h"
+#include "ScenarioTime.h"
 
 #ifndef AUX_HOST_DEFAULT_PLUGIN
 #error "AUX_HOST_DEFAULT_PLUGIN must name the plugin built beside aux-host"
 #endif
 
-bool HostOptions::wantsWindow(const QStringList &arguments)
+namespace {
+
+// Words that cannot name a value in QML's JavaScript: the reserved words of
+// ECMAScript, its literals, and the names strict mode keeps for itself.
+const char *const reservedWords[] = {
+    "await", "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete", "do",
+    "else", "enum", "export", "extends", "false", "finally", "for", "function", "if", "implements", "import",
+    "in", "instanceof", "interface", "let", "new", "null", "package", "private", "protected", "public",
+    "return", "static", "super", "switch", "this", "throw", "true", "try", "typeof", "var", "void", "while",
+    "with", "yield", "arguments", "eval", "undefined", "NaN", "Infinity",
+};
+
+QString quotedValue(const QString &value)
 {
-    for (const QString &a : arguments) {
-        if (a == QLatin1String("--gui") || a == QLatin1String("--screenshot") || a.startsWith(QLatin1String("--screenshot=")))
-            return true;
-    }
-    return false;
+    return QLatin1Char('\'') + Printable::token(value) + QLatin1Char('\'');
 }
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Why the QML file at `path` cannot be loaded, empty when it can.
+QString qmlFileProblem(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("a folder, not a QML file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
+}
+
+// Why a screenshot cannot be written to `path`, empty when it can.
+QString screenshotProblem(const QString &path)
+{
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return QStringLiteral("the file name must end in .png");
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("a folder, not a file");
+    const QString folder = file.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("folder %1: %2").arg(Printable::token(QDir::toNativeSeparators(folder), 200), systemError(errno));
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return systemError(errno);
+    return QString();
+}
+
+} // namespace
 
 HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *error)
 {
@@ -34,8 +87,18 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, render the window to FILE.png and end (implies --gui)."), QStringLiteral("FILE.png"));
+    const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
+    const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's)."), QStringLiteral("WxH"));
+    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only parse the scenario files given instead of a QML file; list every bad line."));
+    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
+    const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
+    const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
+    const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
+    const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     parser.addOptions({plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                       quietOption, guiOption, screenshotOption});
+                       quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption,
+                       checkOption, testOption, timelineOption, junitOption, recordOption, forceOption});
     // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
@@ -44,50 +107,153 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         *error = what;
         return Parse::Error;
     };
-    if (!parser.parse(arguments))
-        return fail(parser.errorText());
-    m_help = parser.helpText();
+    // What follows -- belongs to QtTest, in --test mode.
+    QStringList own = arguments;
+    const int dashes = arguments.indexOf(QStringLiteral("--"));
+    if (dashes >= 0) {
+        own = arguments.mid(0, dashes);
+        testArguments = arguments.mid(dashes + 1);
+    }
+    // Qt's own -qmljsdebugger=... is Qt's to read, as for qmlscene.
+    QStringList ours;
+    for (const QString &a : qAsConst(own)) {
+        if (a.startsWith(QLatin1String("-qmljsdebugger=")))
+            qmlDebugger = a;
+        else
+            ours << a;
+    }
+    if (!parser.parse(ours))
+        return fail(Printable::token(parser.errorText(), 200));
+    if (QCoreApplication::instance())
+        m_help = parser.helpText();
     if (parser.isSet(helpOption))
         return Parse::Help;
 
+    // An option given twice would silently lose one of its values.
+    for (const QCommandLineOption *single : {&plugin, &nameOption, &appCommon, &startResult, &startDelay, &scenario, &screenshotOption, &recordOption}) {
+        if (parser.values(*single).size() > 1)
+            return fail(QStringLiteral("--%1 given more than once").arg(single->names().constFirst()));
+    }
+
     pluginPath = parser.value(plugin);
+    if (pluginPath.isEmpty())
+        return fail(QStringLiteral("--plugin: the path is empty"));
+    // Always a file: a bare name is one in the working directory, never one
+    // that the dynamic loader looks for along the library path.
+    if (!pluginPath.contains(QLatin1Char('/')))
+        pluginPath.prepend(QLatin1String("./"));
     name = parser.value(nameOption);
     // The name is used in QML expressions, so it must be one identifier.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_$][A-Za-z0-9_$]*$"));
     if (!identifier.match(name).hasMatch())
-        return fail(QStringLiteral("--name: '%1' is not a QML identifier").arg(name));
+        return fail(QStringLiteral("--name: %1 is not a QML identifier").arg(quotedValue(name)));
+    for (const char *word : reservedWords) {
+        if (name == QLatin1String(word))
+            return fail(QStringLiteral("--name: '%1' is a reserved word of JavaScript").arg(name));
+    }
 
     const QString state = parser.value(appCommon);
     if (state != QLatin1String("running") && state != QLatin1String("stopped"))
-        return fail(QStringLiteral("--app-common: '%1' is neither running nor stopped").arg(state));
+        return fail(QStringLiteral("--app-common: %1 is neither running nor stopped").arg(quotedValue(state)));
     appCommonRunning = state == QLatin1String("running");
 
     const QString result = parser.value(startResult);
     if (result != QLatin1String("ok") && result != QLatin1String("fail"))
-        return fail(QStringLiteral("--start-result: '%1' is neither ok nor fail").arg(result));
+        return fail(QStringLiteral("--start-result: %1 is neither ok nor fail").arg(quotedValue(result)));
     startSucceeds = result == QLatin1String("ok");
 
-    bool ok = false;
-    startDelayMs = parser.value(startDelay).toInt(&ok);
-    if (!ok || startDelayMs < 0)
-        return fail(QStringLiteral("--start-delay: '%1' is not a number of milliseconds").arg(parser.value(startDelay)));
+    // A time like a scenario's: digits, at most a day.
+    const QByteArray delay = parser.value(startDelay).toUtf8();
+    std::int64_t delayMs = 0;
+    if (ScenarioTime::parse(std::string_view(delay.constData(), size_t(delay.size())), &delayMs) != ScenarioTime::Parse::Ok)
+        return fail(QStringLiteral("--start-delay: %1 is not a number of milliseconds up to 24 hours")
+                        .arg(quotedValue(parser.value(startDelay))));
+    startDelayMs = int(delayMs);
 
     scenarioFile = parser.value(scenario);
     interactive = parser.isSet(interactiveOption);
     quiet = parser.isSet(quietOption);
+    if (parser.isSet(scenario) && scenarioFile.isEmpty())
+        return fail(QStringLiteral("--scenario: the path is empty"));
     screenshot = parser.value(screenshotOption);
     gui = parser.isSet(guiOption) || !screenshot.isEmpty();
+    // Checked now, not after the whole run.
+    if (parser.isSet(screenshotOption)) {
+        if (screenshot.isEmpty())
+            return fail(QStringLiteral("--screenshot: the file name is empty"));
+        const QString problem = screenshotProblem(screenshot);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("--screenshot: %1: %2").arg(Printable::token(screenshot, 200), problem));
+    }
 
+    recordFile = parser.value(recordOption);
+    force = parser.isSet(forceOption);
+    if (parser.isSet(recordOption) && recordFile.isEmpty())
+        return fail(QStringLiteral("--record: the file name is empty"));
+    if (force && recordFile.isEmpty())
+        return fail(QStringLiteral("--force: only with --record"));
+    // A recording holds the steps a person takes; played steps would be
+    // missing from it, and their effects would be taken for the person's.
+    if (!recordFile.isEmpty() && !interactive && !gui)
+        return fail(QStringLiteral("--record: needs --interactive or --gui, where steps are taken by hand"));
+    if (!recordFile.isEmpty() && !scenarioFile.isEmpty())
+        return fail(QStringLiteral("--record: not with --scenario (the recording would not hold the scenario's steps)"));
+    panel = !parser.isSet(noPanelOption);
+    imports = parser.values(importOption);
+
+    if (parser.isSet(sizeOption)) {
+        static const QRegularExpression wxh(QStringLiteral("^([1-9][0-9]{0,4})x([1-9][0-9]{0,4})$"));
+        const QRegularExpressionMatch m = wxh.match(parser.value(sizeOption));
+        if (!m.hasMatch())
+            return fail(QStringLiteral("--size: '%1' is not WIDTHxHEIGHT in pixels, e.g. 800x480").arg(parser.value(sizeOption)));
+        size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+
+    timelineFile = parser.value(timelineOption);
+    junitFile = parser.value(junitOption);
     const QStringList files = parser.positionalArguments();
+    if (dashes >= 0 && !parser.isSet(testOption))
+        return fail(QStringLiteral("options after -- are QtTest's, for --test"));
+    if (parser.isSet(checkOption) && parser.isSet(testOption))
+        return fail(QStringLiteral("--check and --test do not go together"));
+    if (parser.isSet(checkOption)) {
+        if (files.isEmpty())
+            return fail(QStringLiteral("--check needs the scenario files to check"));
+        mode = Mode::Check;
+        checkFiles = files;
+        return Parse::Run;
+    }
+    if (parser.isSet(testOption)) {
+        if (!files.isEmpty())
+            return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
+        if (interactive || gui || !scenarioFile.isEmpty() || !junitFile.isEmpty())
+            return fail(QStringLiteral("--test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)"));
+        mode = Mode::Test;
+        testPath = parser.value(testOption);
+        return Parse::Run;
+    }
     if (files.size() > 1)
         return fail(QStringLiteral("one QML file at most, got %1").arg(files.size()));
     qmlFile = files.value(0);
+    if (files.size() == 1) {
+        const QString problem = qmlFile.isEmpty() ? QStringLiteral("the file name is empty") : qmlFileProblem(qmlFile);
+        if (!problem.isEmpty())
+            return fail(QStringLiteral("%1: %2").arg(Printable::token(qmlFile, 200), problem));
+    }
     return Parse::Run;
 }
 
 QString HostOptions::helpText() const
 {
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
-        + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down | attach-null on|off | quit\n")
-        + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors, 2 bad command line, scenario or plugin.\n");
+        + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down|restart | attach-null on|off | settle | quit\n")
+        + QStringLiteral("  <ms> start-result ok|fail | start-delay MS\n")
+        + QStringLiteral("  <ms> expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n")
+        + QStringLiteral("  <ms> expect no signal auxConnectStateChanged | expect no signal enterAUX\n")
+        + QStringLiteral("  <ms> expect read N | expect registrations N\n")
+        + QStringLiteral("  (+<ms>: that long after the previous step; times go up to 24 hours)\n")
+        + QStringLiteral("\nQt's -qmljsdebugger=... is taken as qmlscene takes it: QML debugging is enabled\n"
+                         "only when it is given.\n")
+        + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors or an expectation failed,\n"
+                         "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
 }

@@ -1,34 +1,48 @@
 #ifndef HOSTOPTIONS_H
 #define HOSTOPTIONS_H
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 /*
- * aux-host's command line: aux-host [options] [file.qml]
+ * aux-host's command line: aux-host [options] [file.qml],
+ * aux-host --check FILE..., aux-host --test PATH [-- QtTest options]
  */
 struct HostOptions {
     enum class Parse { Run, Help, Error };
+    enum class Mode { Run, Check, Test };
 
     QString pluginPath;
     QString name = QStringLiteral("auxCtrl");
     QString qmlFile;      // empty: the bundled sample
     QString scenarioFile; // empty: the bundled scenario, unless interactive
     QString screenshot;
+    QString recordFile; // --record: the steps taken at the console or the panel, as a scenario
+    bool force = false; // --record may overwrite a file that exists
     bool appCommonRunning = false;
     bool startSucceeds = true;
     int startDelayMs = 300;
     bool interactive = false;
     bool quiet = false;
     bool gui = false;
+    bool panel = true;     // the control panel beside a --gui window
+    QStringList imports;   // -I / --import: QML import folders, in the order given
+    QSize size;            // --size: the window's size; invalid: the root's own
+    QString qmlDebugger;   // -qmljsdebugger=...: handed on to Qt as it is
+    Mode mode = Mode::Run;
+    QStringList checkFiles;    // --check: the scenario files to parse
+    QString testPath;          // --test: a tst_*.qml file or a folder of them
+    QStringList testArguments; // --test: QtTest's own options, after --
+    QString timelineFile;      // the timeline as JSON Lines as well
+    QString junitFile;         // the expect steps as JUnit XML
 
     // `arguments` begins with the program name, as QCoreApplication::arguments().
+    // Needs no application object, so that option errors need no display.
     Parse parse(const QStringList &arguments, QString *error);
+    // Qt names the program in the help text from the application object:
+    // the help is only there when one existed during parse().
     QString helpText() const;
-
-    // Whether the run shows a window; known before the application exists,
-    // since that decides which platform it starts on.
-    static bool wantsWindow(const QStringList &arguments);
 
 private:
     QString m_help;

@@ -1,7 +1,9 @@
 #include "PlatformObserver.h"
 
+#include <QRegularExpression>
 #include <QString>
 
+#include "QmlDiagnostics.h"
 #include "Timeline.h"
 #include "app_common_sim.h"
 #include "platform_sim.h"
@@ -16,8 +18,24 @@ struct PlatformObserverHooks {
 
     static void log(const oxa_sim_log_record *record, void *user)
     {
+        TimelineDetails details;
+        details.module = record->module;
+        details.level = record->level;
+        details.message = QString::fromUtf8(record->text);
         timeline(user)->add(Timeline::Source::PlatformLog,
-                            QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)));
+                            QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)),
+                            details);
+    }
+
+    static TimelineDetails messageDetails(const QMessageLogContext &context, const QString &text)
+    {
+        TimelineDetails details;
+        details.category = context.category ? QByteArray(context.category) : QByteArray("default");
+        details.file = context.file;
+        details.line = context.line;
+        details.function = context.function;
+        details.message = text;
+        return details;
     }
 
     static void process(oxa_sim_proc_event event, const char *name, int value, void *user)
@@ -30,8 +48,11 @@ struct PlatformObserverHooks {
             break;
         case OXA_SIM_START_REQUEST:
             text = QStringLiteral("start of %1 requested").arg(proc);
+            static_cast<PlatformObserver *>(user)->m_startRequestedMs = timeline(user)->elapsedMs();
+            ++static_cast<PlatformObserver *>(user)->m_startsPending;
             break;
         case OXA_SIM_START_COMPLETE:
+            --static_cast<PlatformObserver *>(user)->m_startsPending;
             text = value == OXA_CAS_OK
                 ? QStringLiteral("start of %1 completed: OXA_CAS_OK, calling back").arg(proc)
                 : QStringLiteral("start of %1 failed: result %2, calling back").arg(proc).arg(value);
@@ -64,26 +85,38 @@ struct PlatformObserverHooks {
     {
         if (!activeObserver)
             return;
+        if (activeObserver->m_forwardQtMessages && activeObserver->m_previousHandler && type != QtFatalMsg)
+            activeObserver->m_previousHandler(type, context, text);
         const QByteArray category = context.category ? QByteArray(context.category) : QByteArray("default");
-        // console.log() and friends of the QML file are QML's own words.
-        if (category == "qml" || category == "js") {
+        // All of console.* is QML's own words: log() and its kin come in the
+        // "qml" and "js" categories; assert(), trace() and count() in the
+        // default one, located in the QML file by its URL; timeEnd() as a
+        // bare "name: Nms", which Qt writes with no context at all.
+        static const QRegularExpression timeEnd(QStringLiteral("^[^\\n]*: -?\\d+ms$"));
+        const QByteArray file(context.file);
+        const bool fromQmlFile = file.contains(":/") && !file.startsWith('/');
+        const bool console = category == "qml" || category == "js"
+            || (category == "default" && (fromQmlFile || (!context.file && type == QtDebugMsg && timeEnd.match(text).hasMatch())));
+        if (console) {
             QString where;
             if (context.file)
-                where = QStringLiteral("%1:%2: ").arg(QString::fromUtf8(context.file)).arg(context.line);
-            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + text);
+                where = QStringLiteral("%1:%2: ").arg(QmlDiagnostics::withPlainPaths(QString::fromUtf8(context.file))).arg(context.line);
+            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(context, text));
             return;
         }
         QString event = Timeline::quoted(text.toUtf8());
         if (category != "default")
             event = QString::fromUtf8(category) + QStringLiteral(": ") + event;
-        activeObserver->m_timeline->add(type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning, event);
+        activeObserver->m_timeline->add(type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning, event,
+                                        messageDetails(context, text));
         if (type == QtFatalMsg && activeObserver->m_previousHandler)
             activeObserver->m_previousHandler(type, context, text);
     }
 };
 
-PlatformObserver::PlatformObserver(Timeline *timeline)
+PlatformObserver::PlatformObserver(Timeline *timeline, bool forwardQtMessages)
     : m_timeline(timeline)
+    , m_forwardQtMessages(forwardQtMessages)
 {
     Q_ASSERT(!activeObserver);
     activeObserver = this;

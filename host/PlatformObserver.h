@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+
 class Timeline;
 
 /*
@@ -17,7 +19,9 @@ class Timeline;
 class PlatformObserver
 {
 public:
-    explicit PlatformObserver(Timeline *timeline);
+    // With `forwardQtMessages` Qt's messages also go on to the handler that
+    // was installed before (Qt's own, or QtTest's), as under --test.
+    explicit PlatformObserver(Timeline *timeline, bool forwardQtMessages = false);
     ~PlatformObserver();
     PlatformObserver(const PlatformObserver &) = delete;
     PlatformObserver &operator=(const PlatformObserver &) = delete;
@@ -25,11 +29,19 @@ public:
     // A status as the timeline shows it: decimal, with hex beside it when that helps.
     static QString status(quint32 value);
 
+    // Starts of app-common requested and not yet completed, and when on the
+    // timeline the last one was requested.
+    int startsPending() const { return m_startsPending; }
+    qint64 startRequestedMs() const { return m_startRequestedMs; }
+
 private:
     friend struct PlatformObserverHooks;
 
     Timeline *m_timeline;
     QtMessageHandler m_previousHandler;
+    std::atomic<int> m_startsPending{0};
+    std::atomic<qint64> m_startRequestedMs{0};
+    bool m_forwardQtMessages;
 };
 
 #endif // PLATFORMOBSERVER_H

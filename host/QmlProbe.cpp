@@ -36,22 +36,26 @@ bool QmlProbe::attach(QString *error)
         return false;
     }
 
-    // A context of its own, so that the QML client never sees the probe.
+    // The listener names nothing of the context: its target is set from
+    // here and it reports through signals of its own, so that no name the
+    // user publishes the controller under can mean anything else in it.
     m_listenerContext = std::make_unique<QQmlContext>(m_context);
-    m_listenerContext->setContextProperty(QStringLiteral("auxHostProbe"), this);
     QQmlComponent component(m_context->engine());
-    component.setData(QStringLiteral(
-                          "import QtQml 2.15\n"
-                          "Connections {\n"
-                          "    target: %1\n"
-                          "    function onAuxConnectStateChanged(state) { auxHostProbe.heardAuxConnectStateChanged(state) }\n"
-                          "    function onEnterAUX() { auxHostProbe.heardEnterAUX() }\n"
-                          "}\n")
-                          .arg(m_name)
-                          .toUtf8(),
+    component.setData(QByteArrayLiteral("import QtQml 2.15\n"
+                                        "Connections {\n"
+                                        "    signal heardState(int state)\n"
+                                        "    signal heardEnter()\n"
+                                        "    function onAuxConnectStateChanged(state) { heardState(state) }\n"
+                                        "    function onEnterAUX() { heardEnter() }\n"
+                                        "}\n"),
                       QUrl(QStringLiteral("qrc:/aux-host/probe.qml")));
-    m_listener.reset(component.create(m_listenerContext.get()));
-    if (!m_listener) {
+    m_listener.reset(component.beginCreate(m_listenerContext.get()));
+    if (m_listener) {
+        m_listener->setProperty("target", QVariant::fromValue(m_controller.data()));
+        component.completeCreate();
+    }
+    if (!m_listener || !connect(m_listener.get(), SIGNAL(heardState(int)), this, SLOT(heardAuxConnectStateChanged(int)))
+        || !connect(m_listener.get(), SIGNAL(heardEnter()), this, SLOT(heardEnterAUX()))) {
         *error = QStringLiteral("cannot listen to \"%1\": %2").arg(m_name, component.errorString().trimmed());
         return false;
     }
@@ -71,12 +75,14 @@ QVariant QmlProbe::evaluate(const QString &member)
     return value;
 }
 
-void QmlProbe::read()
+QVariant QmlProbe::read()
 {
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(m_name));
     const QVariant value = evaluate(QStringLiteral("auxConnectState"));
     if (value.isValid())
         m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(value.toString()));
+    Q_EMIT readDone(value);
+    return value;
 }
 
 void QmlProbe::enter()
@@ -95,10 +101,12 @@ void QmlProbe::heardAuxConnectStateChanged(int state)
 {
     ++m_notifications;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectStateChanged(%1)").arg(state));
+    Q_EMIT auxConnectStateChangedHeard(state);
 }
 
 void QmlProbe::heardEnterAUX()
 {
     ++m_enterSignals;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("enterAUX()"));
+    Q_EMIT enterAUXHeard();
 }

@@ -34,17 +34,25 @@ public:
     // Finds the controller published under the name and starts listening.
     bool attach(QString *error);
 
-    // Called by the probe's Connections object.
-    Q_INVOKABLE void heardAuxConnectStateChanged(int state);
-    Q_INVOKABLE void heardEnterAUX();
-
-    void read();
+    // What the read gave; invalid if it failed.
+    QVariant read();
     void enter();
     void check();
 
     int notifications() const { return m_notifications; }
     int enterSignals() const { return m_enterSignals; }
     int errors() const { return m_errors; }
+
+Q_SIGNALS:
+    // What QML heard, and what a read() gave (invalid if it failed).
+    void auxConnectStateChangedHeard(int state);
+    void enterAUXHeard();
+    void readDone(const QVariant &value);
+
+private Q_SLOTS:
+    // Connected to the probe's Connections object.
+    void heardAuxConnectStateChanged(int state);
+    void heardEnterAUX();
 
 private:
     QVariant evaluate(const QString &member);

@@ -1,5 +1,6 @@
 #include "QmlScreen.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPixmap>
 #include <QQmlComponent>
@@ -17,40 +18,90 @@ QmlScreen::QmlScreen(QQmlEngine *engine, Display display, QObject *parent)
 
 QmlScreen::~QmlScreen()
 {
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
     // The root item goes before the window it is shown in.
     m_root.reset();
+}
+
+void QmlScreen::setWindowSize(const QSize &size)
+{
+    m_size = size;
 }
 
 bool QmlScreen::load(const QUrl &url)
 {
     QQmlComponent component(m_engine, url);
-    m_root.reset(component.create(m_engine->rootContext()));
-    if (!m_root) {
+    // create() on a component with errors only adds "Component is not ready".
+    if (component.isError()) {
         m_errors = component.errors();
         return false;
     }
-    if (m_display == Display::Window)
-        show();
+    std::unique_ptr<QObject> root(component.create(m_engine->rootContext()));
+    if (!root) {
+        m_errors = component.errors();
+        return false;
+    }
+    m_errors.clear();
+    const QString title = QFileInfo(url.path()).fileName() + QStringLiteral(" - aux-host");
+    if (m_display == Display::Window) {
+        show(root.get());
+        if (m_window->title().isEmpty() || m_window == m_ownWindow.get())
+            m_window->setTitle(title);
+    }
+    // The old screen goes now that the new one is in place.
+    m_root = std::move(root);
+    if (m_ownWindow && m_window != m_ownWindow.get())
+        m_ownWindow.reset();
     return true;
 }
 
-void QmlScreen::show()
+void QmlScreen::show(QObject *root)
 {
-    m_window = qobject_cast<QQuickWindow *>(m_root.get());
-    if (!m_window) {
-        m_ownWindow = std::make_unique<QQuickWindow>();
-        m_window = m_ownWindow.get();
-        m_window->setTitle(QStringLiteral("aux-host"));
-        if (auto *item = qobject_cast<QQuickItem *>(m_root.get())) {
-            item->setParentItem(m_window->contentItem());
-            m_window->resize(qMax(1, int(item->width())), qMax(1, int(item->height())));
+    QQuickWindow *previous = m_window;
+    QQuickWindow *window = qobject_cast<QQuickWindow *>(root);
+    if (!window) {
+        const bool fresh = !m_ownWindow;
+        if (fresh) {
+            m_ownWindow = std::make_unique<QQuickWindow>();
+            // The root item follows the window's size, as under qmlscene.
+            connect(m_ownWindow.get(), &QWindow::widthChanged, this, &QmlScreen::fitRootItem);
+            connect(m_ownWindow.get(), &QWindow::heightChanged, this, &QmlScreen::fitRootItem);
         }
+        window = m_ownWindow.get();
+        if (auto *item = qobject_cast<QQuickItem *>(root)) {
+            if (m_root && m_root.get() != root)
+                if (auto *old = qobject_cast<QQuickItem *>(m_root.get()))
+                    old->setParentItem(nullptr);
+            item->setParentItem(window->contentItem());
+            if (fresh)
+                window->resize(m_size.isValid() ? m_size : QSize(qMax(1, int(item->width())), qMax(1, int(item->height()))));
+            item->setSize(window->size());
+        }
+    } else if (m_size.isValid()) {
+        window->resize(m_size);
     }
-    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible)
-            Q_EMIT closed();
-    });
+    if (previous && previous != window) {
+        // A new window in place of the old one, where the old one was.
+        disconnect(previous, nullptr, this, nullptr);
+        window->setPosition(previous->position());
+        previous->hide();
+    }
+    m_window = window;
+    if (previous != window) {
+        connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                Q_EMIT closed();
+        });
+    }
     m_window->show();
+}
+
+void QmlScreen::fitRootItem()
+{
+    if (auto *item = qobject_cast<QQuickItem *>(m_root.get()))
+        if (m_ownWindow && item->parentItem() == m_ownWindow->contentItem())
+            item->setSize(m_ownWindow->size());
 }
 
 QList<QQmlError> QmlScreen::errors() const

@@ -4,19 +4,24 @@
 #include <QList>
 #include <QObject>
 #include <QQmlError>
+#include <QSize>
 #include <QUrl>
 
 #include <memory>
 
 class QQmlEngine;
+class QQuickItem;
 class QQuickWindow;
 
 /*
  * The QML client under test: a file loaded into the engine's root context,
  * where the plugin has published its controller. Without a window its
  * objects live on their own, bindings and all; with one, the root item is
- * shown in a Qt Quick window (or the root is that window) and can be
- * grabbed into a picture.
+ * shown in a Qt Quick window that it fills (or the root is that window),
+ * titled with the file's name, and can be grabbed into a picture.
+ *
+ * Loading again replaces the screen with a new root object; a version that
+ * does not load leaves the last good one in place.
  */
 class QmlScreen : public QObject
 {
@@ -28,9 +33,17 @@ public:
     QmlScreen(QQmlEngine *engine, Display display, QObject *parent = nullptr);
     ~QmlScreen() override;
 
-    // False if the file has errors; errors() then has them, with file and line.
+    // The window's size from the next load on; invalid: the root's own.
+    void setWindowSize(const QSize &size);
+
+    // False if the file has errors; errors() then has them, with file and
+    // line, and the screen shown before stays.
     bool load(const QUrl &url);
     QList<QQmlError> errors() const;
+
+    QObject *rootObject() const { return m_root.get(); }
+    // The window the screen is shown in; null without a display.
+    QQuickWindow *window() const { return m_window; }
 
     // Renders the window as it is now and writes it to `path`.
     bool saveScreenshot(const QString &path, QString *error);
@@ -40,10 +53,12 @@ Q_SIGNALS:
     void closed();
 
 private:
-    void show();
+    void show(QObject *root);
+    void fitRootItem();
 
     QQmlEngine *m_engine;
     Display m_display;
+    QSize m_size;
     std::unique_ptr<QQuickWindow> m_ownWindow;
     std::unique_ptr<QObject> m_root;
     QQuickWindow *m_window = nullptr;

@@ -6,6 +6,10 @@
 
 #include <limits>
 
+#include "Printable.h"
+#include "ScenarioText.h"
+#include "ScenarioTime.h"
+
 namespace {
 
 const QString statusForm = QStringLiteral("a 32-bit value, decimal or 0x-hex");
@@ -26,14 +30,22 @@ bool parseStatus(const QString &token, quint32 *value)
     return true;
 }
 
-bool parseTime(const QString &token, qint64 *ms)
+ScenarioTime::Parse parseTime(const QString &token, qint64 *ms)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]+$"));
-    if (!form.match(token).hasMatch())
-        return false;
-    bool ok = false;
-    *ms = token.toLongLong(&ok);
-    return ok;
+    for (const QChar c : token) {
+        if (c.unicode() > 0x7f)
+            return ScenarioTime::Parse::NotANumber;
+    }
+    const QByteArray digits = token.toLatin1();
+    std::int64_t value = 0;
+    const ScenarioTime::Parse result = ScenarioTime::parse(std::string_view(digits.constData(), size_t(digits.size())), &value);
+    *ms = value;
+    return result;
+}
+
+QString tooLate(const QString &token)
+{
+    return QStringLiteral("time '%1' is past the limit of 24 hours (%2 ms)").arg(Printable::token(token)).arg(ScenarioTime::limitMs);
 }
 
 bool looksLikeTime(const QString &token)
@@ -51,6 +63,7 @@ struct Switch {
 const Switch switches[] = {
     {"app-common", "up", "down", ScenarioStep::AppCommon},
     {"attach-null", "on", "off", ScenarioStep::AttachNull},
+    {"start-result", "ok", "fail", ScenarioStep::StartResult},
 };
 
 struct Plain {
@@ -62,8 +75,104 @@ const Plain plainCommands[] = {
     {"read", ScenarioStep::Read},
     {"enter", ScenarioStep::Enter},
     {"check", ScenarioStep::Check},
+    {"settle", ScenarioStep::Settle},
     {"quit", ScenarioStep::Quit},
 };
+
+// Commands of the console alone.
+const Plain consoleCommands[] = {
+    {"help", ScenarioStep::Help},
+    {"pending", ScenarioStep::Pending},
+};
+
+const QString signalForms = QStringLiteral("auxConnectStateChanged(N) or enterAUX()");
+const QString signalNames = QStringLiteral("auxConnectStateChanged or enterAUX");
+
+bool parseCount(const QString &token, quint32 *value)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]+$"));
+    bool ok = false;
+    const qulonglong v = token.toULongLong(&ok);
+    if (!form.match(token).hasMatch() || !ok || v > std::numeric_limits<quint32>::max())
+        return false;
+    *value = quint32(v);
+    return true;
+}
+
+// `expect signal auxConnectStateChanged(N)`, `expect signal enterAUX()`,
+// `expect no signal NAME`, `expect read N`, `expect registrations N`:
+// takes what follows `expect` from `tokens`; false with `error` set if it
+// does not form one of them.
+bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
+{
+    const QString kind = tokens->isEmpty() ? QString() : tokens->takeFirst();
+    if (kind == QLatin1String("signal")) {
+        s->command = ScenarioStep::ExpectSignal;
+        if (tokens->isEmpty()) {
+            *error = QStringLiteral("expect signal needs %1").arg(signalForms);
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        static const QRegularExpression changed(QStringLiteral("^auxConnectStateChanged\\((.*)\\)$"));
+        const QRegularExpressionMatch m = changed.match(token);
+        if (m.hasMatch() && parseStatus(m.captured(1), &s->value)) {
+            s->signal = ScenarioStep::Signal::AuxConnectStateChanged;
+            return true;
+        }
+        if (token == QLatin1String("enterAUX()")) {
+            s->signal = ScenarioStep::Signal::EnterAUX;
+            return true;
+        }
+        *error = QStringLiteral("bad signal '%1' (%2, N %3)").arg(token, signalForms, statusForm);
+        return false;
+    }
+    if (kind == QLatin1String("no")) {
+        s->command = ScenarioStep::ExpectNoSignal;
+        if (tokens->isEmpty() || tokens->takeFirst() != QLatin1String("signal") || tokens->isEmpty()) {
+            *error = QStringLiteral("expect no signal needs %1").arg(signalNames);
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        if (token == QLatin1String("auxConnectStateChanged")) {
+            s->signal = ScenarioStep::Signal::AuxConnectStateChanged;
+        } else if (token == QLatin1String("enterAUX")) {
+            s->signal = ScenarioStep::Signal::EnterAUX;
+        } else {
+            *error = QStringLiteral("bad signal '%1' (%2)").arg(token, signalNames);
+            return false;
+        }
+        return true;
+    }
+    if (kind == QLatin1String("read")) {
+        s->command = ScenarioStep::ExpectRead;
+        if (tokens->isEmpty()) {
+            *error = QStringLiteral("expect read needs a value (%1)").arg(statusForm);
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        if (!parseStatus(token, &s->value)) {
+            *error = QStringLiteral("bad value '%1' (%2)").arg(token, statusForm);
+            return false;
+        }
+        return true;
+    }
+    if (kind == QLatin1String("registrations")) {
+        s->command = ScenarioStep::ExpectRegistrations;
+        if (tokens->isEmpty()) {
+            *error = QStringLiteral("expect registrations needs a count");
+            return false;
+        }
+        const QString token = tokens->takeFirst();
+        if (!parseCount(token, &s->value)) {
+            *error = QStringLiteral("bad count '%1' (a number of registrations)").arg(token);
+            return false;
+        }
+        return true;
+    }
+    *error = kind.isEmpty() ? QStringLiteral("expect needs signal, no signal, read or registrations")
+                            : QStringLiteral("unknown expectation '%1' (signal, no signal, read or registrations)").arg(kind);
+    return false;
+}
 
 } // namespace
 
@@ -89,14 +198,39 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
 
     ScenarioStep s;
     s.line = m_line;
+    s.source = m_source;
     if (m_time == Time::Required || looksLikeTime(tokens.first())) {
         const QString token = tokens.takeFirst();
-        if (!parseTime(token, &s.atMs)) {
-            return fail(looksLikeTime(token)
-                            ? QStringLiteral("bad time '%1' (milliseconds since the start)").arg(token)
-                            : QStringLiteral("expected a time in milliseconds, got '%1'").arg(token));
+        if (token.startsWith(QLatin1Char('+'))) {
+            // +MS: that long after the previous step.
+            qint64 delay = 0;
+            switch (parseTime(token.mid(1), &delay)) {
+            case ScenarioTime::Parse::NotANumber:
+                return fail(QStringLiteral("bad time '%1' (+ and milliseconds after the previous step)").arg(Printable::token(token)));
+            case ScenarioTime::Parse::TooLate:
+                return fail(tooLate(token));
+            case ScenarioTime::Parse::Ok:
+                break;
+            }
+            std::int64_t at = 0;
+            if (!ScenarioTime::after(m_lastMs, delay, &at))
+                return fail(QStringLiteral("time '%1' after %2 ms is past the limit of 24 hours (%3 ms)")
+                                .arg(Printable::token(token)).arg(m_lastMs).arg(ScenarioTime::limitMs));
+            s.atMs = at;
+        } else {
+            switch (parseTime(token, &s.atMs)) {
+            case ScenarioTime::Parse::NotANumber:
+                return fail(looksLikeTime(token)
+                                ? QStringLiteral("bad time '%1' (milliseconds since the start)").arg(Printable::token(token))
+                                : QStringLiteral("expected a time in milliseconds, got '%1'").arg(Printable::token(token)));
+            case ScenarioTime::Parse::TooLate:
+                return fail(tooLate(token));
+            case ScenarioTime::Parse::Ok:
+                break;
+            }
         }
-        if (s.atMs < m_lastMs)
+        // On the console a time already past means now.
+        if (m_time == Time::Required && s.atMs < m_lastMs)
             return fail(QStringLiteral("time goes backwards: %1 ms after %2 ms").arg(s.atMs).arg(m_lastMs));
         if (tokens.isEmpty())
             return fail(QStringLiteral("missing command after the time"));
@@ -111,10 +245,33 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
             return fail(QStringLiteral("aux needs a status (%1)").arg(statusForm));
         const QString token = tokens.takeFirst();
         if (!parseStatus(token, &s.value))
-            return fail(QStringLiteral("bad status '%1' (%2)").arg(token, statusForm));
+            return fail(QStringLiteral("bad status '%1' (%2)").arg(Printable::token(token), statusForm));
+    }
+    if (name == QLatin1String("start-delay")) {
+        known = true;
+        s.command = ScenarioStep::StartDelay;
+        if (tokens.isEmpty())
+            return fail(QStringLiteral("start-delay needs milliseconds"));
+        const QString token = tokens.takeFirst();
+        qint64 ms = 0;
+        if (parseTime(token, &ms) != ScenarioTime::Parse::Ok)
+            return fail(QStringLiteral("bad start delay '%1' (milliseconds, up to 24 hours)").arg(Printable::token(token)));
+        s.value = quint32(ms);
+    }
+    if (name == QLatin1String("expect")) {
+        known = true;
+        QString error;
+        if (!parseExpectation(&tokens, &s, &error))
+            return fail(error);
+    }
+    // app-common takes restart besides up and down.
+    if (name == QLatin1String("app-common") && tokens.value(0) == QLatin1String("restart")) {
+        known = true;
+        tokens.removeFirst();
+        s.command = ScenarioStep::RestartAppCommon;
     }
     for (const Switch &sw : switches) {
-        if (name != QLatin1String(sw.name))
+        if (name != QLatin1String(sw.name) || s.command == ScenarioStep::RestartAppCommon)
             continue;
         known = true;
         s.command = sw.command;
@@ -122,7 +279,7 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
             return fail(QStringLiteral("%1 needs %2 or %3").arg(name, QLatin1String(sw.on), QLatin1String(sw.off)));
         const QString token = tokens.takeFirst();
         if (token != QLatin1String(sw.on) && token != QLatin1String(sw.off))
-            return fail(QStringLiteral("bad argument '%1' to %2 (%3 or %4)").arg(token, name, QLatin1String(sw.on), QLatin1String(sw.off)));
+            return fail(QStringLiteral("bad argument '%1' to %2 (%3 or %4)").arg(Printable::token(token), name, QLatin1String(sw.on), QLatin1String(sw.off)));
         s.value = token == QLatin1String(sw.on) ? 1 : 0;
     }
     for (const Plain &p : plainCommands) {
@@ -131,28 +288,51 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
             s.command = p.command;
         }
     }
-    if (name == QLatin1String("help") && m_time == Time::Optional) {
-        known = true;
-        s.command = ScenarioStep::Help;
+    for (const Plain &p : consoleCommands) {
+        if (name == QLatin1String(p.name) && m_time == Time::Optional) {
+            known = true;
+            s.command = p.command;
+        }
     }
     if (!known)
-        return fail(QStringLiteral("unknown command '%1'").arg(name));
+        return fail(QStringLiteral("unknown command '%1'").arg(Printable::token(name)));
     if (!tokens.isEmpty())
-        return fail(QStringLiteral("unexpected '%1' after '%2'").arg(tokens.first(), s.text()));
+        return fail(QStringLiteral("unexpected '%1' after '%2'").arg(Printable::token(tokens.first()), s.text()));
 
-    if (s.atMs >= 0)
+    if (s.atMs >= 0 && m_time == Time::Required)
         m_lastMs = s.atMs;
     *step = s;
     return Result::Step;
 }
 
+ScenarioParser::Result ScenarioParser::parseLine(const QByteArray &bytes, ScenarioStep *step)
+{
+    QString line;
+    QString what;
+    if (!ScenarioText::decodeLine(bytes, &line, &what)) {
+        ++m_line;
+        return fail(what);
+    }
+    return parseLine(line, step);
+}
+
 bool ScenarioParser::parse(const QString &text, QVector<ScenarioStep> *steps)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
+    int quitLine = 0;
+    int afterQuit = 0;
+    int firstAfterQuit = 0;
     for (const QString &line : lines) {
         ScenarioStep step;
         switch (parseLine(line, &step)) {
         case Result::Step:
+            if (quitLine) {
+                if (!afterQuit++)
+                    firstAfterQuit = m_line;
+                break;
+            }
+            if (step.command == ScenarioStep::Quit)
+                quitLine = m_line;
             steps->append(step);
             break;
         case Result::Blank:
@@ -161,7 +341,24 @@ bool ScenarioParser::parse(const QString &text, QVector<ScenarioStep> *steps)
             return false;
         }
     }
+    if (afterQuit) {
+        m_warnings << QStringLiteral("%1:%2: warning: %3 after the quit on line %4 never %5")
+                          .arg(m_source).arg(firstAfterQuit)
+                          .arg(afterQuit == 1 ? QStringLiteral("this step") : QStringLiteral("this and %1 more steps").arg(afterQuit - 1))
+                          .arg(quitLine)
+                          .arg(QLatin1String(afterQuit == 1 ? "runs" : "run"));
+    }
     return true;
+}
+
+QStringList ScenarioParser::warnings() const
+{
+    return m_warnings;
+}
+
+void ScenarioParser::setTimeBase(qint64 ms)
+{
+    m_lastMs = ms;
 }
 
 QString ScenarioParser::errorString() const
@@ -169,18 +366,43 @@ QString ScenarioParser::errorString() const
     return m_error;
 }
 
-bool ScenarioParser::parseFile(const QString &path, QVector<ScenarioStep> *steps, QString *error)
+bool ScenarioParser::parseFile(const QString &path, QVector<ScenarioStep> *steps, QString *error, QStringList *warnings)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString());
         return false;
     }
-    ScenarioParser parser(path);
-    if (!parser.parse(QString::fromUtf8(file.readAll()), steps)) {
+    // One byte over the limit tells a file that is too large from one that
+    // just fits, without reading the rest of it (or all of /dev/zero).
+    const QByteArray bytes = file.read(ScenarioText::maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (bytes.size() > ScenarioText::maxBytes) {
+        *error = QStringLiteral("%1: more than %2 MiB: too large for a scenario").arg(path).arg(ScenarioText::maxBytes / (1024 * 1024));
+        return false;
+    }
+    return parseBytes(path, bytes, steps, error, warnings);
+}
+
+bool ScenarioParser::parseBytes(const QString &source, const QByteArray &bytes, QVector<ScenarioStep> *steps, QString *error,
+                                QStringList *warnings)
+{
+    QString text;
+    ScenarioText::Error decodeError;
+    if (!ScenarioText::decode(bytes, &text, &decodeError)) {
+        *error = QStringLiteral("%1:%2: %3").arg(source).arg(decodeError.line).arg(decodeError.what);
+        return false;
+    }
+    ScenarioParser parser(source);
+    if (!parser.parse(text, steps)) {
         *error = parser.errorString();
         return false;
     }
+    if (warnings)
+        *warnings = parser.warnings();
     return true;
 }
 
@@ -193,7 +415,19 @@ QString ScenarioParser::commandHelp()
         "[ms] check               QML calls checkCommonApp()\n"
         "[ms] app-common up|down  process control reports app-common running or stopped\n"
         "[ms] attach-null on|off  app_common_attach stores a null handle, or a real one again\n"
+        "[ms] app-common restart  app-common goes away and comes back, its registrations dropped\n"
+        "[ms] start-result ok|fail  how a start of app-common ends from now on\n"
+        "[ms] start-delay MS      how long a start of app-common takes from now on\n"
+        "[ms] settle              wait until every notification and start asked for has landed\n"
+        "[ms] expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n"
+        "                         QML heard that signal since the previous expect step\n"
+        "[ms] expect no signal auxConnectStateChanged | enterAUX\n"
+        "                         QML heard none since the previous expect step\n"
+        "[ms] expect read N       a read of auxConnectState by QML gives N now\n"
+        "[ms] expect registrations N  app-common holds N AUX status registrations now\n"
         "[ms] quit                end the run\n"
+        "pending                  the steps and starts still to come\n"
         "help                     this list\n"
-        "Without [ms] a step runs at once; with it, at that time since the start.\n");
+        "Without [ms] a step runs at once; with it, at that time since the start;\n"
+        "with +ms, that long from now. Times go up to 24 hours.\n");
 }

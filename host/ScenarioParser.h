@@ -1,7 +1,9 @@
 #ifndef SCENARIOPARSER_H
 #define SCENARIOPARSER_H
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include "ScenarioStep.h"
@@ -9,16 +11,22 @@
 /*
  * Reads scenario steps, one a line: `<ms> <command> [argument]`, `#` starting
  * a comment. Times count from the start of the scenario (once the plugin and the QML
- * are loaded) and never go backwards.
+ * are loaded) and never go backwards; `+<ms>` is that long after the previous
+ * step. No time is later than 24 hours.
  *
  *   aux N                 app-common notifies status N (32 bits, decimal or 0x-hex)
  *   read | enter | check  QML reads auxConnectState / calls reqEnterAUX() / checkCommonApp()
  *   app-common up|down    what process control reports for app-common
  *   attach-null on|off    whether app_common_attach stores a null handle
+ *   app-common restart    app-common goes away and comes back
+ *   settle                wait until notifications and starts have landed
+ *   expect signal auxConnectStateChanged(N) | expect signal enterAUX()
+ *   expect no signal auxConnectStateChanged | expect no signal enterAUX
+ *   expect read N | expect registrations N
  *   quit
  *
  * The console takes the same lines with the time left out, meaning "now",
- * and `help`.
+ * a time already past meaning now too, and `help` and `pending`.
  * Errors read "source:line: what is wrong", as compilers write them.
  */
 class ScenarioParser
@@ -32,13 +40,23 @@ public:
 
     // Parses the next line of the input; lines are counted from 1.
     Result parseLine(const QString &line, ScenarioStep *step);
+    // The same for a line's bytes, which must be UTF-8 text.
+    Result parseLine(const QByteArray &line, ScenarioStep *step);
     // Parses a whole text; on the first bad line stops and returns false.
+    // Steps after a quit are left out, with a warning.
     bool parse(const QString &text, QVector<ScenarioStep> *steps);
     // What was wrong with the last line that gave Result::Error.
     QString errorString() const;
+    // What parse() found questionable but not wrong, "source:line: warning: ...".
+    QStringList warnings() const;
+    // The time `+<ms>` counts from on the next line; the console sets it to now.
+    void setTimeBase(qint64 ms);
 
     // Reads and parses the file at `path`; on failure `error` says why.
-    static bool parseFile(const QString &path, QVector<ScenarioStep> *steps, QString *error);
+    static bool parseFile(const QString &path, QVector<ScenarioStep> *steps, QString *error, QStringList *warnings = nullptr);
+    // The same for a file's bytes, decoding included.
+    static bool parseBytes(const QString &source, const QByteArray &bytes, QVector<ScenarioStep> *steps, QString *error,
+                           QStringList *warnings = nullptr);
 
     // The console's help text: one line per command.
     static QString commandHelp();
@@ -51,6 +69,7 @@ private:
     int m_line = 0;
     qint64 m_lastMs = 0;
     QString m_error;
+    QStringList m_warnings;
 };
 
 #endif // SCENARIOPARSER_H

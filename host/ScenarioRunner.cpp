@@ -2,23 +2,22 @@
 
 #include <algorithm>
 
-#include "PlatformObserver.h"
 #include "QmlProbe.h"
+#include "ScenarioTime.h"
+#include "Simulator.h"
 #include "Timeline.h"
-#include "app_common.h"
-#include "app_common_sim.h"
-#include "platform_sim.h"
 
-namespace {
-const char appCommonProcess[] = "app-common";
-}
-
-ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *parent)
+ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *simulator, QObject *parent)
     : QObject(parent)
     , m_timeline(timeline)
     , m_probe(probe)
+    , m_simulator(simulator)
     , m_startMs(timeline->elapsedMs())
+    , m_expectations(timeline)
 {
+    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this,
+            [this](int state) { m_expectations.heardAuxConnectStateChanged(state); });
+    connect(probe, &QmlProbe::enterAUXHeard, this, [this] { m_expectations.heardEnterAUX(); });
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScenarioRunner::runDue);
@@ -30,7 +29,7 @@ void ScenarioRunner::add(const ScenarioStep &step)
     // Step times count from the scenario's start, once the plugin and the QML
     // are loaded, however long loading took. A step without a time, or one
     // whose time has passed, is due now.
-    s.atMs = std::max(m_startMs + s.atMs, m_timeline->elapsedMs());
+    s.atMs = ScenarioTime::due(m_startMs, s.atMs, m_timeline->elapsedMs());
     const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), s,
                                      [](const ScenarioStep &a, const ScenarioStep &b) { return a.atMs < b.atMs; });
     m_pending.insert(at, s);
@@ -45,25 +44,64 @@ void ScenarioRunner::add(const QVector<ScenarioStep> &steps)
 
 bool ScenarioRunner::isIdle() const
 {
-    return m_pending.empty();
+    return m_pending.empty() && !m_running && !m_held;
+}
+
+void ScenarioRunner::hold()
+{
+    m_held = true;
+    m_timer.stop();
+}
+
+void ScenarioRunner::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    schedule();
+    if (m_pending.empty() && !m_running)
+        Q_EMIT idle();
+}
+
+qint64 ScenarioRunner::scenarioMs() const
+{
+    return m_timeline->elapsedMs() - m_startMs;
+}
+
+QVector<ScenarioStep> ScenarioRunner::pending() const
+{
+    QVector<ScenarioStep> steps;
+    for (ScenarioStep step : m_pending) {
+        step.atMs -= m_startMs;
+        steps.append(step);
+    }
+    return steps;
 }
 
 void ScenarioRunner::schedule()
 {
-    if (m_pending.empty() || m_quit) {
+    if (m_pending.empty() || m_quit || m_held) {
         m_timer.stop();
         return;
     }
-    m_timer.start(int(std::max<qint64>(0, m_pending.front().atMs - m_timeline->elapsedMs())));
+    m_timer.start(ScenarioTime::timerInterval(m_pending.front().atMs, m_timeline->elapsedMs()));
 }
 
 void ScenarioRunner::runDue()
 {
-    while (!m_pending.empty() && !m_quit && m_pending.front().atMs <= m_timeline->elapsedMs()) {
+    // A settle step lets the event loop run, and with it this timer: the
+    // outer call goes on with the steps then due.
+    if (m_running)
+        return;
+    m_running = true;
+    while (!m_pending.empty() && !m_quit && !m_held && m_pending.front().atMs <= m_timeline->elapsedMs()) {
         const ScenarioStep step = m_pending.front();
         m_pending.pop_front();
+        Q_EMIT stepStarting(step);
         execute(step);
+        Q_EMIT stepFinished(step);
     }
+    m_running = false;
     if (m_quit)
         return;
     schedule();
@@ -76,12 +114,7 @@ void ScenarioRunner::execute(const ScenarioStep &step)
     m_timeline->add(Timeline::Source::Scenario, step.text());
     switch (step.command) {
     case ScenarioStep::Aux:
-        if (app_common_sim_callback_count(APP_COMMON_CALLBACK_AUX_CONNECT_STS) == 0)
-            m_timeline->add(Timeline::Source::AppCommon,
-                            QStringLiteral("status %1, but no AUX status callback is registered: nothing delivered")
-                                .arg(PlatformObserver::status(step.value)));
-        // Delivered on app-common's own thread, as the real client does.
-        app_common_sim_notify(step.value);
+        m_simulator->notify(step.value);
         break;
     case ScenarioStep::Read:
         m_probe->read();
@@ -93,12 +126,35 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         m_probe->check();
         break;
     case ScenarioStep::AppCommon:
-        oxa_sim_set_proc_state(appCommonProcess, step.value ? 0 : 1);
+        m_simulator->setAppCommonRunning(step.value != 0);
         break;
     case ScenarioStep::AttachNull:
-        app_common_sim_set_attach_null(int(step.value));
+        m_simulator->setAttachNull(step.value != 0);
+        break;
+    case ScenarioStep::RestartAppCommon:
+        m_simulator->restartAppCommon();
+        break;
+    case ScenarioStep::StartResult:
+        m_simulator->setStartSucceeds(step.value != 0);
+        break;
+    case ScenarioStep::StartDelay:
+        m_simulator->setStartDelay(int(step.value));
+        break;
+    case ScenarioStep::Settle:
+        m_simulator->settle();
+        break;
+    case ScenarioStep::ExpectSignal:
+    case ScenarioStep::ExpectNoSignal:
+        m_expectations.judge(step);
+        break;
+    case ScenarioStep::ExpectRead:
+        m_expectations.judge(step, m_probe->read());
+        break;
+    case ScenarioStep::ExpectRegistrations:
+        m_expectations.judge(step, m_simulator->registrations());
         break;
     case ScenarioStep::Help:
+    case ScenarioStep::Pending:
         break;
     case ScenarioStep::Quit:
         m_quit = true;

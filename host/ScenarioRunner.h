@@ -3,35 +3,52 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QVector>
 
 #include <deque>
 
+#include "Expectations.h"
 #include "ScenarioStep.h"
 
 class QmlProbe;
+class Simulator;
 class Timeline;
 
 /*
  * Plays scenario steps at their times on the QML thread: QML's reads and
- * calls through the probe, everything else on the platform stand-ins.
+ * calls through the probe, everything else through the simulator.
  * Steps run in the order of their times, steps of the same time in the
  * order they were added; a step whose time has passed runs at once.
+ * Expect steps are judged by its Expectations, against the signals the
+ * probe hears.
  */
 class ScenarioRunner : public QObject
 {
     Q_OBJECT
 
 public:
-    ScenarioRunner(Timeline *timeline, QmlProbe *probe, QObject *parent = nullptr);
+    ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *simulator, QObject *parent = nullptr);
 
     void add(const ScenarioStep &step);
     void add(const QVector<ScenarioStep> &steps);
     bool isIdle() const;
+    // While held, steps that fall due wait; release() runs them. For a step
+    // whose effects must land before the next one runs.
+    void hold();
+    void release();
+    // Milliseconds since the scenario started.
+    qint64 scenarioMs() const;
+    // The steps still to run, in order, with their times since the start.
+    QVector<ScenarioStep> pending() const;
+    const Expectations &expectations() const { return m_expectations; }
 
 Q_SIGNALS:
     // Every step added so far has run.
     void idle();
     void quitRequested();
+    // Around each step's run, the steps of a file and those taken by hand alike.
+    void stepStarting(const ScenarioStep &step);
+    void stepFinished(const ScenarioStep &step);
 
 private:
     void runDue();
@@ -40,10 +57,14 @@ private:
 
     Timeline *m_timeline;
     QmlProbe *m_probe;
+    Simulator *m_simulator;
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;
+    Expectations m_expectations;
+    bool m_running = false; // runDue() is playing steps
     bool m_quit = false;
+    bool m_held = false; // hold(): steps that fall due wait
 };
 
 #endif // SCENARIORUNNER_H

@@ -1,5 +1,18 @@
 #include "ScenarioStep.h"
 
+QString ScenarioStep::signalName(Signal signal)
+{
+    switch (signal) {
+    case Signal::AuxConnectStateChanged:
+        return QStringLiteral("auxConnectStateChanged");
+    case Signal::EnterAUX:
+        return QStringLiteral("enterAUX");
+    case Signal::None:
+        break;
+    }
+    return QString();
+}
+
 QString ScenarioStep::text() const
 {
     switch (command) {
@@ -15,10 +28,40 @@ QString ScenarioStep::text() const
         return value ? QStringLiteral("app-common up") : QStringLiteral("app-common down");
     case AttachNull:
         return value ? QStringLiteral("attach-null on") : QStringLiteral("attach-null off");
+    case RestartAppCommon:
+        return QStringLiteral("app-common restart");
+    case StartResult:
+        return value ? QStringLiteral("start-result ok") : QStringLiteral("start-result fail");
+    case StartDelay:
+        return QStringLiteral("start-delay %1").arg(value);
+    case Settle:
+        return QStringLiteral("settle");
+    case ExpectSignal:
+        return signal == Signal::AuxConnectStateChanged
+            ? QStringLiteral("expect signal auxConnectStateChanged(%1)").arg(value)
+            : QStringLiteral("expect signal %1()").arg(signalName(signal));
+    case ExpectNoSignal:
+        return QStringLiteral("expect no signal %1").arg(signalName(signal));
+    case ExpectRead:
+        return QStringLiteral("expect read %1").arg(value);
+    case ExpectRegistrations:
+        return QStringLiteral("expect registrations %1").arg(value);
     case Help:
         return QStringLiteral("help");
+    case Pending:
+        return QStringLiteral("pending");
     case Quit:
         break;
     }
     return QStringLiteral("quit");
+}
+
+bool ScenarioStep::isExpectation() const
+{
+    return command == ExpectSignal || command == ExpectNoSignal || command == ExpectRead || command == ExpectRegistrations;
+}
+
+QString ScenarioStep::location() const
+{
+    return QStringLiteral("%1:%2").arg(source).arg(line);
 }

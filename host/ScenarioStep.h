@@ -17,21 +17,43 @@ struct ScenarioStep {
         Check,      // QML calls checkCommonApp()
         AppCommon,  // process control reports app-common running (value 1) or stopped (0)
         AttachNull, // app_common_attach stores a null handle (value 1) or a real one (0)
+        RestartAppCommon, // app-common goes away and comes back, its registrations dropped
+        StartResult,      // a start of app-common succeeds (value 1) or fails (0)
+        StartDelay,       // a start of app-common takes `value` ms
+        Settle,           // wait until every notification and start asked for has landed
+        ExpectSignal,        // QML heard `signal` (with `value`) since the previous expect step
+        ExpectNoSignal,      // QML heard no `signal` since the previous expect step
+        ExpectRead,          // a read of auxConnectState by QML gives `value`
+        ExpectRegistrations, // app-common holds `value` kind-4 registrations
         Quit,
-        Help, // the console only: list the commands
+        Help,    // the console only: list the commands
+        Pending, // the console only: list the steps and starts still to come
     };
+
+    // The controller's signals that expect steps name.
+    enum class Signal { None, AuxConnectStateChanged, EnterAUX };
 
     qint64 atMs = -1;
     Command command = Quit;
     quint32 value = 0;
+    Signal signal = Signal::None;
     int line = 0;
+    QString source; // the file (or "<stdin>") the step was read from
+    // Taken by hand, at the console or the panel (not played from a file): --record writes it down.
+    bool byHand = false;
 
     // The step as it would be written in a scenario, without the time.
     QString text() const;
+    bool isExpectation() const;
+    // "file:line", for messages about the step.
+    QString location() const;
+
+    static QString signalName(Signal signal);
 
     bool operator==(const ScenarioStep &other) const
     {
-        return atMs == other.atMs && command == other.command && value == other.value && line == other.line;
+        return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
+            && line == other.line && source == other.source;
     }
 };
 

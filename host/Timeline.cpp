@@ -15,6 +15,8 @@ const char *sourceName(Timeline::Source source)
         return "qml";
     case Timeline::Source::QmlConsole:
         return "qml console";
+    case Timeline::Source::QmlWarning:
+        return "qml warning";
     case Timeline::Source::AppCommon:
         return "app-common";
     case Timeline::Source::ProcessControl:
@@ -46,7 +48,7 @@ qint64 Timeline::elapsedMs() const
 
 bool Timeline::seenByQml(Source source)
 {
-    return source == Source::Qml || source == Source::QmlConsole;
+    return source == Source::Qml || source == Source::QmlConsole || source == Source::QmlWarning;
 }
 
 int Timeline::threadNumber(std::thread::id id)
@@ -59,28 +61,63 @@ int Timeline::threadNumber(std::thread::id id)
     return number;
 }
 
-void Timeline::add(Source source, const QString &event)
+void Timeline::addSink(TimelineSink *sink)
 {
-    if (m_quiet && !seenByQml(source))
-        return;
     QMutexLocker lock(&m_mutex);
+    m_sinks.push_back(sink);
+}
+
+void Timeline::add(Source source, const QString &event, const TimelineDetails &details)
+{
+    const bool print = m_out && !(m_quiet && !seenByQml(source));
+    QMutexLocker lock(&m_mutex);
+    if (!print && m_sinks.empty())
+        return;
     // Timed under the lock, so that times never decrease down the page.
-    QString line = QStringLiteral("%1 ms  %2 %3")
-                       .arg(m_clock.elapsed(), 6)
-                       .arg(QLatin1String(sourceName(source)), -16)
-                       .arg(event);
+    const qint64 ms = m_clock.elapsed();
     const int thread = threadNumber(std::this_thread::get_id());
-    if (thread != 1)
-        line += QStringLiteral("   [thread %1]").arg(thread);
-    line += QLatin1Char('\n');
-    std::fputs(line.toLocal8Bit().constData(), m_out);
-    std::fflush(m_out);
+    if (print) {
+        QString line = QStringLiteral("%1 ms  %2 ")
+                           .arg(ms, 6)
+                           .arg(QLatin1String(sourceName(source)), -16);
+        // Continuation lines start under the event, so that every line of the
+        // timeline still begins with a time or with blanks.
+        QString text = event;
+        while (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        line += text.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(line.size(), QLatin1Char(' ')));
+        if (thread != 1)
+            line += QStringLiteral("   [thread %1]").arg(thread);
+        line += QLatin1Char('\n');
+        write(line.toLocal8Bit());
+    }
+    for (TimelineSink *sink : m_sinks)
+        sink->write({ms, QLatin1String(sourceName(source)), thread, event, details});
 }
 
 void Timeline::note(const QString &text)
 {
     QMutexLocker lock(&m_mutex);
-    std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), m_out);
+    write((text + QLatin1Char('\n')).toLocal8Bit());
+    for (TimelineSink *sink : m_sinks)
+        sink->write({m_clock.elapsed(), QStringLiteral("note"), threadNumber(std::this_thread::get_id()), text, {}});
+}
+
+void Timeline::setWriter(Writer writer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_writer = std::move(writer);
+}
+
+void Timeline::write(const QByteArray &text)
+{
+    if (m_writer) {
+        m_writer(text);
+        return;
+    }
+    if (!m_out)
+        return;
+    std::fputs(text.constData(), m_out);
     std::fflush(m_out);
 }
 

@@ -6,8 +6,12 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
+#include <vector>
+
+#include "TimelineSink.h"
 
 /*
  * The one readable account of a run, written as it happens: milliseconds
@@ -20,7 +24,9 @@
  * Events arrive from the QML thread and from the stand-ins' own threads;
  * each line is written whole, in the order the events were added. Lines from
  * a thread other than the one that created the timeline name their thread.
- * Quiet keeps only what QML sees.
+ * An event of several lines continues on lines indented to the event's
+ * column. Quiet keeps only what QML sees. Without an output file (null)
+ * the text goes nowhere, and only the sinks see the events.
  */
 class Timeline
 {
@@ -30,6 +36,7 @@ public:
         Scenario,
         Qml,        // what QML does and hears through the controller
         QmlConsole, // QML's own console output and errors
+        QmlWarning, // what the engine warns about that breaks nothing
         AppCommon,
         ProcessControl,
         PlatformLog,
@@ -41,7 +48,14 @@ public:
     Timeline(const Timeline &) = delete;
     Timeline &operator=(const Timeline &) = delete;
 
-    void add(Source source, const QString &event);
+    // Takes each finished line (or lines) in place of the output file, in
+    // order, one at a time, on the thread that adds it; empty: the file again.
+    using Writer = std::function<void(const QByteArray &text)>;
+    void setWriter(Writer writer);
+
+    void add(Source source, const QString &event, const TimelineDetails &details = {});
+    // The sink sees every event from now on, quiet or not; it must outlive the timeline's use.
+    void addSink(TimelineSink *sink);
     // A line without time or source: the closing summary.
     void note(const QString &text);
     qint64 elapsedMs() const;
@@ -52,12 +66,15 @@ public:
 
 private:
     int threadNumber(std::thread::id id);
+    void write(const QByteArray &text);
 
     QElapsedTimer m_clock;
     std::FILE *m_out;
     bool m_quiet;
     QMutex m_mutex;
     std::map<std::thread::id, int> m_threads;
+    Writer m_writer;
+    std::vector<TimelineSink *> m_sinks;
 };
 
 #endif // TIMELINE_H

@@ -1,19 +1,26 @@
 // aux-host: the desktop stand-in for the HMI host, with simulated platform
 // services, for working with the AUX plugin without the target.
 
-#include <QGuiApplication>
-#include <QQuickWindow>
-#include <QStringList>
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QQmlDebuggingEnabler>
+#include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AuxHost.h"
+#include "DisplaySetup.h"
 #include "HostOptions.h"
+#include "JsonTimelineWriter.h"
+#include "QuickTestSetup.h"
+#include "ScenarioCheck.h"
 #include "Timeline.h"
 
 namespace {
@@ -33,46 +40,112 @@ void ensureRuntimeDir()
         qputenv("XDG_RUNTIME_DIR", dir);
 }
 
+// Started with standard input closed (`<&-`), the process would read from
+// whatever file the next open() gets descriptor 0 for. Holding /dev/null
+// there makes a closed input what it is: input that has ended.
+void holdClosedStdin()
+{
+    if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
+        return;
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd > STDIN_FILENO)
+        ::close(fd);
+}
+
+// --check: every bad line of every file, nothing run.
+int checkScenarios(const QStringList &files)
+{
+    int bad = 0;
+    for (const QString &file : files) {
+        for (const QString &problem : ScenarioCheck::problems(file)) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(problem));
+            ++bad;
+        }
+    }
+    return bad ? AuxHost::BadInput : AuxHost::Done;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // The command line is aux-host's alone: Qt sees only the program name,
-    // so that options such as --plugin are not taken for Qt's own.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    int qtArgc = 1;
-    char *qtArgv[] = {argv[0], nullptr};
 
+    // The command line is read before the application exists, so that
+    // --help and option errors need no display.
+    HostOptions options;
+    QString error;
+    const HostOptions::Parse parsed = options.parse(arguments, &error);
+    if (parsed == HostOptions::Parse::Error) {
+        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+        return AuxHost::BadInput;
+    }
+    // --check reads files and nothing else: no application, plugin or QML.
+    if (parsed == HostOptions::Parse::Run && options.mode == HostOptions::Mode::Check)
+        return checkScenarios(options.checkFiles);
+
+    // The command line is aux-host's alone: Qt sees only the program name,
+    // so that options such as --plugin are not taken for Qt's own, and
+    // -qmljsdebugger=..., which is Qt's.
+    QByteArray qmlDebugger = options.qmlDebugger.toLocal8Bit();
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr, nullptr};
+    if (!qmlDebugger.isEmpty())
+        qtArgv[qtArgc++] = qmlDebugger.data();
+
+    if (parsed == HostOptions::Parse::Help) {
+        // Qt takes the program's name for the help text from an application
+        // object; this one needs no display.
+        QCoreApplication app(qtArgc, qtArgv);
+        options.parse(arguments, &error);
+        std::fputs(qUtf8Printable(options.helpText()), stdout);
+        return AuxHost::Done;
+    }
+
+    holdClosedStdin();
     ensureRuntimeDir();
-    // Without a window the QML client needs no display: run anywhere, CI included.
-    if (!HostOptions::wantsWindow(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The screen is small; the software renderer draws it the same on every
-    // machine, with or without OpenGL.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    DisplaySetup display;
+    if (display.choosePlatform(options) == DisplaySetup::Result::NoDisplay) {
+        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(display.message()));
+        return AuxHost::BadInput;
+    }
+    // Debugging and profiling QML opens a port: only when asked for.
+    std::unique_ptr<QQmlDebuggingEnabler> debugging;
+    if (!qmlDebugger.isEmpty())
+        debugging = std::make_unique<QQmlDebuggingEnabler>();
 
     QGuiApplication app(qtArgc, qtArgv);
     QGuiApplication::setApplicationName(QStringLiteral("aux-host"));
     // The run ends when the host says so, not when a window closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    display.chooseRenderer();
 
-    HostOptions options;
-    QString error;
-    switch (options.parse(arguments, &error)) {
-    case HostOptions::Parse::Help:
-        std::fputs(qUtf8Printable(options.helpText()), stdout);
-        return AuxHost::Done;
-    case HostOptions::Parse::Error:
-        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
-        return AuxHost::BadInput;
-    case HostOptions::Parse::Run:
-        break;
+    // Under --test standard output is QtTest's: the timeline goes only to
+    // its JSON file, if one is named.
+    Timeline timeline(options.mode == HostOptions::Mode::Test ? nullptr : stdout, options.quiet);
+    JsonTimelineWriter json;
+    if (!options.timelineFile.isEmpty()) {
+        if (!json.open(options.timelineFile, &error)) {
+            std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+            return AuxHost::BadInput;
+        }
+        timeline.addSink(&json);
     }
-
-    Timeline timeline(stdout, options.quiet);
+    if (display.fellBackToOffscreen())
+        timeline.add(Timeline::Source::Host, QStringLiteral("no display: drawing the window off screen for the screenshot"));
+    if (options.mode == HostOptions::Mode::Test) {
+        QuickTestSetup tests(options, &timeline);
+        return tests.run(argv[0]);
+    }
     AuxHost host(options, &timeline);
-    return host.run();
+    const int status = host.run();
+    // A start of app-common still under way would be waited for on the way
+    // out; the run has ended, and so does the process.
+    if (host.leftWorkBehind()) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }

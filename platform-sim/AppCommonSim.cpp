@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <list>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,13 +25,25 @@ struct Registration {
     void *userData;
 };
 
-// The connection a handle points at; any other handle is refused.
-int connection;
-
 class Client
 {
 public:
+    Client() { connections.emplace_back(); }
     ~Client() { stopWorker(); }
+
+    // The connection the current handles point at; any other handle is
+    // refused. A restart takes a new one; the old ones stay allocated, so
+    // that an old handle never equals a new one.
+    bool isConnection(app_common_handle handle)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return handle == &connections.back();
+    }
+    app_common_handle connection()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return &connections.back();
+    }
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -47,14 +60,32 @@ public:
     std::atomic<int> registerCount{0};
     std::atomic<int> queryCount{0};
     std::atomic<int> notifyCount{0};
+    std::atomic<int> deliveryCount{0};
     std::atomic<int> lastKind{-1};
     std::atomic<void *> lastUserData{nullptr};
     std::atomic<void *> lastAttachThread{nullptr};
     std::atomic<void *> lastRegisterThread{nullptr};
 
+    std::list<int> connections; // guarded by mutex
+
     std::mutex hookMutex;
     app_common_sim_hook hook = nullptr;
     void *hookUser = nullptr;
+    app_common_sim_change_hook changeHook = nullptr;
+    void *changeHookUser = nullptr;
+
+    void emitChange()
+    {
+        app_common_sim_change_hook h;
+        void *user;
+        {
+            std::lock_guard<std::mutex> lock(hookMutex);
+            h = changeHook;
+            user = changeHookUser;
+        }
+        if (h)
+            h(user);
+    }
 
     void emitEvent(app_common_sim_event event, uint32_t value)
     {
@@ -83,8 +114,11 @@ public:
             return;
         ++notifyCount;
         emitEvent(APP_COMMON_SIM_NOTIFY, value);
-        for (const Registration &r : targets)
+        for (const Registration &r : targets) {
             reinterpret_cast<AuxCallback>(r.callback)(static_cast<app_common_aux_sts>(value), r.userData);
+            ++deliveryCount;
+        }
+        emitChange();
     }
 
     void post(uint32_t value)
@@ -159,7 +193,7 @@ int app_common_attach(app_common_handle *handle)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     if (!handle)
         return -1;
-    *handle = c.attachNull ? nullptr : &connection;
+    *handle = c.attachNull ? nullptr : c.connection();
     c.emitEvent(APP_COMMON_SIM_ATTACH, *handle ? 1 : 0);
     return *handle ? 0 : -1;
 }
@@ -172,10 +206,13 @@ int app_common_register_callback(app_common_handle handle, int kind, void (*call
     c.lastUserData = user_data;
     c.lastRegisterThread = currentThread();
     c.emitEvent(APP_COMMON_SIM_REGISTER, static_cast<uint32_t>(kind));
-    if (handle != &connection || !callback)
+    if (!c.isConnection(handle) || !callback)
         return -1;
-    std::lock_guard<std::mutex> lock(c.mutex);
-    c.registrations.push_back({kind, callback, user_data});
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        c.registrations.push_back({kind, callback, user_data});
+    }
+    c.emitChange();
     return 0;
 }
 
@@ -184,7 +221,7 @@ int app_common_get_aux_connect_sts(app_common_handle handle, app_common_aux_sts 
     Client &c = client();
     ++c.queryCount;
     // Without a connection there is nothing to answer: store nothing.
-    if (handle != &connection || !status) {
+    if (!c.isConnection(handle) || !status) {
         c.emitEvent(APP_COMMON_SIM_QUERY, 0);
         return -1;
     }
@@ -209,10 +246,24 @@ void app_common_sim_reset(void)
     c.registerCount = 0;
     c.queryCount = 0;
     c.notifyCount = 0;
+    c.deliveryCount = 0;
     c.lastKind = -1;
     c.lastUserData = nullptr;
     c.lastAttachThread = nullptr;
     c.lastRegisterThread = nullptr;
+    c.emitChange();
+}
+
+void app_common_sim_restart(void)
+{
+    Client &c = client();
+    c.waitIdle();
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        c.registrations.clear();
+        c.connections.emplace_back();
+    }
+    c.emitChange();
 }
 
 void app_common_sim_set_status(uint32_t status) { client().status = status; }
@@ -255,12 +306,22 @@ int app_common_sim_callback_count(int kind)
     return n;
 }
 
+int app_common_sim_delivery_count(void) { return client().deliveryCount; }
+
 void app_common_sim_set_hook(app_common_sim_hook hook, void *user)
 {
     Client &c = client();
     std::lock_guard<std::mutex> lock(c.hookMutex);
     c.hook = hook;
     c.hookUser = user;
+}
+
+void app_common_sim_set_change_hook(app_common_sim_change_hook hook, void *user)
+{
+    Client &c = client();
+    std::lock_guard<std::mutex> lock(c.hookMutex);
+    c.changeHook = hook;
+    c.changeHookUser = user;
 }
 
 } // extern "C"

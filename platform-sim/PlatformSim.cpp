@@ -72,6 +72,21 @@ public:
     void *lastCompleteThread = nullptr;
     oxa_sim_proc_hook hook = nullptr;
     void *hookUser = nullptr;
+    oxa_sim_state_hook stateHook = nullptr;
+    void *stateHookUser = nullptr;
+
+    void stateChanged()
+    {
+        oxa_sim_state_hook h;
+        void *user;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            h = stateHook;
+            user = stateHookUser;
+        }
+        if (h)
+            h(user);
+    }
 
     void event(oxa_sim_proc_event e, const char *name, int value)
     {
@@ -236,6 +251,8 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
                 p.states[name] = 0;
             p.lastCompleteThread = currentThread();
         }
+        if (result == OXA_CAS_OK)
+            p.stateChanged();
         p.event(OXA_SIM_START_COMPLETE, name.c_str(), result);
         if (done)
             done(result);
@@ -248,8 +265,11 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
 void oxa_sim_set_proc_state(const char *proc_name, int state)
 {
     ProcessControl &p = processControl();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.states[proc_name ? proc_name : ""] = state;
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.states[proc_name ? proc_name : ""] = state;
+    }
+    p.stateChanged();
 }
 
 int oxa_sim_proc_state(const char *proc_name)
@@ -312,6 +332,14 @@ void oxa_sim_set_proc_hook(oxa_sim_proc_hook hook, void *user)
     p.hookUser = user;
 }
 
+void oxa_sim_set_state_hook(oxa_sim_state_hook hook, void *user)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.stateHook = hook;
+    p.stateHookUser = user;
+}
+
 void oxa_sim_reset(void)
 {
     ProcessControl &p = processControl();
@@ -327,6 +355,8 @@ void oxa_sim_reset(void)
         p.lastCompleteThread = nullptr;
         p.hook = nullptr;
         p.hookUser = nullptr;
+        p.stateHook = nullptr;
+        p.stateHookUser = nullptr;
     }
     Log &l = log();
     std::lock_guard<std::mutex> lock(l.mutex);

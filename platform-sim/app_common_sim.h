@@ -22,6 +22,11 @@ typedef enum {
 /* Called on the thread the event happens on, before the call returns. */
 typedef void (*app_common_sim_hook)(app_common_sim_event event, uint32_t value, void *user);
 
+/* Called after what app-common holds changed: a registration stored, the
+ * registrations dropped, a callback delivery made. On the thread that made
+ * the change, outside the client's locks. */
+typedef void (*app_common_sim_change_hook)(void *user);
+
 typedef struct {
     int attach;
     int register_callback;
@@ -32,6 +37,12 @@ typedef struct {
 /* Back to a fresh client: status 0, no callbacks, counts 0, switches off.
  * Waits for notifications still being delivered. */
 void app_common_sim_reset(void);
+
+/* app-common goes away and comes back, as when the service dies and is
+ * restarted: notifications in flight land first, then its registrations are
+ * dropped and it takes a new connection, so that handles attached before are
+ * refused from now on. Status, switches and counts stay. */
+void app_common_sim_restart(void);
 
 /* The status that queries store from now on. */
 void app_common_sim_set_status(uint32_t status);
@@ -59,8 +70,12 @@ void *app_common_sim_last_attach_thread(void);
 void *app_common_sim_last_register_thread(void);
 /* Number of callbacks currently registered for kind. */
 int app_common_sim_callback_count(int kind);
+/* Calls of kind-4 callbacks so far: a notification with two callbacks
+ * registered counts twice. */
+int app_common_sim_delivery_count(void);
 
 void app_common_sim_set_hook(app_common_sim_hook hook, void *user);
+void app_common_sim_set_change_hook(app_common_sim_change_hook hook, void *user);
 
 #ifdef __cplusplus
 }

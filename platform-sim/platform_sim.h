@@ -49,6 +49,9 @@ typedef enum {
 } oxa_sim_proc_event;
 
 typedef void (*oxa_sim_proc_hook)(oxa_sim_proc_event event, const char *proc_name, int value, void *user);
+/* Called after a process's state changed (set, or a start completed with
+ * OXA_CAS_OK), on the thread that changed it, outside the stand-in's lock. */
+typedef void (*oxa_sim_state_hook)(void *user);
 
 /* State oxa_cas_get_proc_state reports for a process: 0 running, else not.
  * Processes never set report 1. */
@@ -68,6 +71,7 @@ void *oxa_sim_last_info(void);
 /* Thread (pthread_self) on which the last completion callback was called. */
 void *oxa_sim_last_complete_thread(void);
 void oxa_sim_set_proc_hook(oxa_sim_proc_hook hook, void *user);
+void oxa_sim_set_state_hook(oxa_sim_state_hook hook, void *user);
 
 /* Waits for pending starts, then forgets states, counts, log records and
  * hooks; stderr output and keeping records are switched back on. */

@@ -6,9 +6,9 @@ import QtQuick 2.15
 // screen reads it in one binding, re-evaluated once per auxConnectStateChanged,
 // and everything else binds to that copy.
 //
-// Registration with app-common starts with auxCtrl.checkCommonApp(), which
-// the HMI calls once at start-up; under aux-host a scenario's `check` step
-// makes that call, so that the scenario decides when it happens.
+// Registration with app-common starts with auxCtrl.checkCommonApp(), once,
+// when the screen is created, as a real screen does. Each call registers
+// again, and every notification then arrives once per registration.
 Rectangle {
     id: screen
 
@@ -19,8 +19,11 @@ Rectangle {
     height: 220
     color: "#20242a"
 
+    Component.onCompleted: auxCtrl.checkCommonApp()
+
     AuxTile {
         id: tile
+        objectName: "auxTile"
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }
         height: 112
         connected: screen.connected
@@ -28,6 +31,7 @@ Rectangle {
     }
 
     EnterButton {
+        objectName: "enterButton"
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 20 }
         text: qsTr("Enter AUX")
         onClicked: auxCtrl.reqEnterAUX()

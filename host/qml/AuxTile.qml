@@ -34,6 +34,7 @@ Rectangle {
     // Shown briefly when the controller says enterAUX.
     Rectangle {
         id: highlight
+        objectName: "highlight"
         anchors.fill: parent
         radius: tile.radius
         color: "white"

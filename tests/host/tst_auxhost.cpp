@@ -9,6 +9,12 @@
 
 #include "TargetProcess.h"
 
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 namespace {
 
 struct HostRun {
@@ -38,12 +44,29 @@ QString HostRun::summary() const
     return lines.isEmpty() ? QString() : lines.last();
 }
 
-HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray())
+// A window needs a platform; the offscreen one needs no display.
+QProcessEnvironment offscreen()
 {
-    TargetProcess process;
-    // A window needs a platform; the offscreen one needs no display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+// A machine with no display at all, and nothing chosen for Qt.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                const QProcessEnvironment &environment = offscreen(), const QString &workingDirectory = QString())
+{
+    TargetProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.setProcessEnvironment(environment);
     process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
     if (!process.waitForStarted())
@@ -87,6 +110,68 @@ QString missingInOrder(const QStringList &all, const QStringList &wanted)
     return QString();
 }
 
+// aux-host on a pseudo-terminal, as in a terminal window: what it draws
+// is read from the terminal's other side, keys are written to it.
+class Terminal
+{
+public:
+    Terminal()
+    {
+        struct winsize size = {};
+        size.ws_row = 40;
+        size.ws_col = 120;
+        char name[128];
+        if (::openpty(&m_master, &m_slave, name, nullptr, &size) == 0)
+            m_name = QString::fromLocal8Bit(name);
+    }
+    ~Terminal()
+    {
+        if (m_master >= 0) {
+            ::close(m_master);
+            ::close(m_slave);
+        }
+    }
+    QString name() const { return m_name; }
+    // Key by key, as typed, so that each one is read on its own.
+    void type(const QByteArray &keys)
+    {
+        for (const char c : keys) {
+            if (::write(m_master, &c, 1) != 1)
+                return;
+            QTest::qWait(5);
+        }
+    }
+    // Reads what is drawn until `wanted` appears after what was read before.
+    bool waitFor(const QByteArray &wanted, int timeoutMs = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_screen.indexOf(wanted, m_seen) < 0) {
+            if (clock.elapsed() > timeoutMs)
+                return false;
+            struct pollfd p = {m_master, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                char chunk[4096];
+                const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+                if (n <= 0)
+                    return false;
+                m_screen.append(chunk, int(n));
+            }
+        }
+        m_seen = m_screen.indexOf(wanted, m_seen) + wanted.size();
+        return true;
+    }
+    // Everything drawn so far.
+    QByteArray screen() const { return m_screen; }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_name;
+    QByteArray m_screen;
+    int m_seen = 0;
+};
+
 } // namespace
 
 class TestAuxHost : public QObject
@@ -104,6 +189,26 @@ private Q_SLOTS:
     void qmlErrors();
     void consoleGoesOnAfterABadLine();
     void screenshotShowsTheState();
+    void badInput_data();
+    void badInput();
+    void nothingDroppedInSilence_data();
+    void nothingDroppedInSilence();
+    void anyNameWorks_data();
+    void anyNameWorks();
+    void signalEndsTheRun_data();
+    void signalEndsTheRun();
+    void consoleOnATerminal();
+    void secondRegistrationIsWarnedAbout();
+    void qmlMessages_data();
+    void qmlMessages();
+    void noDisplay_data();
+    void noDisplay();
+    void importFolders();
+    void rootItemFollowsTheWindowSize();
+    void qmlDebuggingOnlyWhenAsked();
+    void screenshotOffscreen_data();
+    void screenshotOffscreen();
+    void consoleRefusesWhatIsNotText();
 
 private:
     QTemporaryDir m_dir;
@@ -114,7 +219,7 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
     const HostRun run = runHost({QStringLiteral("--quiet")});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
-        "qml: calls auxCtrl.checkCommonApp()",
+        // The sample's own checkCommonApp() is QML's, not the scenario's.
         "qml: reads auxCtrl.auxConnectState",
         "qml: auxConnectState is 0",
         "qml: auxConnectStateChanged(1)",
@@ -131,8 +236,9 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
         "qml: auxConnectState is 0",
     }));
     // Four reads of the scenario's, and the sample's one read at load and
-    // one per change: each is a query to app-common.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request"));
+    // one per change: each is a query to app-common. The scenario checks
+    // itself as it goes.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
     QCOMPARE(run.lines.size(), run.events().size() + 1);
 }
 
@@ -144,7 +250,6 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
     const QString missing = missingInOrder(events, {
         "platform log: 2003/2 \"CreateAppControl\"",
         "host: loader callback: 1",
-        "qml: calls auxCtrl.checkCommonApp()",
         "process control: state of \"app-common\": 1 (not running)",
         "process control: start of \"app-common\" requested",
         "process control: start of \"app-common\" completed",
@@ -167,6 +272,10 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
         "host: DestroyAppControl()",
     });
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
+    // The sample registers once, by itself: each notification arrives once.
+    QCOMPARE(events.filter(QStringLiteral("app-common: register callback of kind 4")).size(), 1);
+    QCOMPARE(events.filter(QStringLiteral("every notification will now arrive")).size(), 0);
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
 
     // The notification arrives on app-common's thread; the controller and
     // QML hear it on the QML thread.
@@ -213,6 +322,9 @@ void TestAuxHost::badScenarioLine_data()
     QTest::newRow("aux hex over 32 bits") << QByteArray("200 aux 0x100000000") << "bad status '0x100000000' (a 32-bit value, decimal or 0x-hex)";
     QTest::newRow("app-common without state") << QByteArray("200 app-common") << "app-common needs up or down";
     QTest::newRow("app-common bad state") << QByteArray("200 app-common sideways") << "bad argument 'sideways' to app-common (up or down)";
+    QTest::newRow("start-result bad") << QByteArray("200 start-result maybe") << "bad argument 'maybe' to start-result (ok or fail)";
+    QTest::newRow("start-delay without ms") << QByteArray("200 start-delay") << "start-delay needs milliseconds";
+    QTest::newRow("start-delay past a day") << QByteArray("200 start-delay 86400001") << "bad start delay '86400001' (milliseconds, up to 24 hours)";
     QTest::newRow("attach-null bad switch") << QByteArray("200 attach-null yes") << "bad argument 'yes' to attach-null (on or off)";
     QTest::newRow("argument too many") << QByteArray("200 read 1") << "unexpected '1' after 'read'";
     QTest::newRow("aux argument too many") << QByteArray("200 aux 1 2") << "unexpected '2' after 'aux 1'";
@@ -284,8 +396,12 @@ void TestAuxHost::qmlErrors()
     const QString scenario = writeFile(m_dir, QStringLiteral("short.scenario"), "0 read\n");
     const HostRun run = runHost({QStringLiteral("--scenario"), scenario, path});
     QCOMPARE(run.status, 1);
+    // Each error once, without Qt's "Component is not ready" after it.
+    QVERIFY2(!run.errors.contains(QLatin1String("not ready")) && !run.events().join('\n').contains(QLatin1String("not ready")),
+             qPrintable(run.errors));
     if (where == QLatin1String("errors")) {
         QVERIFY2(run.errors.startsWith(path + message), qPrintable(run.errors));
+        QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
         QVERIFY(!run.events().contains(QStringLiteral("scenario: read")));
     } else {
         QVERIFY2(run.events().contains(QStringLiteral("qml console: error: ") + path + message),
@@ -297,11 +413,10 @@ void TestAuxHost::qmlErrors()
 void TestAuxHost::consoleGoesOnAfterABadLine()
 {
     const HostRun run = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--app-common"), QStringLiteral("running")},
-                                "check\naux\n# the status was missing\naux 1\nquit\nread\n");
-    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:2: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
+                                "aux\n# the status was missing\naux 1\nquit\nread\n");
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
-        "qml: calls auxCtrl.checkCommonApp()",
         // quit lets the notification land, and nothing after quit runs.
         "qml: auxConnectStateChanged(1)",
     }));
@@ -315,7 +430,7 @@ void TestAuxHost::screenshotShowsTheState()
     const QPoint inTile(24, 24);
     QHash<QString, QRgb> tileColour;
     for (const QString &state : {QStringLiteral("1"), QStringLiteral("0")}) {
-        const QString scenario = writeFile(m_dir, QStringLiteral("aux%1.scenario").arg(state), "0 check\n50 aux " + state.toLatin1() + "\n");
+        const QString scenario = writeFile(m_dir, QStringLiteral("aux%1.scenario").arg(state), "50 aux " + state.toLatin1() + "\n");
         const QString picture = m_dir.filePath(QStringLiteral("aux%1.png").arg(state));
         const HostRun run = runHost({QStringLiteral("--gui"), QStringLiteral("--screenshot"), picture,
                                      QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), scenario});
@@ -330,6 +445,467 @@ void TestAuxHost::screenshotShowsTheState()
     QVERIFY(tileColour["0"] != background);
     QVERIFY2(tileColour["1"] != tileColour["0"],
              qPrintable(QStringLiteral("connected %1, not connected %2").arg(tileColour["1"], 0, 16).arg(tileColour["0"], 0, 16)));
+}
+
+void TestAuxHost::badInput_data()
+{
+    // A scenario file written as `content` (when there is one) is %1 in the
+    // arguments and the message; the test's folder is %2.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QStringList scenario = {QStringLiteral("--scenario"), QStringLiteral("%1")};
+    QTest::newRow("NUL byte") << QByteArray("100 read\n\0junk\n300 jump\n", 24) << scenario
+                              << "%1:2: a NUL byte at column 1 (a scenario is UTF-8 text)";
+    QTest::newRow("UTF-16 with BOM") << QByteArray("\xff\xfe" "1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 18) << scenario
+                                     << "%1:1: UTF-16 text; save the scenario as UTF-8";
+    QTest::newRow("UTF-16 without BOM") << QByteArray("1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 16) << scenario
+                                        << "%1:1: a NUL byte at column 2 (a scenario is UTF-8 text)";
+    QTest::newRow("invalid UTF-8") << QByteArray("0 read\n100 aux 1 # caf\xe9\n") << scenario
+                                   << "%1:2: invalid UTF-8 (a scenario is UTF-8 text)";
+    QTest::newRow("overlong UTF-8") << QByteArray("0 read\xc0\xae\n") << scenario << "%1:1: invalid UTF-8 (a scenario is UTF-8 text)";
+    QTest::newRow("too large") << QByteArray(4 * 1024 * 1024 + 1, '#') << scenario << "%1: more than 4 MiB: too large for a scenario";
+    QTest::newRow("largest 64-bit time") << QByteArray("0 read\n9223372036854775807 quit\n") << scenario
+                                         << "%1:2: time '9223372036854775807' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("time past 32 bits") << QByteArray("2147483648 read\n") << scenario
+                                       << "%1:1: time '2147483648' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("a day and a millisecond") << QByteArray("86400001 read\n") << scenario
+                                             << "%1:1: time '86400001' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("relative past a day") << QByteArray("86000000 read\n+400001 read\n") << scenario
+                                         << "%1:2: time '+400001' after 86000000 ms is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("relative, huge") << QByteArray("+99999999999999999999999 read\n") << scenario
+                                    << "%1:1: time '+99999999999999999999999' is past the limit of 24 hours (86400000 ms)";
+    QTest::newRow("relative, no number") << QByteArray("+ read\n") << scenario
+                                         << "%1:1: bad time '+' (+ and milliseconds after the previous step)";
+    QTest::newRow("escape sequence") << QByteArray("0 \x1b[Dread\n") << scenario << "%1:1: unknown command '\\x1b[Dread'";
+    QTest::newRow("no-break space") << QByteArray("0 read\xc2\xa0\n") << scenario << "%1:1: unknown command 'read\\u00a0'";
+    QTest::newRow("1 MB token") << "0 " + QByteArray(1024 * 1024, 'x') << scenario
+                                << "%1:1: unknown command '" + QString(40, QLatin1Char('x')) + QChar(0x2026) + "'";
+    QTest::newRow("second --scenario") << QByteArray("0 read\n") << (scenario + scenario) << "aux-host: --scenario given more than once";
+    QTest::newRow("empty --scenario") << QByteArray() << QStringList({"--scenario", ""}) << "aux-host: --scenario: the path is empty";
+    QTest::newRow("empty --plugin") << QByteArray() << QStringList({"--plugin", ""}) << "aux-host: --plugin: the path is empty";
+    // Would load from the library path if taken as a library name.
+    QTest::newRow("bare --plugin is a file here") << QByteArray() << QStringList({"--plugin", "libc.so.6"})
+                                                  << "aux-host: cannot load the plugin ./libc.so.6: cannot open shared object file: No such file or directory";
+    QTest::newRow("missing QML file") << QByteArray() << QStringList({"%2/Missing.qml"}) << "aux-host: %2/Missing.qml: No such file or directory";
+    QTest::newRow("QML folder") << QByteArray() << QStringList({"%2"}) << "aux-host: %2: a folder, not a QML file";
+    QTest::newRow("empty --screenshot") << QByteArray() << QStringList({"--screenshot", ""}) << "aux-host: --screenshot: the file name is empty";
+    QTest::newRow("--screenshot not png") << QByteArray() << QStringList({"--screenshot", "%2/shot.jpg"})
+                                          << "aux-host: --screenshot: %2/shot.jpg: the file name must end in .png";
+    QTest::newRow("--screenshot folder missing") << QByteArray() << QStringList({"--screenshot", "%2/no/shot.png"})
+                                                 << "aux-host: --screenshot: %2/no/shot.png: folder %2/no: No such file or directory";
+    QTest::newRow("--start-delay past a day") << QByteArray() << QStringList({"--start-delay", "2147483648"})
+                                              << "aux-host: --start-delay: '2147483648' is not a number of milliseconds up to 24 hours";
+    QTest::newRow("--name reserved word") << QByteArray() << QStringList({"--name", "if"}) << "aux-host: --name: 'if' is a reserved word of JavaScript";
+    QTest::newRow("--name with escape") << QByteArray() << QStringList({"--name", "a\x1b[2J"})
+                                        << "aux-host: --name: 'a\\x1b[2J' is not a QML identifier";
+}
+
+void TestAuxHost::badInput()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const QString path = writeFile(m_dir, QStringLiteral("bad.scenario"), content);
+    QVERIFY(!path.isEmpty());
+    for (QString &a : arguments)
+        a.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path());
+    const HostRun run = runHost(arguments, QByteArray(), offscreen(), m_dir.path());
+    QCOMPARE(run.errors.trimmed(), message.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path()));
+    QCOMPARE(run.status, 2);
+    // Refused before anything ran.
+    QCOMPARE(run.lines, QStringList());
+}
+
+void TestAuxHost::nothingDroppedInSilence_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<QStringList>("events"); // in this order, others in between
+
+    QTest::newRow("steps after quit") << QByteArray("0 read\n10 quit\n20 enter\n# and\n30 read\n")
+                                      << "%1:3: warning: this and 1 more steps after the quit on line 2 never run\n"
+                                      << QStringList({"scenario: read", "scenario: quit", "host: DestroyAppControl()"});
+    QTest::newRow("a step after quit") << QByteArray("0 quit\n0 read\n")
+                                       << "%1:2: warning: this step after the quit on line 1 never runs\n"
+                                       << QStringList({"scenario: quit", "host: DestroyAppControl()"});
+    QTest::newRow("empty scenario") << QByteArray("# nothing to do\n\n") << QString()
+                                    << QStringList({"host: the scenario %1 has no steps", "host: DestroyAppControl()"});
+    QTest::newRow("UTF-8 BOM and CRLF") << QByteArray("\xef\xbb\xbf" "0 read\r\n10 enter\r\n") << QString()
+                                        << QStringList({"scenario: read", "scenario: enter"});
+    QTest::newRow("relative times") << QByteArray("+100 read\n+200 enter\n") << QString()
+                                    << QStringList({"scenario: read", "scenario: enter"});
+}
+
+void TestAuxHost::nothingDroppedInSilence()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errors);
+    QFETCH(QStringList, events);
+
+    const QString path = writeFile(m_dir, QStringLiteral("steps.scenario"), content);
+    QElapsedTimer clock;
+    clock.start();
+    const HostRun run = runHost({QStringLiteral("--scenario"), path});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.errors, errors.replace(QLatin1String("%1"), path));
+    for (QString &e : events)
+        e.replace(QLatin1String("%1"), path);
+    const QString missing = missingInOrder(run.events(), events);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events().filter(QRegularExpression(QStringLiteral("^scenario: "))).size(), events.filter(QRegularExpression(QStringLiteral("^scenario: "))).size());
+    if (QByteArray(QTest::currentDataTag()) == "relative times") {
+        // +100 then +200: the enter comes 300 ms after the start.
+        const QString enter = run.lines.filter(QStringLiteral("scenario         enter")).value(0);
+        const QString read = run.lines.filter(QStringLiteral("scenario         read")).value(0);
+        const qint64 gap = timelineLine.match(enter).captured(1).toLongLong() - timelineLine.match(read).captured(1).toLongLong();
+        QVERIFY2(gap >= 195, qPrintable(enter + QLatin1Char('\n') + read));
+    }
+}
+
+void TestAuxHost::anyNameWorks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the HMI's") << "auxCtrl";
+    QTest::newRow("another") << "hmiAux";
+    // The host's own listener names nothing that a name could take.
+    QTest::newRow("the host's listener") << "auxHostProbe";
+    QTest::newRow("a name of the listener's") << "heardState";
+    QTest::newRow("target") << "target";
+}
+
+void TestAuxHost::anyNameWorks()
+{
+    QFETCH(QString, name);
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--name"), name});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.events().contains(QStringLiteral("qml: reads %1.auxConnectState").arg(name)), qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QVERIFY(run.events().contains(QStringLiteral("qml: enterAUX()")));
+    // The bundled sample reads the state at load and on each change, under
+    // any name, and the default scenario's expectations hold.
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
+}
+
+void TestAuxHost::signalEndsTheRun_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("events");
+
+    const QStringList console = {QStringLiteral("--interactive")};
+    QTest::newRow("SIGINT") << int(SIGINT) << console << QByteArray() << QStringList({"host: SIGINT: ending the run", "host: DestroyAppControl()"});
+    QTest::newRow("SIGTERM") << int(SIGTERM) << console << QByteArray() << QStringList({"host: SIGTERM: ending the run", "host: DestroyAppControl()"});
+    // A quit that waits for a long start says so, and a signal ends it at once.
+    QTest::newRow("SIGTERM during a quit that waits")
+        << int(SIGTERM) << (console + QStringList({"--start-delay", "100000"})) << QByteArray("check\nquit\n")
+        << QStringList({"process control: start of \"app-common\" requested",
+                        "host: quit: waiting for the start of app-common, done in about",
+                        "host: SIGTERM: ending the run", "host: not waiting for the start of app-common",
+                        "host: DestroyAppControl()"});
+}
+
+void TestAuxHost::signalEndsTheRun()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, events);
+
+    TargetProcess process;
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    // Standard input stays open: the console waits for more.
+    QByteArray output;
+    const QByteArray ready = input.isEmpty() ? QByteArrayLiteral("loading the QML client") : QByteArrayLiteral("quit: waiting");
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains(ready) && clock.elapsed() < 30000) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains(ready), output.constData());
+    QTest::qWait(200);
+    ::kill(pid_t(process.processId()), signalNumber);
+    QVERIFY(process.waitForFinished(20000));
+    output += process.readAllStandardOutput();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signalNumber);
+
+    HostRun run;
+    run.lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString missing = missingInOrder(run.events(), events);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + run.lines.join(QLatin1Char('\n'))));
+    QVERIFY2(run.summary().startsWith(QLatin1String("summary: ")), qPrintable(run.summary()));
+}
+
+void TestAuxHost::consoleOnATerminal()
+{
+    Terminal terminal;
+    QVERIFY(!terminal.name().isEmpty());
+    TargetProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm"));
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.path());
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(terminal.name());
+    process.setStandardOutputFile(terminal.name());
+    process.startProgram(QStringLiteral(AUX_HOST_PATH),
+                         {QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--app-common"), QStringLiteral("running")});
+    QVERIFY(process.waitForStarted());
+
+    QVERIFY2(terminal.waitFor("aux-host> "), terminal.screen().constData());
+    terminal.type("check\r");
+    QVERIFY(terminal.waitFor("calls auxCtrl.checkCommonApp()"));
+    // "rad", two keys left, "e": the line runs as edited.
+    terminal.type("rad\x1b[D\x1b[De\r");
+    QVERIFY2(terminal.waitFor("reads auxCtrl.auxConnectState"), terminal.screen().constData());
+    QVERIFY(terminal.waitFor("auxConnectState is 0"));
+    // The previous line, recalled with the up arrow.
+    terminal.type("\x1b[A\r");
+    QVERIFY2(terminal.waitFor("reads auxCtrl.auxConnectState"), terminal.screen().constData());
+    // A timeline line arrives while "ent" is typed: it is drawn above, and
+    // the prompt and "ent" below it, which then runs as "enter".
+    terminal.type("+500 aux 1\r");
+    QVERIFY(terminal.waitFor("aux-host> "));
+    terminal.type("ent");
+    QVERIFY2(terminal.waitFor("auxConnectStateChanged(1)"), terminal.screen().constData());
+    QVERIFY2(terminal.waitFor("aux-host> ent"), terminal.screen().constData());
+    terminal.type("er\r");
+    QVERIFY2(terminal.waitFor("calls auxCtrl.reqEnterAUX()"), terminal.screen().constData());
+    QVERIFY(terminal.waitFor("aux-host> "));
+    // Tab completes a command.
+    terminal.type("pen\t\r");
+    QVERIFY2(terminal.waitFor("pending: nothing"), terminal.screen().constData());
+    QVERIFY(terminal.waitFor("aux-host> "));
+    // Ctrl-D on an empty line ends the console and the run.
+    terminal.type("\x04");
+    // The sample registers itself at load and `check` registers again: the
+    // notification arrives twice.
+    QVERIFY2(terminal.waitFor("summary: 2 notifications delivered, 5 reads, 1 enter request"), terminal.screen().constData());
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+
+    // The history is kept for the next run.
+    QFile history(m_dir.filePath(QStringLiteral("aux-host/history")));
+    QVERIFY(history.open(QIODevice::ReadOnly));
+    const QByteArray kept = history.readAll();
+    QVERIFY2(kept.contains("check\n") && kept.contains("read\n") && kept.contains("enter\n"), kept.constData());
+}
+
+void TestAuxHost::secondRegistrationIsWarnedAbout()
+{
+    // The sample registers by itself; a `check` step registers once more.
+    const QString scenario = writeFile(m_dir, QStringLiteral("twice.scenario"), "0 check\n100 aux 1\n");
+    const HostRun run = runHost({QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), scenario});
+    QCOMPARE(run.status, 0);
+    const QStringList events = run.events();
+    const QString missing = missingInOrder(events, {
+        "app-common: register callback of kind 4",
+        "scenario: check",
+        "app-common: register callback of kind 4",
+        "host: warning: app-common now holds 2 AUX status callbacks: every notification will now arrive 2 times",
+        "scenario: aux 1",
+        "qml: auxConnectStateChanged(1)",
+        "qml: auxConnectStateChanged(1)",
+    });
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
+    QVERIFY(run.summary().startsWith(QStringLiteral("summary: 2 notifications delivered")));
+}
+
+void TestAuxHost::qmlMessages_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("events"); // with --quiet, in this order; FILE is the QML file
+
+    QTest::newRow("deprecated Connections syntax")
+        << QByteArray("import QtQuick 2.15\nItem {\n    Connections { target: auxCtrl; onEnterAUX: {} }\n}\n") << 0
+        << QStringList{"qml warning: FILE:3:5: QML Connections: Implicitly defined onFoo properties in Connections are deprecated."};
+    QTest::newRow("binding loop")
+        << QByteArray("import QtQuick 2.15\nItem {\n    property int a: b\n    property int b: a + 1\n}\n") << 0
+        << QStringList{"qml warning: FILE:2:1: QML Messages: Binding loop detected for property \"a\""};
+    QTest::newRow("all of console")
+        << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: {\n"
+                      "        console.log(\"log\")\n        console.assert(false, \"assert\")\n        console.trace()\n"
+                      "        console.count(\"c\")\n        console.time(\"t\"); console.timeEnd(\"t\")\n        console.error(\"error\")\n"
+                      "    }\n}\n") << 0
+        << QStringList{"qml console: FILE:4: log", "qml console: FILE:5: assert", "qml console: FILE:6: onCompleted (FILE:6)",
+                       "qml console: FILE:7: c: 1", "qml console: t: ", "qml console: FILE:9: error"};
+    QTest::newRow("exception at run time")
+        << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 1
+        << QStringList{"qml console: error: FILE:3: TypeError: Cannot read property 'x' of null"};
+}
+
+void TestAuxHost::qmlMessages()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(int, status);
+    QFETCH(QStringList, events);
+
+    const QString path = writeFile(m_dir, QStringLiteral("Messages.qml"), qml);
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, status);
+    for (QString &e : events)
+        e.replace(QLatin1String("FILE"), path);
+    const QStringList seen = run.events();
+    const QString missing = missingInOrder(seen, events);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, run.lines.join(QLatin1Char('\n')))));
+    // Each once; the messages' own lines stay inside the timeline's format.
+    for (const QString &e : qAsConst(events))
+        QCOMPARE(seen.filter(e).size(), 1);
+    for (const QString &line : run.lines)
+        QVERIFY2(timelineLine.match(line).hasMatch() || line.startsWith(QString(28, QLatin1Char(' '))) || line == run.summary(),
+                 qPrintable(line));
+    QVERIFY(!run.lines.join('\n').contains(QLatin1String("file://")));
+    QCOMPARE(run.summary().contains(QLatin1String("QML error")), status != 0);
+}
+
+void TestAuxHost::noDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says"); // on stdout or stderr
+
+    QTest::newRow("--gui") << QStringList{"--gui"} << 2 << "--gui needs a display";
+    QTest::newRow("--gui --help") << QStringList{"--gui", "--help"} << 0 << "Usage: ";
+    QTest::newRow("--gui, bad option") << QStringList{"--gui", "--size", "big"} << 2 << "--size: 'big' is not WIDTHxHEIGHT";
+    QTest::newRow("--screenshot") << QStringList{"--screenshot", "PICTURE"} << 0 << "no display: drawing the window off screen";
+}
+
+void TestAuxHost::noDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    const QString picture = m_dir.filePath(QStringLiteral("nodisplay.png"));
+    QFile::remove(picture);
+    arguments.replaceInStrings(QStringLiteral("PICTURE"), picture);
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun run = runHost(arguments << QStringLiteral("--scenario") << scenario, QByteArray(), withoutDisplay());
+    QCOMPARE(run.status, status);
+    const QString all = run.lines.join(QLatin1Char('\n')) + run.errors;
+    QVERIFY2(all.contains(says), qPrintable(all));
+    if (status == 2 && arguments.first() == QLatin1String("--gui") && arguments.size() == 3) {
+        // How to run without one.
+        QVERIFY2(run.errors.contains(QLatin1String("--screenshot")) && run.errors.contains(QLatin1String("QT_QPA_PLATFORM=offscreen")),
+                 qPrintable(run.errors));
+    }
+    if (arguments.contains(QStringLiteral("--screenshot")))
+        QVERIFY(!QImage(picture).isNull());
+}
+
+void TestAuxHost::importFolders()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("imports/My/Widgets")));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("imports/My/Widgets/qmldir"), "module My.Widgets\nTag 1.0 Tag.qml\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("imports/My/Widgets/Tag.qml"), "import QtQuick 2.15\nItem { Component.onCompleted: console.log(\"tag\") }\n").isEmpty());
+    const QString path = writeFile(m_dir, QStringLiteral("Tagged.qml"), "import QtQuick 2.15\nimport My.Widgets 1.0\nItem { Tag {} }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+
+    const HostRun without = runHost({QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(without.status, 1);
+    QVERIFY2(without.errors.contains(QLatin1String("module \"My.Widgets\" is not installed")), qPrintable(without.errors));
+    for (const QString &option : {QStringLiteral("-I"), QStringLiteral("--import")}) {
+        const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"),
+                                     QStringLiteral("--scenario"), scenario, path});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
+    }
+}
+
+void TestAuxHost::rootItemFollowsTheWindowSize()
+{
+    const QString path = writeFile(m_dir, QStringLiteral("Red.qml"), "import QtQuick 2.15\nRectangle { width: 50; height: 40; color: \"red\" }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const QString picture = m_dir.filePath(QStringLiteral("red.png"));
+    const HostRun run = runHost({QStringLiteral("--size"), QStringLiteral("300x200"), QStringLiteral("--screenshot"), picture,
+                                 QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, 0);
+    const QImage image(picture);
+    QCOMPARE(image.size(), QSize(300, 200));
+    QCOMPARE(QColor(image.pixel(295, 195)), QColor(Qt::red));
+}
+
+void TestAuxHost::qmlDebuggingOnlyWhenAsked()
+{
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun plain = runHost({QStringLiteral("--scenario"), scenario});
+    QCOMPARE(plain.status, 0);
+    QVERIFY2(!plain.errors.contains(QLatin1String("QML debugging is enabled")), qPrintable(plain.errors));
+
+    // Qt takes the option as qmlscene's users give it, and opens its port.
+    const HostRun debugged = runHost({QStringLiteral("-qmljsdebugger=port:0"), QStringLiteral("--scenario"), scenario});
+    QCOMPARE(debugged.status, 0);
+    QVERIFY2(debugged.errors.contains(QLatin1String("QML debugging is enabled")), qPrintable(debugged.errors));
+    QVERIFY2(debugged.errors.contains(QLatin1String("QML Debugger: Waiting for connection on port")), qPrintable(debugged.errors));
+}
+
+void TestAuxHost::screenshotOffscreen_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("picture"); // PICTURE: one in the test's folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");    // an event on the timeline, or a line on stderr
+
+    // The offscreen platform's software renderer draws no shader effects: said once.
+    QTest::newRow("shader effects offscreen")
+        << QByteArray("import QtQuick 2.15\nimport QtGraphicalEffects 1.15\nItem {\n    width: 100; height: 100\n"
+                      "    Rectangle { id: r; width: 50; height: 50; color: \"red\" }\n"
+                      "    DropShadow { anchors.fill: r; source: r }\n    DropShadow { anchors.fill: r; source: r }\n}\n")
+        << "PICTURE" << 0 << "host: warning: the software renderer (the offscreen platform's) does not draw shader effects";
+    // An animation that never ends: the picture waits 5 s, then says so.
+    QTest::newRow("endless animation")
+        << QByteArray("import QtQuick 2.15\nRectangle {\n    width: 100; height: 100\n"
+                      "    RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }\n}\n")
+        << "PICTURE" << 0 << "host: warning: the screen was still animating after 5 s";
+    // Its folder is checked before anything runs.
+    QTest::newRow("picture cannot be written")
+        << QByteArray("import QtQuick 2.15\nRectangle { width: 10; height: 10 }\n")
+        << "/nonexistent/folder/x.png" << 2
+        << "aux-host: --screenshot: /nonexistent/folder/x.png: folder /nonexistent/folder: No such file or directory";
+}
+
+void TestAuxHost::screenshotOffscreen()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, picture);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    const QString path = writeFile(m_dir, QStringLiteral("Offscreen.qml"), qml);
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    picture.replace(QLatin1String("PICTURE"), m_dir.filePath(QStringLiteral("offscreen.png")));
+    const HostRun run = runHost({QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, status);
+    const QStringList events = run.events();
+    if (says.startsWith(QLatin1String("aux-host:"))) {
+        QVERIFY2(run.errors.contains(says), qPrintable(run.errors));
+        return;
+    }
+    QCOMPARE(events.filter(says).size(), 1);
+    QVERIFY(!QImage(picture).isNull());
+}
+
+void TestAuxHost::consoleRefusesWhatIsNotText()
+{
+    const HostRun run = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet")},
+                                QByteArray("read\0garbage\nread \xff\n\x1b[Aread\n+300 read\npending\n", 46));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: a NUL byte at column 5 (a scenario is UTF-8 text)\n")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:2: invalid UTF-8 (a scenario is UTF-8 text)\n")), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:3: unknown command '\\x1b[Aread'\n")), qPrintable(run.errors));
+    // The refused lines ran nothing; the timed one was still to come when
+    // `pending` listed it, and ran before the end of input ended the run.
+    QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^  at \\d+ ms \\(in \\d+ ms\\): read$"))).size() == 1,
+             qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events(), QStringList({"qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0"}));
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)

@@ -7,6 +7,7 @@
 #include "ScenarioParser.h"
 
 Q_DECLARE_METATYPE(ScenarioStep::Command)
+Q_DECLARE_METATYPE(ScenarioStep::Signal)
 
 class TestScenarioParser : public QObject
 {
@@ -15,6 +16,8 @@ class TestScenarioParser : public QObject
 private Q_SLOTS:
     void step_data();
     void step();
+    void newSteps_data();
+    void newSteps();
     void blankAndCommentLines_data();
     void blankAndCommentLines();
     void wholeTextCountsLinesAndKeepsOrder();
@@ -43,6 +46,10 @@ void TestScenarioParser::step_data()
     QTest::newRow("app-common down") << "5 app-common down" << qint64(5) << ScenarioStep::AppCommon << 0u;
     QTest::newRow("attach-null on") << "5 attach-null on" << qint64(5) << ScenarioStep::AttachNull << 1u;
     QTest::newRow("attach-null off") << "5 attach-null off" << qint64(5) << ScenarioStep::AttachNull << 0u;
+    QTest::newRow("start-result ok") << "5 start-result ok" << qint64(5) << ScenarioStep::StartResult << 1u;
+    QTest::newRow("start-result fail") << "5 start-result fail" << qint64(5) << ScenarioStep::StartResult << 0u;
+    QTest::newRow("start-delay") << "5 start-delay 1500" << qint64(5) << ScenarioStep::StartDelay << 1500u;
+    QTest::newRow("start-delay, a day") << "5 start-delay 86400000" << qint64(5) << ScenarioStep::StartDelay << 86400000u;
     QTest::newRow("quit") << "9000 quit#done" << qint64(9000) << ScenarioStep::Quit << 0u;
 }
 
@@ -60,6 +67,55 @@ void TestScenarioParser::step()
     QCOMPARE(step.command, command);
     QCOMPARE(step.value, value);
     QCOMPARE(step.line, 1);
+}
+
+// The expect steps, settle and app-common restart: what they mean, and that
+// each is written back as it was read (the timeline and the JUnit report
+// show steps that way).
+void TestScenarioParser::newSteps_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ScenarioStep::Command>("command");
+    QTest::addColumn<ScenarioStep::Signal>("signal");
+    QTest::addColumn<quint32>("value");
+
+    using S = ScenarioStep::Signal;
+    QTest::newRow("signal with argument") << "expect signal auxConnectStateChanged(1)" << ScenarioStep::ExpectSignal << S::AuxConnectStateChanged << 1u;
+    QTest::newRow("signal with 0") << "expect signal auxConnectStateChanged(0)" << ScenarioStep::ExpectSignal << S::AuxConnectStateChanged << 0u;
+    QTest::newRow("enterAUX") << "expect signal enterAUX()" << ScenarioStep::ExpectSignal << S::EnterAUX << 0u;
+    QTest::newRow("no auxConnectStateChanged") << "expect no signal auxConnectStateChanged" << ScenarioStep::ExpectNoSignal << S::AuxConnectStateChanged << 0u;
+    QTest::newRow("no enterAUX") << "expect no signal enterAUX" << ScenarioStep::ExpectNoSignal << S::EnterAUX << 0u;
+    QTest::newRow("read") << "expect read 2" << ScenarioStep::ExpectRead << S::None << 2u;
+    QTest::newRow("read, largest") << "expect read 4294967295" << ScenarioStep::ExpectRead << S::None << 0xffffffffu;
+    QTest::newRow("registrations") << "expect registrations 0" << ScenarioStep::ExpectRegistrations << S::None << 0u;
+    QTest::newRow("settle") << "settle" << ScenarioStep::Settle << S::None << 0u;
+    QTest::newRow("restart") << "app-common restart" << ScenarioStep::RestartAppCommon << S::None << 0u;
+}
+
+void TestScenarioParser::newSteps()
+{
+    QFETCH(QString, line);
+    QFETCH(ScenarioStep::Command, command);
+    QFETCH(ScenarioStep::Signal, signal);
+    QFETCH(quint32, value);
+
+    ScenarioParser parser(QStringLiteral("n.scenario"));
+    ScenarioStep step;
+    QCOMPARE(parser.parseLine(QStringLiteral("40 ") + line + QStringLiteral("  # why"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(40));
+    QCOMPARE(step.command, command);
+    QCOMPARE(step.signal, signal);
+    QCOMPARE(step.value, value);
+    QCOMPARE(step.text(), line);
+    QCOMPARE(step.location(), QStringLiteral("n.scenario:1"));
+    QCOMPARE(step.isExpectation(), line.startsWith(QLatin1String("expect")));
+
+    // The console takes them without a time.
+    ScenarioParser console(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
+    QCOMPARE(console.parseLine(line, &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.command, command);
+    QCOMPARE(step.atMs, qint64(-1));
+    QVERIFY2(ScenarioParser::commandHelp().contains(line.section(QLatin1Char(' '), 0, 1).section(QLatin1Char('('), 0, 0)), qPrintable(line));
 }
 
 void TestScenarioParser::blankAndCommentLines_data()
@@ -124,13 +180,19 @@ void TestScenarioParser::consoleStepsMayOmitTheTime()
     QCOMPARE(step.command, ScenarioStep::Help);
     QCOMPARE(console.parseLine(QStringLiteral("2500 read"), &step), ScenarioParser::Result::Step);
     QCOMPARE(step.atMs, qint64(2500));
-    // Steps without a time do not move the clock; timed ones still may not go back.
+    // A time already past is no error on the console: the step runs now.
     QCOMPARE(console.parseLine(QStringLiteral("enter"), &step), ScenarioParser::Result::Step);
-    QCOMPARE(console.parseLine(QStringLiteral("1000 read"), &step), ScenarioParser::Result::Error);
-    QCOMPARE(console.errorString(), QStringLiteral("<stdin>:5: time goes backwards: 1000 ms after 2500 ms"));
+    QCOMPARE(console.parseLine(QStringLiteral("1000 read"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(1000));
+    // +MS counts from the time base, which the console sets to now.
+    console.setTimeBase(4000);
+    QCOMPARE(console.parseLine(QStringLiteral("+250 read"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.atMs, qint64(4250));
+    QCOMPARE(console.parseLine(QStringLiteral("aux"), &step), ScenarioParser::Result::Error);
+    QCOMPARE(console.errorString(), QStringLiteral("<stdin>:7: aux needs a status (a 32-bit value, decimal or 0x-hex)"));
     // After an error the console goes on, line numbers too.
     QCOMPARE(console.parseLine(QStringLiteral("quit"), &step), ScenarioParser::Result::Step);
-    QCOMPARE(step.line, 6);
+    QCOMPARE(step.line, 8);
 
     // `help` is the console's alone.
     ScenarioParser file(QStringLiteral("f.scenario"));

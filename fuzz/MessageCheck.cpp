@@ -1,0 +1,18 @@
+#include "MessageCheck.h"
+
+#include <QVector>
+
+#include "Printable.h"
+
+bool isPrintableMessage(const QString &message)
+{
+    // A message quotes at most two tokens, each cut to a few dozen
+    // characters (an escape is up to ten).
+    if (message.size() > 600)
+        return false;
+    for (const uint c : message.toUcs4()) {
+        if (Printable::needsEscape(char32_t(c)))
+            return false;
+    }
+    return true;
+}

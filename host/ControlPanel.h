@@ -1,0 +1,41 @@
+#ifndef CONTROLPANEL_H
+#define CONTROLPANEL_H
+
+#include <QList>
+#include <QObject>
+#include <QQmlError>
+
+#include <memory>
+
+class InteractiveSteps;
+class QQmlContext;
+class QQmlEngine;
+class QQuickWindow;
+
+/*
+ * The control panel: a window of its own beside the screen, never over it,
+ * that drives the simulation through the interactive steps. It is QML
+ * (host/qml/panel/ControlPanel.qml) in the screen's engine, in a context of
+ * its own, so that the screen never sees what the panel uses.
+ */
+class ControlPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    ControlPanel(QQmlEngine *engine, InteractiveSteps *steps, QObject *parent = nullptr);
+    ~ControlPanel() override;
+
+    // Creates the panel and shows it to the right of `beside` (may be null).
+    bool show(QQuickWindow *beside);
+    QList<QQmlError> errors() const { return m_errors; }
+    QQuickWindow *window() const;
+
+private:
+    QQmlEngine *m_engine;
+    std::unique_ptr<QQmlContext> m_context;
+    std::unique_ptr<QObject> m_root;
+    QList<QQmlError> m_errors;
+};
+
+#endif // CONTROLPANEL_H

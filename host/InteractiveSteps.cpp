@@ -1,0 +1,78 @@
+#include "InteractiveSteps.h"
+
+#include "ScenarioRunner.h"
+#include "Simulator.h"
+#include "Timeline.h"
+
+InteractiveSteps::InteractiveSteps(ScenarioRunner *runner, Simulator *simulator, Timeline *timeline, QObject *parent)
+    : QObject(parent)
+    , m_runner(runner)
+    , m_simulator(simulator)
+    , m_timeline(timeline)
+    , m_panelParser(QStringLiteral("<panel>"), ScenarioParser::Time::Optional)
+    , m_consoleParser(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional)
+{
+}
+
+void InteractiveSteps::take(const ScenarioStep &step)
+{
+    if (step.command == ScenarioStep::Help) {
+        m_timeline->note(ScenarioParser::commandHelp().trimmed());
+        return;
+    }
+    ScenarioStep byHand = step;
+    byHand.byHand = true;
+    Q_EMIT stepTaken(byHand);
+    m_runner->add(byHand);
+}
+
+bool InteractiveSteps::take(const QString &line)
+{
+    return takeParsed(&m_panelParser, line);
+}
+
+bool InteractiveSteps::takeConsoleLine(const QString &line)
+{
+    return takeParsed(&m_consoleParser, line);
+}
+
+bool InteractiveSteps::takeParsed(ScenarioParser *parser, const QString &line)
+{
+    ScenarioStep step;
+    switch (parser->parseLine(line, &step)) {
+    case ScenarioParser::Result::Step:
+        take(step);
+        return true;
+    case ScenarioParser::Result::Blank:
+        return true;
+    case ScenarioParser::Result::Error:
+        break;
+    }
+    m_error = parser->errorString();
+    Q_EMIT errorStringChanged();
+    return false;
+}
+
+void InteractiveSteps::restartAppCommon()
+{
+    setting(QStringLiteral("app-common restart"));
+    m_simulator->restartAppCommon();
+}
+
+void InteractiveSteps::setStartSucceeds(bool succeeds)
+{
+    setting(succeeds ? QStringLiteral("start-result ok") : QStringLiteral("start-result fail"));
+    m_simulator->setStartSucceeds(succeeds);
+}
+
+void InteractiveSteps::setStartDelay(int ms)
+{
+    setting(QStringLiteral("start-delay %1").arg(qMax(0, ms)));
+    m_simulator->setStartDelay(ms);
+}
+
+void InteractiveSteps::setting(const QString &text)
+{
+    m_timeline->add(Timeline::Source::Scenario, text);
+    Q_EMIT settingTaken(text);
+}

@@ -1,0 +1,68 @@
+#ifndef INTERACTIVESTEPS_H
+#define INTERACTIVESTEPS_H
+
+#include <QObject>
+#include <QString>
+
+#include "ScenarioParser.h"
+#include "ScenarioStep.h"
+
+class ScenarioRunner;
+class Simulator;
+class Timeline;
+
+/*
+ * The one way in for steps taken by hand: the lines typed in the console
+ * and everything done from the control panel. Each becomes a scenario step
+ * run now by the scenario runner, so that it shows on the timeline exactly
+ * as a scenario's step does, and passes stepTaken() on its way (the place
+ * to record a session into a scenario).
+ *
+ * The panel also sets what the scenario format has no step for (how a start
+ * of app-common ends, and when; a restart of app-common). Those go to the
+ * simulator at once, shown on the timeline as steps are, and pass
+ * settingTaken().
+ */
+class InteractiveSteps : public QObject
+{
+    Q_OBJECT
+    // What was wrong with the last line that was refused.
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
+
+public:
+    InteractiveSteps(ScenarioRunner *runner, Simulator *simulator, Timeline *timeline, QObject *parent = nullptr);
+
+    // A step, run now. Every interactive step passes here.
+    void take(const ScenarioStep &step);
+    // A step as a scenario line without its time ("aux 2", "read"), from
+    // the panel; false, with errorString(), when it does not parse.
+    Q_INVOKABLE bool take(const QString &line);
+    // A line typed in the console, where `help` is a step too.
+    bool takeConsoleLine(const QString &line);
+
+    Q_INVOKABLE void restartAppCommon();
+    Q_INVOKABLE void setStartSucceeds(bool succeeds);
+    Q_INVOKABLE void setStartDelay(int ms);
+
+    QString errorString() const { return m_error; }
+
+Q_SIGNALS:
+    // A step about to run, from the console or the panel.
+    void stepTaken(const ScenarioStep &step);
+    // A setting the panel made, as the timeline shows it.
+    void settingTaken(const QString &text);
+    void errorStringChanged();
+
+private:
+    bool takeParsed(ScenarioParser *parser, const QString &line);
+    void setting(const QString &text);
+
+    ScenarioRunner *m_runner;
+    Simulator *m_simulator;
+    Timeline *m_timeline;
+    ScenarioParser m_panelParser;
+    ScenarioParser m_consoleParser;
+    QString m_error;
+};
+
+#endif // INTERACTIVESTEPS_H

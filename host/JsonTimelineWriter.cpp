@@ -1,0 +1,42 @@
+#include "JsonTimelineWriter.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+bool JsonTimelineWriter::open(const QString &path, QString *error)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("cannot write the timeline %1: %2").arg(path, m_file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void JsonTimelineWriter::write(const TimelineEvent &event)
+{
+    QJsonObject object{
+        {QStringLiteral("ms"), event.ms},
+        {QStringLiteral("source"), event.source},
+        {QStringLiteral("text"), event.text},
+    };
+    if (event.thread != 1)
+        object.insert(QStringLiteral("thread"), event.thread);
+    const TimelineDetails &d = event.details;
+    if (d.module >= 0) {
+        object.insert(QStringLiteral("module"), d.module);
+        object.insert(QStringLiteral("level"), d.level);
+    }
+    if (!d.category.isEmpty())
+        object.insert(QStringLiteral("category"), QString::fromUtf8(d.category));
+    if (!d.file.isEmpty()) {
+        object.insert(QStringLiteral("file"), QString::fromUtf8(d.file));
+        object.insert(QStringLiteral("line"), d.line);
+    }
+    if (!d.function.isEmpty())
+        object.insert(QStringLiteral("function"), QString::fromUtf8(d.function));
+    if (!d.message.isNull())
+        object.insert(QStringLiteral("message"), d.message);
+    m_file.write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    m_file.flush();
+}

@@ -1,0 +1,73 @@
+#ifndef LINEEDITOR_H
+#define LINEEDITOR_H
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QSocketNotifier;
+
+/*
+ * The console on a terminal: a prompt, line editing, tab completion of the
+ * commands and a history kept between runs, through libedit's
+ * readline-compatible callback interface, so that the event loop keeps
+ * running while a line is being typed: libedit reads one character each
+ * time standard input has one.
+ *
+ * Output that arrives while a line is being typed goes through print():
+ * it is written above the line, and the prompt and the partial line are
+ * drawn again below it. Output from other threads is queued in order and
+ * written by the thread that made the editor, since libedit is not
+ * thread-safe.
+ *
+ * libedit keeps one line state a process: one editor at a time.
+ */
+class LineEditor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `words` are completed at the start of a line; `historyFile` is read
+    // at the start and written after each line (its folder is made).
+    LineEditor(const QString &prompt, const QStringList &words, const QString &historyFile, QObject *parent = nullptr);
+    ~LineEditor() override;
+
+    bool isOpen() const { return m_open; }
+
+    // Writes `text` (whole lines) above the line being edited; from any thread.
+    void print(const QByteArray &text);
+    // Ends editing: the terminal is as it was, and print() writes straight through.
+    void stop();
+
+    // Where the history is kept: $XDG_STATE_HOME/aux-host/history, or
+    // ~/.local/state/aux-host/history.
+    static QString defaultHistoryFile();
+
+Q_SIGNALS:
+    void lineRead(const QByteArray &line);
+    // End of input (Ctrl-D on an empty line, or the terminal went away).
+    void closed();
+
+private:
+    void readAvailable();
+    void drain();
+    void finishInput();
+    static void onLine(char *line);
+    static char **complete(const char *text, int start, int end);
+    static char *nextWord(const char *text, int state);
+
+    QSocketNotifier *m_notifier;
+    QByteArray m_prompt;
+    QByteArray m_historyFile;
+    QStringList m_words;
+    QMutex m_mutex; // guards m_queued, m_drainPosted and m_stopped
+    QByteArray m_queued;
+    bool m_drainPosted = false;
+    bool m_stopped = false;
+    bool m_open = true;
+    bool m_lineDone = false; // the last character ended a line
+};
+
+#endif // LINEEDITOR_H

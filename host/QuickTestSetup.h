@@ -1,0 +1,51 @@
+#ifndef QUICKTESTSETUP_H
+#define QUICKTESTSETUP_H
+
+#include <QObject>
+
+#include <memory>
+
+#include "HostOptions.h"
+
+class PlatformObserver;
+class PluginLoader;
+class QQmlEngine;
+class Simulator;
+class Timeline;
+
+/*
+ * `aux-host --test PATH`: Qt Quick Test's TestCase files run against the
+ * real plugin and the simulated platform. Qt Quick Test makes an engine for
+ * each test file; before the file is loaded, CreateAppControl publishes the
+ * controller into that engine's root context under the --name, and
+ * `import AuxHost 1.0` gives the Simulator. Between files the simulated
+ * platform is reset while the plugin's controller stays, as on the target.
+ *
+ * Qt Quick Test calls the public slots by name; they are its setup hooks.
+ */
+class QuickTestSetup : public QObject
+{
+    Q_OBJECT
+
+public:
+    QuickTestSetup(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
+    ~QuickTestSetup() override;
+
+    // Runs the tests; returns QtTest's count of failures, or 2 for bad input.
+    int run(const char *programName);
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *engine);
+
+private:
+    static void loaderCallback(void *data, int value);
+
+    HostOptions m_options;
+    Timeline *m_timeline;
+    std::unique_ptr<PluginLoader> m_plugin;
+    std::unique_ptr<PlatformObserver> m_observer;
+    std::unique_ptr<Simulator> m_simulator;
+    int m_engines = 0;
+};
+
+#endif // QUICKTESTSETUP_H

@@ -1,0 +1,293 @@
+#include "ScenarioRecorder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "HostOptions.h"
+#include "InteractiveSteps.h"
+#include "PlatformObserver.h"
+#include "QmlProbe.h"
+#include "ScenarioParser.h"
+#include "ScenarioRunner.h"
+#include "Simulator.h"
+#include "Timeline.h"
+
+namespace {
+
+// How often a step's response is looked at again while a start is under way.
+const int pollMs = 10;
+
+// An argument as a POSIX shell reads it back: bare when it is plain, else in
+// single quotes.
+QString shellQuoted(const QString &argument)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    if (plain.match(argument).hasMatch())
+        return argument;
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, InteractiveSteps *steps, QmlProbe *probe,
+                                   Simulator *simulator, const PlatformObserver *observer, Timeline *timeline,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_file(path)
+    , m_runner(runner)
+    , m_simulator(simulator)
+    , m_observer(observer)
+    , m_timeline(timeline)
+{
+    m_poll.setInterval(pollMs);
+    connect(&m_poll, &QTimer::timeout, this, &ScenarioRecorder::checkResponse);
+    connect(runner, &ScenarioRunner::stepStarting, this, &ScenarioRecorder::stepStarting);
+    connect(runner, &ScenarioRunner::stepFinished, this, &ScenarioRecorder::stepFinished);
+    connect(steps, &InteractiveSteps::settingTaken, this, &ScenarioRecorder::settingTaken);
+    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this, &ScenarioRecorder::heardAuxConnectStateChanged);
+    connect(probe, &QmlProbe::enterAUXHeard, this, &ScenarioRecorder::heardEnterAUX);
+    connect(probe, &QmlProbe::readDone, this, &ScenarioRecorder::readDone);
+}
+
+bool ScenarioRecorder::checkTarget(const QString &path, bool force, QString *error)
+{
+    const QFileInfo file(path);
+    if (file.exists() && !force) {
+        *error = QStringLiteral("--record: %1 exists; --force overwrites it").arg(path);
+        return false;
+    }
+    if (file.exists() && (!file.isFile() || !file.isWritable())) {
+        *error = QStringLiteral("--record: %1 is not a file that can be written").arg(path);
+        return false;
+    }
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir()) {
+        *error = QStringLiteral("--record: the folder %1 does not exist").arg(QDir::toNativeSeparators(folder.filePath()));
+        return false;
+    }
+    if (!file.exists() && !folder.isWritable()) {
+        *error = QStringLiteral("--record: the folder %1 cannot be written to").arg(QDir::toNativeSeparators(folder.filePath()));
+        return false;
+    }
+    return true;
+}
+
+QStringList ScenarioRecorder::replayCommand(const HostOptions &options, const QString &path)
+{
+    QStringList command{QStringLiteral("aux-host")};
+    if (options.name != HostOptions().name)
+        command << QStringLiteral("--name") << options.name;
+    for (const QString &folder : options.imports)
+        command << QStringLiteral("-I") << folder;
+    command << QStringLiteral("--app-common") << QLatin1String(options.appCommonRunning ? "running" : "stopped")
+            << QStringLiteral("--start-result") << QLatin1String(options.startSucceeds ? "ok" : "fail")
+            << QStringLiteral("--start-delay") << QString::number(options.startDelayMs)
+            << QStringLiteral("--scenario") << path;
+    if (!options.qmlFile.isEmpty())
+        command << options.qmlFile;
+    return command;
+}
+
+bool ScenarioRecorder::start(bool force, const QStringList &replayCommand, QString *error)
+{
+    // Without --force the file must be new at the moment it is created, not
+    // only when it was checked.
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text
+        | (force ? QIODevice::Truncate : QIODevice::NewOnly);
+    if (!m_file.open(mode)) {
+        *error = QStringLiteral("--record: cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+        return false;
+    }
+    QStringList quoted;
+    for (const QString &argument : replayCommand)
+        quoted << shellQuoted(argument);
+    write(QStringLiteral("# Recorded by aux-host --record: each step taken by hand, at its time after the"));
+    write(QStringLiteral("# previous one, then what QML heard in response. Replay it with:"));
+    write(QStringLiteral("#   ") + quoted.join(QLatin1Char(' ')));
+    write(QString());
+
+    m_clock.start();
+    awaitResponse();
+    return true;
+}
+
+void ScenarioRecorder::finish(bool settled)
+{
+    m_poll.stop();
+    if (m_awaiting) {
+        m_awaiting = false;
+        if (settled && m_observer->startsPending() == 0)
+            writeResponse();
+        else
+            write(QStringLiteral("# The run ended here, before the response to the last step had landed."));
+        m_runner->release();
+    }
+    m_file.close();
+}
+
+bool ScenarioRecorder::recorded(const ScenarioStep &step)
+{
+    return step.byHand && step.command != ScenarioStep::Quit && step.command != ScenarioStep::Help
+        && step.command != ScenarioStep::Pending;
+}
+
+void ScenarioRecorder::stepStarting(const ScenarioStep &step)
+{
+    if (!m_file.isOpen() || !recorded(step))
+        return;
+    m_step = step;
+    m_stepMs = m_clock.elapsed();
+    m_read.clear();
+    ++m_steps;
+    // Written before the step runs: if it brings the run down, the file
+    // shows which one did. A read is written with what it gave.
+    if (step.command != ScenarioStep::Read) {
+        write(QString());
+        writeTimed(step.text());
+    }
+}
+
+void ScenarioRecorder::stepFinished(const ScenarioStep &step)
+{
+    if (!m_file.isOpen() || !recorded(step))
+        return;
+    awaitResponse();
+}
+
+void ScenarioRecorder::settingTaken(const QString &text)
+{
+    if (!m_file.isOpen())
+        return;
+    // While the response to a step is awaited, a setting is written in its
+    // place among that step's lines, as the replay then makes it at the same
+    // point; else it is a step of its own.
+    ScenarioParser parser(QStringLiteral("<panel>"), ScenarioParser::Time::Optional);
+    ScenarioStep step;
+    if (parser.parseLine(text, &step) != ScenarioParser::Result::Step) {
+        write(QStringLiteral("# set from the panel, no scenario step does the same: ") + text);
+        return;
+    }
+    if (m_awaiting) {
+        writeTimed(step.text());
+        return;
+    }
+    step.byHand = true;
+    stepStarting(step);
+    // The setting is told before it is made: the response is looked at once
+    // it is, and nothing runs meanwhile.
+    m_awaiting = true;
+    m_runner->hold();
+    QMetaObject::invokeMethod(this, &ScenarioRecorder::awaitResponse, Qt::QueuedConnection);
+}
+
+void ScenarioRecorder::writeTimed(const QString &text)
+{
+    const qint64 now = m_clock.elapsed();
+    write(QStringLiteral("+%1 %2").arg(now - m_lastLineMs).arg(text));
+    m_lastLineMs = now;
+}
+
+void ScenarioRecorder::heardAuxConnectStateChanged(int state)
+{
+    m_heard << QStringLiteral("expect signal auxConnectStateChanged(%1)").arg(state);
+}
+
+void ScenarioRecorder::heardEnterAUX()
+{
+    m_heard << QStringLiteral("expect signal enterAUX()");
+}
+
+void ScenarioRecorder::readDone(const QVariant &value)
+{
+    m_read = value;
+}
+
+void ScenarioRecorder::awaitResponse()
+{
+    if (!m_file.isOpen())
+        return;
+    m_awaiting = true;
+    m_runner->hold();
+    if (m_observer->startsPending() > 0)
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("--record: the next step waits for the start of app-common"));
+    checkResponse();
+}
+
+void ScenarioRecorder::checkResponse()
+{
+    if (!m_awaiting)
+        return;
+    // A start takes its time: wait for it on the event loop, not in a settle
+    // that would block the window, the console and Ctrl-C meanwhile.
+    if (m_observer->startsPending() > 0) {
+        m_poll.start();
+        return;
+    }
+    m_poll.stop();
+    m_simulator->settle();
+    // The settle ran the event loop: the run may have ended, or QML may
+    // have started something more in response.
+    if (!m_awaiting)
+        return;
+    if (m_observer->startsPending() > 0) {
+        m_poll.start();
+        return;
+    }
+    writeResponse();
+    m_awaiting = false;
+    m_runner->release();
+}
+
+void ScenarioRecorder::writeResponse()
+{
+    QStringList heard = m_heard;
+    heard.removeDuplicates();
+    m_heard.clear();
+    QStringList lines;
+    const bool read = !m_initial && m_step.command == ScenarioStep::Read;
+    if (read) {
+        lines << QString();
+        const qint64 delay = m_stepMs - m_lastLineMs;
+        m_lastLineMs = m_stepMs;
+        lines << (m_read.isValid() ? QStringLiteral("+%1 expect read %2").arg(delay).arg(m_read.toString())
+                                   : QStringLiteral("+%1 read").arg(delay));
+    }
+    // How a start ends and when, a settle and an expectation typed by hand
+    // make nothing happen by themselves: no response of their own.
+    const bool passive = !m_initial
+        && (m_step.command == ScenarioStep::StartResult || m_step.command == ScenarioStep::StartDelay
+            || m_step.command == ScenarioStep::Settle || m_step.isExpectation());
+    if ((!read && !passive) || !heard.isEmpty())
+        lines << QStringLiteral("+0 settle");
+    if (!heard.isEmpty()) {
+        lines << QStringLiteral("+0 ") + heard.takeFirst();
+        // Judged in the same window, a second signal expectation would see
+        // nothing: the rest are noted.
+        for (const QString &also : qAsConst(heard))
+            lines << QStringLiteral("# and heard in the same step: ") + also.mid(int(qstrlen("expect signal ")));
+    } else if (!m_initial && !read && !passive) {
+        lines << (m_step.command == ScenarioStep::Enter ? QStringLiteral("+0 expect no signal enterAUX")
+                                                        : QStringLiteral("+0 expect no signal auxConnectStateChanged"));
+    }
+    // Pinned after the steps that register or drop registrations, and
+    // whenever the count changed.
+    const int registrations = m_simulator->registrations();
+    const bool registering = m_step.command == ScenarioStep::Check || m_step.command == ScenarioStep::RestartAppCommon;
+    if (registrations != m_registrations || (!m_initial && registering))
+        lines << QStringLiteral("+0 expect registrations %1").arg(registrations);
+    m_registrations = registrations;
+    m_initial = false;
+    for (const QString &line : qAsConst(lines))
+        write(line);
+}
+
+void ScenarioRecorder::write(const QString &line)
+{
+    if (!m_file.isOpen())
+        return;
+    m_file.write(line.toUtf8() + '\n');
+    m_file.flush();
+}

@@ -1,0 +1,206 @@
+#include "Simulator.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QThread>
+
+#include "PlatformObserver.h"
+#include "Timeline.h"
+#include "app_common.h"
+#include "app_common_sim.h"
+#include "platform_sim.h"
+
+namespace {
+const char appCommonProcess[] = "app-common";
+}
+
+Simulator::Simulator(const Settings &settings, Timeline *timeline, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_timeline(timeline)
+{
+    configure(settings);
+    m_status = status();
+    m_running = appCommonRunning();
+    m_registrations = registrations();
+    m_delivered = notificationsDelivered();
+    app_common_sim_set_change_hook(&Simulator::platformChanged, this);
+    oxa_sim_set_state_hook(&Simulator::platformChanged, this);
+}
+
+Simulator::~Simulator()
+{
+    // Nothing of the platform may call back into a simulator that is gone.
+    oxa_sim_wait_starts();
+    app_common_sim_wait_idle();
+    oxa_sim_set_state_hook(nullptr, nullptr);
+    app_common_sim_set_change_hook(nullptr, nullptr);
+}
+
+void Simulator::registerQmlSingleton(Simulator *simulator)
+{
+    // One object for every engine of the process (QML tests make one a file),
+    // never deleted by an engine that goes away.
+    qmlRegisterSingletonType<Simulator>("AuxHost", 1, 0, "Simulator", [simulator](QQmlEngine *, QJSEngine *) -> QObject * {
+        QQmlEngine::setObjectOwnership(simulator, QQmlEngine::CppOwnership);
+        return simulator;
+    });
+}
+
+void Simulator::configure(const Settings &settings)
+{
+    setAppCommonRunning(settings.appCommonRunning);
+    setStartSucceeds(settings.startSucceeds);
+    setStartDelay(settings.startDelayMs);
+    setAttachNull(false);
+}
+
+quint32 Simulator::status() const
+{
+    return app_common_sim_status();
+}
+
+void Simulator::setStatus(quint32 status)
+{
+    app_common_sim_set_status(status);
+    refresh();
+}
+
+bool Simulator::appCommonRunning() const
+{
+    return oxa_sim_proc_state(appCommonProcess) == 0;
+}
+
+void Simulator::setAppCommonRunning(bool running)
+{
+    oxa_sim_set_proc_state(appCommonProcess, running ? 0 : 1);
+    refresh();
+}
+
+void Simulator::setStartSucceeds(bool succeeds)
+{
+    oxa_sim_set_start_result(succeeds ? OXA_CAS_OK : OXA_CAS_FAILED);
+    if (succeeds == m_startSucceeds)
+        return;
+    m_startSucceeds = succeeds;
+    Q_EMIT startSucceedsChanged();
+}
+
+void Simulator::setStartDelay(int ms)
+{
+    ms = qMax(0, ms);
+    oxa_sim_set_start_delay_ms(ms);
+    if (ms == m_startDelayMs)
+        return;
+    m_startDelayMs = ms;
+    Q_EMIT startDelayChanged();
+}
+
+void Simulator::setAttachNull(bool on)
+{
+    app_common_sim_set_attach_null(on ? 1 : 0);
+    if (on == m_attachNull)
+        return;
+    m_attachNull = on;
+    Q_EMIT attachNullChanged();
+}
+
+int Simulator::registrations() const
+{
+    return app_common_sim_callback_count(APP_COMMON_CALLBACK_AUX_CONNECT_STS);
+}
+
+int Simulator::notificationsDelivered() const
+{
+    return app_common_sim_delivery_count();
+}
+
+int Simulator::statusQueries() const
+{
+    return app_common_sim_get_counts().query;
+}
+
+void Simulator::notify(quint32 status)
+{
+    if (m_timeline && registrations() == 0)
+        m_timeline->add(Timeline::Source::AppCommon,
+                        QStringLiteral("status %1, but no AUX status callback is registered: nothing delivered")
+                            .arg(PlatformObserver::status(status)));
+    // Delivered on app-common's own thread, as the real client does.
+    app_common_sim_notify(status);
+    refresh();
+}
+
+void Simulator::restartAppCommon()
+{
+    app_common_sim_restart();
+    refresh();
+}
+
+void Simulator::settle()
+{
+    // Two rounds: a completed start queues the registration on this thread,
+    // and only then can notifications reach the controller.
+    for (int round = 0; round < 2; ++round) {
+        oxa_sim_wait_starts();
+        app_common_sim_wait_idle();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    refresh();
+}
+
+void Simulator::reset()
+{
+    // Starts and notifications asked for before the reset land first, so
+    // that none of them changes the state afterwards.
+    settle();
+    app_common_sim_restart();
+    app_common_sim_set_status(0);
+    configure(m_settings);
+    refresh();
+}
+
+void Simulator::platformChanged(void *user)
+{
+    auto *simulator = static_cast<Simulator *>(user);
+    if (QThread::currentThread() == simulator->thread()) {
+        simulator->refresh();
+        return;
+    }
+    // One queued refresh at a time is enough: it reads the latest state.
+    if (!simulator->m_refreshQueued.exchange(true))
+        QMetaObject::invokeMethod(simulator, &Simulator::refresh, Qt::QueuedConnection);
+}
+
+void Simulator::refresh()
+{
+    m_refreshQueued = false;
+    const quint32 nowStatus = status();
+    const bool nowRunning = appCommonRunning();
+    const int nowRegistrations = registrations();
+    const int nowDelivered = notificationsDelivered();
+
+    if (nowRegistrations > m_registrations && nowRegistrations > 1 && m_timeline)
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("warning: app-common now holds %1 AUX status callbacks: every notification "
+                                       "will now arrive %1 times (checkCommonApp() was called more than once)")
+                            .arg(nowRegistrations));
+
+    const bool statusChanged = nowStatus != m_status;
+    const bool runningChanged = nowRunning != m_running;
+    const bool registrationsChanged = nowRegistrations != m_registrations;
+    const bool deliveredChanged = nowDelivered != m_delivered;
+    m_status = nowStatus;
+    m_running = nowRunning;
+    m_registrations = nowRegistrations;
+    m_delivered = nowDelivered;
+    if (statusChanged)
+        Q_EMIT this->statusChanged();
+    if (runningChanged)
+        Q_EMIT appCommonRunningChanged();
+    if (registrationsChanged)
+        Q_EMIT this->registrationsChanged();
+    if (deliveredChanged)
+        Q_EMIT notificationsDeliveredChanged();
+}

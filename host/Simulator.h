@@ -1,0 +1,121 @@
+#ifndef SIMULATOR_H
+#define SIMULATOR_H
+
+#include <QObject>
+#include <QtGlobal>
+
+#include <atomic>
+
+class Timeline;
+
+/*
+ * Everything aux-host can make the simulated platform do: app-common's
+ * status and notifications, its restarts, and what process control reports
+ * and does for it. The scenario runner, the console, the control panel and
+ * QML tests all drive the platform through this one object; nothing else in
+ * aux-host touches the stand-ins' controls.
+ *
+ * In QML it is the singleton `Simulator` of `import AuxHost 1.0`, for the
+ * panel and for tests; a user's screen never needs it.
+ *
+ * It lives on the QML thread. Changes made on the platform's own threads (a
+ * delivery, a start completing) reach its change signals through that
+ * thread's event loop; settle() lets them land.
+ */
+class Simulator : public QObject
+{
+    Q_OBJECT
+    // What app-common answers a status query with; a notification sets it too.
+    Q_PROPERTY(quint32 status READ status WRITE setStatus NOTIFY statusChanged)
+    // What process control reports for "app-common": true is state 0.
+    Q_PROPERTY(bool appCommonRunning READ appCommonRunning WRITE setAppCommonRunning NOTIFY appCommonRunningChanged)
+    // How a start of app-common ends, and how long it takes.
+    Q_PROPERTY(bool startSucceeds READ startSucceeds WRITE setStartSucceeds NOTIFY startSucceedsChanged)
+    Q_PROPERTY(int startDelay READ startDelay WRITE setStartDelay NOTIFY startDelayChanged)
+    // app_common_attach stores a null handle.
+    Q_PROPERTY(bool attachNull READ attachNull WRITE setAttachNull NOTIFY attachNullChanged)
+    // The AUX status (kind-4) callbacks app-common holds now.
+    Q_PROPERTY(int registrations READ registrations NOTIFY registrationsChanged)
+    // The calls of those callbacks app-common has made: one notification
+    // with two callbacks registered counts twice.
+    Q_PROPERTY(int notificationsDelivered READ notificationsDelivered NOTIFY notificationsDeliveredChanged)
+
+public:
+    // The platform as the command line sets it up; reset() goes back to it.
+    struct Settings {
+        bool appCommonRunning = false;
+        bool startSucceeds = true;
+        int startDelayMs = 300;
+    };
+
+    // Sets the platform up as `settings` say. The timeline, when given,
+    // hears what the simulator has to say (a notification nobody receives,
+    // a registration too many); it must outlive the simulator.
+    explicit Simulator(const Settings &settings, Timeline *timeline = nullptr, QObject *parent = nullptr);
+    ~Simulator() override;
+
+    // Makes this object the singleton `Simulator` of `AuxHost 1.0`, in every
+    // engine of the process, one after another.
+    static void registerQmlSingleton(Simulator *simulator);
+
+    quint32 status() const;
+    void setStatus(quint32 status);
+    bool appCommonRunning() const;
+    void setAppCommonRunning(bool running);
+    bool startSucceeds() const { return m_startSucceeds; }
+    void setStartSucceeds(bool succeeds);
+    int startDelay() const { return m_startDelayMs; }
+    void setStartDelay(int ms);
+    bool attachNull() const { return m_attachNull; }
+    void setAttachNull(bool on);
+    int registrations() const;
+    int notificationsDelivered() const;
+
+    // The status queries app-common has answered so far.
+    int statusQueries() const;
+    // The settings reset() goes back to.
+    Settings settings() const { return m_settings; }
+
+    // app-common notifies `status` on its own thread; returns at once.
+    Q_INVOKABLE void notify(quint32 status);
+    // app-common goes away and comes back, as when the service dies: its
+    // registrations and handles are gone, and the plugin hears nothing more
+    // until QML calls checkCommonApp() again.
+    Q_INVOKABLE void restartAppCommon();
+    // Returns once every notification and start asked for so far has landed
+    // and its hand-over to this thread has been handled.
+    Q_INVOKABLE void settle();
+    // app-common and process control back to the state the settings gave
+    // them; the plugin's controller and adapter stay, as on the target.
+    Q_INVOKABLE void reset();
+
+Q_SIGNALS:
+    void statusChanged();
+    void appCommonRunningChanged();
+    void startSucceedsChanged();
+    void startDelayChanged();
+    void attachNullChanged();
+    void registrationsChanged();
+    void notificationsDeliveredChanged();
+
+private:
+    static void platformChanged(void *user);
+    void configure(const Settings &settings);
+    // Compares what the stand-ins hold now with what was last signalled.
+    void refresh();
+
+    Settings m_settings;
+    Timeline *m_timeline;
+    bool m_startSucceeds = true;
+    int m_startDelayMs = 0;
+    bool m_attachNull = false;
+    // What the change signals last told.
+    quint32 m_status = 0;
+    bool m_running = false;
+    int m_registrations = 0;
+    int m_delivered = 0;
+    // A refresh is queued to this thread and has not run yet.
+    std::atomic<bool> m_refreshQueued{false};
+};
+
+#endif // SIMULATOR_H

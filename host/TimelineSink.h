@@ -1,0 +1,45 @@
+#ifndef TIMELINESINK_H
+#define TIMELINESINK_H
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+/*
+ * What an event carries besides its one line of text, for readers that want
+ * the parts: a platform log record's module and level, a Qt message's
+ * category and where in the source it was written. Unset parts stay at
+ * their defaults.
+ */
+struct TimelineDetails {
+    int module = -1; // platform log records
+    int level = -1;
+    QByteArray category; // Qt messages
+    QByteArray file;
+    int line = 0;
+    QByteArray function;
+    QString message; // the record's or message's own text, unquoted
+};
+
+struct TimelineEvent {
+    qint64 ms = 0;
+    QString source; // as the text timeline names it: "platform log"
+    int thread = 1; // 1 is the QML thread
+    QString text;   // as on the text timeline
+    TimelineDetails details;
+};
+
+/*
+ * A second reader of the timeline, handed every event as it happens and in
+ * order (under the timeline's lock, so it needs none of its own), quiet or
+ * not. Lines without a time or source, such as the summary, come with the
+ * source "note".
+ */
+class TimelineSink
+{
+public:
+    virtual ~TimelineSink() = default;
+    virtual void write(const TimelineEvent &event) = 0;
+};
+
+#endif // TIMELINESINK_H

@@ -1,0 +1,64 @@
+#include "HostRun.h"
+
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "TargetProcess.h"
+
+namespace {
+const QRegularExpression timelineLine(QStringLiteral("^ *(\\d+) ms  (.{16}) (.*)$"));
+}
+
+QStringList HostRun::events() const
+{
+    QStringList result;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = timelineLine.match(line);
+        if (m.hasMatch())
+            result << m.captured(2).trimmed() + QStringLiteral(": ") + m.captured(3);
+    }
+    return result;
+}
+
+QString HostRun::summary() const
+{
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+HostRun runHost(const QStringList &arguments, const QByteArray &input)
+{
+    TargetProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
+    HostRun run;
+    if (!process.waitForStarted()) {
+        run.errors = QStringLiteral("aux-host did not start");
+        return run;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+        run.errors = QStringLiteral("aux-host did not finish");
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.status = process.exitCode();
+    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
+}

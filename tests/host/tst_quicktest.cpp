@@ -1,0 +1,265 @@
+// aux-host --test: Qt Quick Test files run against the real plugin and the
+// simulated platform, read back from QtTest's own output and exit status.
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include "HostRun.h"
+
+namespace {
+
+const QByteArray passing = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+TestCase {
+    name: "Passing"
+    function init() { Simulator.reset() }
+    function test_published() { verify(%1); compare(%1.auxConnectState, 0) }
+    function test_notified() {
+        Simulator.appCommonRunning = true
+        %1.checkCommonApp()
+        Simulator.settle()
+        compare(Simulator.registrations, 1)
+        Simulator.notify(1)
+        Simulator.settle()
+        compare(%1.auxConnectState, 1)
+    }
+}
+)";
+
+const QByteArray failing = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+TestCase {
+    name: "Failing"
+    function test_fine() { compare(Simulator.registrations, 0) }
+    // Nothing is registered, so nothing is delivered.
+    function test_wrong() { Simulator.notify(1); Simulator.settle(); compare(auxCtrl.auxConnectState, 0, "no handle yet") ; compare(Simulator.notificationsDelivered, 1, "delivered") }
+}
+)";
+
+// Two files of one run: the first leaves a registration behind and the
+// platform changed, the second must find neither; both name the controller.
+const QByteArray first = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+TestCase {
+    name: "First"
+    function test_register() {
+        console.log("controller " + auxCtrl)
+        Simulator.appCommonRunning = true
+        Simulator.attachNull = false
+        auxCtrl.checkCommonApp()
+        Simulator.settle()
+        compare(Simulator.registrations, 1)
+        Simulator.startDelay = 5
+    }
+}
+)";
+
+const QByteArray second = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+TestCase {
+    name: "Second"
+    function test_resetBetweenFiles() {
+        console.log("controller " + auxCtrl)
+        compare(Simulator.registrations, 0)
+        compare(Simulator.appCommonRunning, false)
+        compare(Simulator.startDelay, 300)
+    }
+}
+)";
+
+// The platform as the command line set it up.
+const QByteArray configured = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+TestCase {
+    name: "Configured"
+    function test_commandLine() {
+        compare(Simulator.appCommonRunning, true)
+        compare(Simulator.startSucceeds, false)
+        compare(Simulator.startDelay, 20)
+    }
+    function test_resetKeepsIt() {
+        Simulator.appCommonRunning = false
+        Simulator.reset()
+        compare(Simulator.appCommonRunning, true)
+    }
+}
+)";
+
+struct JUnitCase {
+    QString name;
+    QString failure; // the message, empty when it passed
+};
+
+// The test cases of QtTest's JUnit XML, or an error.
+QVector<JUnitCase> readJUnit(const QString &path, QString *error)
+{
+    QVector<JUnitCase> cases;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("no JUnit output at ") + path;
+        return cases;
+    }
+    QXmlStreamReader xml(&file);
+    bool inSuite = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("testsuite"))
+            inSuite = true;
+        else if (xml.name() == QLatin1String("testcase") && inSuite)
+            cases.append({xml.attributes().value(QStringLiteral("name")).toString(), QString()});
+        else if (xml.name() == QLatin1String("failure") && !cases.isEmpty())
+            cases.last().failure = xml.attributes().value(QStringLiteral("message")).toString();
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return cases;
+}
+
+} // namespace
+
+class TestQuickTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void testFiles_data();
+    void testFiles();
+    void sameControllerPlatformResetBetweenFiles();
+    void importFolders();
+    void badInput_data();
+    void badInput();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestQuickTest::testFiles_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QStringList>("options"); // aux-host's own
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("failed"); // function names
+
+    QTest::newRow("passing") << QByteArray(passing).replace("%1", "auxCtrl") << QStringList() << 0 << QStringList();
+    QTest::newRow("published under --name") << QByteArray(passing).replace("%1", "aux") << QStringList{"--name", "aux"} << 0
+                                             << QStringList();
+    QTest::newRow("platform from the command line")
+        << configured << QStringList{"--app-common", "running", "--start-result", "fail", "--start-delay", "20"} << 0 << QStringList();
+    QTest::newRow("failing") << failing << QStringList() << 1 << QStringList{"Failing::test_wrong"};
+}
+
+void TestQuickTest::testFiles()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QStringList, failed);
+
+    const QString file = writeFile(m_dir, QStringLiteral("tst_case.qml"), qml);
+    const QString junit = m_dir.filePath(QStringLiteral("results.xml"));
+    const QString timeline = m_dir.filePath(QStringLiteral("timeline.jsonl"));
+    QFile::remove(junit);
+    const HostRun run = runHost(options + QStringList{"--timeline", timeline, "--test", file, "--", "-o", junit + ",junitxml", "-o", "-,txt"});
+    QCOMPARE(run.status, status);
+
+    // Standard output is QtTest's alone: its text log, no timeline line.
+    QVERIFY2(!run.lines.isEmpty() && run.lines.first().startsWith(QLatin1String("********* Start testing of tst_case")),
+             qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events(), QStringList());
+    QVERIFY(run.lines.contains(QStringLiteral("********* Finished testing of tst_case *********")));
+    // The timeline went to its file.
+    QFile json(timeline);
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    QVERIFY(json.readAll().contains("CreateAppControl"));
+
+    QString error;
+    const QVector<JUnitCase> cases = readJUnit(junit, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList names, failedNames;
+    for (const JUnitCase &c : cases) {
+        names << c.name;
+        if (!c.failure.isEmpty())
+            failedNames << c.name;
+    }
+    QVERIFY2(names.size() >= 4, qPrintable(names.join(QLatin1Char(' ')))); // initTestCase, two tests, cleanupTestCase
+    QCOMPARE(failedNames, failed);
+    if (!failed.isEmpty())
+        QVERIFY(cases.at(names.indexOf(failed.first())).failure.contains(QLatin1String("delivered")));
+}
+
+void TestQuickTest::sameControllerPlatformResetBetweenFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(!writeFile(dir, QStringLiteral("tst_1first.qml"), first).isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("tst_2second.qml"), second).isEmpty());
+    // Not a test file: Qt Quick Test only takes tst_*.qml from a folder.
+    QVERIFY(!writeFile(dir, QStringLiteral("Helper.qml"), "syntax error").isEmpty());
+
+    const HostRun run = runHost({"--test", dir.path(), "--", "-o", "-,txt"});
+    const QString output = run.lines.join(QLatin1Char('\n'));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(output.contains(QLatin1String("PASS   : ")) && !output.contains(QLatin1String("FAIL!")), qPrintable(output));
+
+    static const QRegularExpression controller(QStringLiteral("qml: controller (\\S+)"));
+    QStringList controllers;
+    for (QRegularExpressionMatchIterator it = controller.globalMatch(output); it.hasNext();)
+        controllers << it.next().captured(1);
+    QCOMPARE(controllers.size(), 2);
+    QVERIFY2(controllers.at(0).startsWith(QLatin1String("CAUXCtrl(0x")), qPrintable(controllers.at(0)));
+    QCOMPARE(controllers.at(1), controllers.at(0));
+}
+
+void TestQuickTest::importFolders()
+{
+    // -I applies to the test files as to a screen: a module of the user's own.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("imports/Widgets")));
+    QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/qmldir"), "module Widgets\nBadge 1.0 Badge.qml\n").isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/Badge.qml"),
+                       "import QtQuick 2.15\nText { text: auxCtrl.auxConnectState ? \"on\" : \"off\" }\n").isEmpty());
+    const QString file = writeFile(dir, QStringLiteral("tst_badge.qml"),
+                                   "import QtQuick 2.15\nimport QtTest 1.15\nimport Widgets 1.0\n"
+                                   "TestCase { name: \"Badge\"; Badge { id: badge }\n"
+                                   "    function test_off() { compare(badge.text, \"off\") } }\n");
+    const HostRun run = runHost({"-I", dir.filePath(QStringLiteral("imports")), "--test", file});
+    QVERIFY2(run.lines.contains(QStringLiteral("PASS   : tst_badge::Badge::test_off()")), qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.status, 0);
+}
+
+void TestQuickTest::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = m_dir.filePath(QStringLiteral("nowhere"));
+    QTest::newRow("no such path") << QStringList{"--test", missing} << QStringLiteral("aux-host: --test: %1: no such file or folder").arg(missing);
+    const QString text = writeFile(m_dir, QStringLiteral("notes.txt"), "not QML");
+    QTest::newRow("not a QML file") << QStringList{"--test", text} << QStringLiteral("aux-host: --test: %1 is not a QML file").arg(text);
+    QTest::newRow("with a scenario") << QStringList{"--test", m_dir.path(), "--scenario", text}
+                                     << QStringLiteral("aux-host: --test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)");
+    QTest::newRow("QtTest options without --test") << QStringList{"--", "-o", "-,txt"}
+                                                   << QStringLiteral("aux-host: options after -- are QtTest's, for --test");
+}
+
+void TestQuickTest::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    const HostRun run = runHost(arguments);
+    QCOMPARE(run.errors.trimmed(), message);
+    QCOMPARE(run.lines, QStringList());
+    QCOMPARE(run.status, 2);
+}
+
+QTEST_GUILESS_MAIN(TestQuickTest)
+#include "tst_quicktest.moc"

@@ -1,0 +1,330 @@
+// Scenarios that check themselves, and aux-host's outputs for tools and CI:
+// expect steps met and failed, settle, --check, --timeline and --junit.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include "HostRun.h"
+
+class TestScenarioChecks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void expectations_data();
+    void expectations();
+    void settleLetsAnExpectationAfterAuxHold();
+    void check_data();
+    void check();
+    void checkLoadsNothing();
+    void timelineAsJsonLines();
+    void junitReport();
+
+private:
+    // A run of `scenario` with app-common running, against a client that
+    // reads and calls nothing itself, so that the scenario decides all.
+    HostRun runScenario(const QString &scenario, const QStringList &more = {}) const;
+
+    QTemporaryDir m_dir;
+    QString m_client;
+};
+
+void TestScenarioChecks::initTestCase()
+{
+    m_client = writeFile(m_dir, QStringLiteral("Quiet.qml"), "import QtQuick 2.15\nItem {}\n");
+    QVERIFY(!m_client.isEmpty());
+}
+
+HostRun TestScenarioChecks::runScenario(const QString &scenario, const QStringList &more) const
+{
+    return runHost(QStringList{QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), scenario}
+                   + more + QStringList{m_client});
+}
+
+void TestScenarioChecks::expectations_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QStringList>("failures"); // ":line: what", after the file name
+    QTest::addColumn<QString>("counts");       // the summary's last part
+
+    // app-common runs from the start: a check registers at once.
+    const QByteArray registered = "0 check\n0 settle\n";
+
+    QTest::newRow("all met")
+        << registered + "0 expect registrations 1\n"
+                        "10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(1)\n"
+                        "20 expect read 1\n"
+                        "30 enter\n30 expect signal enterAUX()\n30 expect no signal auxConnectStateChanged\n"
+        << QStringList() << "5 expectations met, 0 failed";
+    QTest::newRow("signal with another argument")
+        << registered + "10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(0)\n"
+        << QStringList{":5: expected auxConnectStateChanged(0), saw auxConnectStateChanged(1)"} << "0 expectations met, 1 failed";
+    // app-common's own 2: QML hears 1 and reads 2.
+    QTest::newRow("status 2 heard as 1")
+        << registered + "10 aux 2\n10 settle\n10 expect signal auxConnectStateChanged(2)\n10 expect read 1\n"
+        << QStringList{":5: expected auxConnectStateChanged(2), saw auxConnectStateChanged(1)", ":6: expected a read of 1, saw 2"}
+        << "0 expectations met, 2 failed";
+    QTest::newRow("no signal at all")
+        << registered + "10 expect signal enterAUX()\n"
+        << QStringList{":3: expected enterAUX(), saw no signal"} << "0 expectations met, 1 failed";
+    QTest::newRow("a signal where none was expected")
+        << registered + "10 aux 1\n10 aux 0\n10 settle\n10 enter\n10 expect no signal auxConnectStateChanged\n"
+        << QStringList{":7: expected no auxConnectStateChanged, saw auxConnectStateChanged(1), auxConnectStateChanged(0)"}
+        << "0 expectations met, 1 failed";
+    // Each expect step looks at what QML heard after the one before it.
+    QTest::newRow("signals count from the previous expect step")
+        << registered + "10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(1)\n20 expect signal auxConnectStateChanged(1)\n"
+                        "30 aux 1\n30 settle\n30 expect read 1\n30 expect no signal auxConnectStateChanged\n"
+        << QStringList{":6: expected auxConnectStateChanged(1), saw no signal"} << "3 expectations met, 1 failed";
+    QTest::newRow("restart drops the registration")
+        << registered + "10 app-common restart\n10 expect registrations 1\n20 aux 1\n20 settle\n20 expect no signal auxConnectStateChanged\n"
+                        "30 check\n30 settle\n30 expect registrations 1\n"
+        << QStringList{":4: expected 1 registration, saw 0"} << "2 expectations met, 1 failed";
+    // Two registrations: every notification arrives twice.
+    QTest::newRow("registered twice")
+        << registered + "5 check\n5 settle\n5 expect registrations 2\n10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(1)\n"
+        << QStringList() << "2 expectations met, 0 failed";
+}
+
+void TestScenarioChecks::expectations()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QStringList, failures);
+    QFETCH(QString, counts);
+
+    const QString path = writeFile(m_dir, QStringLiteral("expect.scenario"), scenario);
+    QVERIFY(!path.isEmpty());
+    const HostRun run = runScenario(path);
+
+    QStringList messages;
+    for (const QString &f : failures)
+        messages << path + f;
+    const QStringList errorLines = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errorLines, messages);
+    // The run went on to the end, and the timeline has each failure where it happened.
+    QVERIFY2(run.summary().endsWith(QStringLiteral(", ") + counts), qPrintable(run.summary()));
+    QVERIFY(run.events().contains(QStringLiteral("host: DestroyAppControl()")));
+    for (const QString &m : qAsConst(messages))
+        QVERIFY2(run.events().contains(QStringLiteral("scenario: ") + m), qPrintable(m));
+    QCOMPARE(run.status, failures.isEmpty() ? 0 : 1);
+}
+
+void TestScenarioChecks::settleLetsAnExpectationAfterAuxHold()
+{
+    // Every step at the same time: nothing waits but settle. Without it the
+    // notification, delivered on app-common's thread, could not have reached
+    // QML when the expect step looks.
+    const int rounds = 100;
+    QByteArray settled = "0 check\n0 settle\n";
+    QByteArray unsettled = settled;
+    for (int i = 0; i < rounds; ++i) {
+        const QByteArray state = QByteArray::number(i % 2 ? 0 : 1);
+        settled += "0 aux " + state + "\n0 settle\n0 expect signal auxConnectStateChanged(" + state + ")\n0 expect read " + state + "\n";
+        if (i == 0)
+            unsettled += "0 aux " + state + "\n0 expect signal auxConnectStateChanged(" + state + ")\n";
+    }
+    const QString settledPath = writeFile(m_dir, QStringLiteral("settled.scenario"), settled);
+    const HostRun run = runScenario(settledPath, {QStringLiteral("--quiet")});
+    QCOMPARE(run.errors, QString());
+    QVERIFY2(run.summary().endsWith(QStringLiteral(", %1 expectations met, 0 failed").arg(2 * rounds)), qPrintable(run.summary()));
+    QCOMPARE(run.status, 0);
+
+    const QString unsettledPath = writeFile(m_dir, QStringLiteral("unsettled.scenario"), unsettled);
+    const HostRun race = runScenario(unsettledPath);
+    QCOMPARE(race.errors.trimmed(), unsettledPath + QStringLiteral(":4: expected auxConnectStateChanged(1), saw no signal"));
+    QCOMPARE(race.status, 1);
+}
+
+void TestScenarioChecks::check_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QStringList>("problems"); // "<n>:line: what", n the file
+    QTest::addColumn<int>("status");
+
+    const QByteArray good = "0 check\n0 settle\n0 expect registrations 1\n10 aux 0x2\n10 settle\n"
+                            "10 expect signal auxConnectStateChanged(1)\n10 expect signal enterAUX()\n"
+                            "10 expect no signal enterAUX\n10 expect no signal auxConnectStateChanged\n"
+                            "20 expect read 2\n30 app-common restart\n40 quit\n";
+    QTest::newRow("good") << good << QByteArray("# nothing but a comment\n") << QStringList() << 0;
+    QTest::newRow("every bad line of every file")
+        << QByteArray("0 check\n10 expect\n20 expect signal\n30 expect signal auxConnectStateChanged\n"
+                      "40 expect signal auxConnectStateChanged(x)\n50 expect signal enterAUX(1)\n60 read\n")
+        << QByteArray("0 expect no signal\n0 expect no signal auxConnectStateChanged(1)\n0 expect no enterAUX\n"
+                      "0 expect read\n0 expect read -1\n0 expect registrations one\n0 expect something\n"
+                      "0 expect read 1 2\n0 app-common restart now\n5 settle 1\n")
+        << QStringList{
+               "1:2: expect needs signal, no signal, read or registrations",
+               "1:3: expect signal needs auxConnectStateChanged(N) or enterAUX()",
+               "1:4: bad signal 'auxConnectStateChanged' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
+               "1:5: bad signal 'auxConnectStateChanged(x)' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
+               "1:6: bad signal 'enterAUX(1)' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
+               "2:1: expect no signal needs auxConnectStateChanged or enterAUX",
+               "2:2: bad signal 'auxConnectStateChanged(1)' (auxConnectStateChanged or enterAUX)",
+               "2:3: expect no signal needs auxConnectStateChanged or enterAUX",
+               "2:4: expect read needs a value (a 32-bit value, decimal or 0x-hex)",
+               "2:5: bad value '-1' (a 32-bit value, decimal or 0x-hex)",
+               "2:6: bad count 'one' (a number of registrations)",
+               "2:7: unknown expectation 'something' (signal, no signal, read or registrations)",
+               "2:8: unexpected '2' after 'expect read 1'",
+               "2:9: unexpected 'now' after 'app-common restart'",
+               "2:10: unexpected '1' after 'settle'",
+           }
+        << 2;
+    // The check goes on after a bad line, which does not move the clock.
+    QTest::newRow("lines after a bad one")
+        << QByteArray("100 read\n200 jump\n150 read\n50 read\n") << QByteArray()
+        << QStringList{"1:2: unknown command 'jump'", "1:4: time goes backwards: 50 ms after 150 ms"} << 2;
+}
+
+void TestScenarioChecks::check()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QStringList, problems);
+    QFETCH(int, status);
+
+    const QStringList paths{writeFile(m_dir, QStringLiteral("first.scenario"), first),
+                            writeFile(m_dir, QStringLiteral("second.scenario"), second)};
+    QStringList expected;
+    for (const QString &p : problems)
+        expected << paths.at(p.section(QLatin1Char(':'), 0, 0).toInt() - 1) + p.mid(p.indexOf(QLatin1Char(':')));
+
+    const HostRun run = runHost(QStringList{QStringLiteral("--check")} + paths);
+    QCOMPARE(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QCOMPARE(run.lines, QStringList());
+    QCOMPARE(run.status, status);
+}
+
+void TestScenarioChecks::checkLoadsNothing()
+{
+    // The bundled scenarios pass; no plugin is loaded (this one does not
+    // exist) and no QML either.
+    const QString sources = QStringLiteral(AUX_SOURCE_DIR "/host/scenarios/");
+    HostRun run = runHost({QStringLiteral("--check"), QStringLiteral("--plugin"), m_dir.filePath(QStringLiteral("none.so")),
+                           sources + QStringLiteral("default.scenario"), sources + QStringLiteral("connected.scenario")});
+    QCOMPARE(run.errors, QString());
+    QCOMPARE(run.status, 0);
+
+    const QString missing = m_dir.filePath(QStringLiteral("missing.scenario"));
+    run = runHost({QStringLiteral("--check"), missing});
+    QVERIFY2(run.errors.startsWith(missing + QStringLiteral(": cannot read the scenario")), qPrintable(run.errors));
+    QCOMPARE(run.status, 2);
+    run = runHost({QStringLiteral("--check")});
+    QCOMPARE(run.errors.trimmed(), QStringLiteral("aux-host: --check needs the scenario files to check"));
+    QCOMPARE(run.status, 2);
+}
+
+void TestScenarioChecks::timelineAsJsonLines()
+{
+    const QString json = m_dir.filePath(QStringLiteral("timeline.jsonl"));
+    const QString scenario = writeFile(m_dir, QStringLiteral("json.scenario"), "0 check\n0 settle\n10 aux 1\n10 settle\n10 expect read 2\n");
+    const HostRun run = runScenario(scenario, {QStringLiteral("--timeline"), json});
+    QCOMPARE(run.status, 1);
+
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVector<QJsonObject> objects;
+    while (!file.atEnd()) {
+        QJsonParseError error;
+        const QByteArray line = file.readLine();
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError && doc.isObject(), line.constData());
+        objects << doc.object();
+    }
+    // One object per line of the text timeline (the summary is a note).
+    QCOMPARE(objects.size(), run.lines.size());
+    QCOMPARE(objects.last().value(QStringLiteral("source")).toString(), QStringLiteral("note"));
+    QCOMPARE(objects.last().value(QStringLiteral("text")).toString(), run.summary());
+
+    const auto find = [&objects](const QString &source, const QString &textPart) {
+        for (const QJsonObject &o : objects) {
+            if (o.value(QStringLiteral("source")).toString() == source && o.value(QStringLiteral("text")).toString().contains(textPart))
+                return o;
+        }
+        return QJsonObject();
+    };
+    // A platform record from app-common's thread, with its parts.
+    const QJsonObject record = find(QStringLiteral("platform log"), QStringLiteral("CAUXLib::notifyAUXCallBack()"));
+    QCOMPARE(record.value(QStringLiteral("module")).toInt(), 2003);
+    QCOMPARE(record.value(QStringLiteral("level")).toInt(), 2);
+    QCOMPARE(record.value(QStringLiteral("message")).toString(), QStringLiteral("CAUXLib::notifyAUXCallBack() \n"));
+    QVERIFY(record.value(QStringLiteral("thread")).toInt() > 1);
+    QVERIFY(record.value(QStringLiteral("ms")).toDouble() >= 0);
+    // A Qt message of the plugin's, with where it was written.
+    const QJsonObject message = find(QStringLiteral("qt debug"), QStringLiteral("updateAUXConnectState 1"));
+    QCOMPARE(message.value(QStringLiteral("category")).toString(), QStringLiteral("default"));
+    QVERIFY2(message.value(QStringLiteral("file")).toString().endsWith(QLatin1String(".cpp")), qPrintable(QJsonDocument(message).toJson()));
+    QVERIFY(message.value(QStringLiteral("line")).toInt() > 0);
+    QVERIFY(message.value(QStringLiteral("function")).toString().contains(QLatin1String("updateAUXConnectState")));
+    QVERIFY(!message.contains(QStringLiteral("thread")));
+    // What QML heard, and the failed expectation.
+    QVERIFY(!find(QStringLiteral("qml"), QStringLiteral("auxConnectStateChanged(1)")).isEmpty());
+    QVERIFY(!find(QStringLiteral("scenario"), scenario + QStringLiteral(":5: expected a read of 2, saw 1")).isEmpty());
+}
+
+void TestScenarioChecks::junitReport()
+{
+    const QString xmlPath = m_dir.filePath(QStringLiteral("report.xml"));
+    const QString scenario = writeFile(m_dir, QStringLiteral("junit.scenario"),
+                                       "0 check\n0 settle\n0 expect registrations 1\n10 aux 1\n10 settle\n"
+                                       "10 expect signal auxConnectStateChanged(0)\n20 expect read 1\n");
+    const HostRun run = runScenario(scenario, {QStringLiteral("--junit"), xmlPath});
+    QCOMPARE(run.status, 1);
+
+    QFile file(xmlPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList path; // the elements open now
+    QStringList cases;
+    QMap<QString, QString> failures; // test case name -> message
+    QXmlStreamAttributes suites, suite;
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            path << xml.name().toString();
+            const QXmlStreamAttributes a = xml.attributes();
+            if (path == QStringList{"testsuites"}) {
+                suites = a;
+            } else if (path == QStringList({"testsuites", "testsuite"})) {
+                suite = a;
+            } else if (path == QStringList({"testsuites", "testsuite", "testcase"})) {
+                current = a.value(QStringLiteral("name")).toString();
+                cases << current;
+                QCOMPARE(a.value(QStringLiteral("classname")).toString(), QStringLiteral("junit.scenario"));
+            } else if (path == QStringList({"testsuites", "testsuite", "testcase", "failure"})) {
+                failures.insert(current, a.value(QStringLiteral("message")).toString());
+            } else if (path.size() == 3 && path.at(1) == QLatin1String("testsuite")
+                       && QStringList({"properties", "system-out", "system-err"}).contains(path.last())) {
+                QVERIFY(xml.readElementText().isEmpty());
+                path.removeLast();
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unexpected element ") + path.join(QLatin1Char('/'))));
+            }
+        } else if (xml.isEndElement()) {
+            path.removeLast();
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(suites.value(QStringLiteral("tests")).toString(), QStringLiteral("3"));
+    QCOMPARE(suites.value(QStringLiteral("failures")).toString(), QStringLiteral("1"));
+    QCOMPARE(suite.value(QStringLiteral("name")).toString(), scenario);
+    QCOMPARE(suite.value(QStringLiteral("tests")).toString(), QStringLiteral("3"));
+    QCOMPARE(suite.value(QStringLiteral("failures")).toString(), QStringLiteral("1"));
+    QCOMPARE(suite.value(QStringLiteral("errors")).toString(), QStringLiteral("0"));
+    QVERIFY(QDateTime::fromString(suite.value(QStringLiteral("timestamp")).toString(), Qt::ISODate).isValid());
+    QCOMPARE(cases, QStringList({scenario + ":3: expect registrations 1", scenario + ":6: expect signal auxConnectStateChanged(0)",
+                                 scenario + ":7: expect read 1"}));
+    QCOMPARE(failures.keys(), QStringList{cases.at(1)});
+    const QString message = scenario + QStringLiteral(":6: expected auxConnectStateChanged(0), saw auxConnectStateChanged(1)");
+    QCOMPARE(failures.value(cases.at(1)), message);
+    QCOMPARE(run.errors.trimmed(), message);
+}
+
+QTEST_GUILESS_MAIN(TestScenarioChecks)
+#include "tst_scenariochecks.moc"
