@@ -310,7 +310,7 @@ void AuxHost::onConsoleLine(const QByteArray &line)
         else if (m_quitting && step.command == ScenarioStep::Quit)
             finishNow();
         else if (m_quitting)
-            complain(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
+            consoleMessage(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
         else
             m_steps->take(step);
         break;
@@ -318,9 +318,17 @@ void AuxHost::onConsoleLine(const QByteArray &line)
         break;
     case ScenarioParser::Result::Error:
         // The console goes on; only a scenario file is refused whole.
-        complain(m_consoleParser->errorString());
+        consoleMessage(m_consoleParser->errorString());
         break;
     }
+}
+
+void AuxHost::consoleMessage(const QString &text)
+{
+    if (m_editor && m_editor->isOpen())
+        m_editor->printError((text + QLatin1Char('\n')).toUtf8());
+    else
+        complain(text);
 }
 
 void AuxHost::showPending()

@@ -61,6 +61,9 @@ private:
     void checkRenderer();
     void startConsole();
     void onConsoleLine(const QByteArray &line);
+    // A message about a console line, on standard error; at a terminal it
+    // goes above the line being typed, not into it.
+    void consoleMessage(const QString &text);
     void showPending();
     void onQuit();
     void onSignal(int signalNumber);

@@ -98,6 +98,23 @@ void LineEditor::print(const QByteArray &text)
     }
 }
 
+void LineEditor::printError(const QByteArray &text)
+{
+    // What other threads queued comes first, as it happened first.
+    drain();
+    QMutexLocker lock(&m_mutex);
+    if (!m_stopped) {
+        std::fputs("\r\x1b[K", stdout);
+        std::fflush(stdout);
+    }
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    std::fflush(stderr);
+    if (!m_stopped) {
+        rl_forced_update_display();
+        std::fflush(stdout);
+    }
+}
+
 void LineEditor::drain()
 {
     QMutexLocker lock(&m_mutex);

@@ -38,6 +38,9 @@ public:
 
     // Writes `text` (whole lines) above the line being edited; from any thread.
     void print(const QByteArray &text);
+    // The same for a message to standard error, such as a refused line; from
+    // the editor's thread.
+    void printError(const QByteArray &text);
     // Ends editing: the terminal is as it was, and print() writes straight through.
     void stop();
 
