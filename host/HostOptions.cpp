@@ -8,15 +8,6 @@
 #error "AUX_HOST_DEFAULT_PLUGIN must name the plugin built beside aux-host"
 #endif
 
-bool HostOptions::wantsWindow(const QStringList &arguments)
-{
-    for (const QString &a : arguments) {
-        if (a == QLatin1String("--gui") || a == QLatin1String("--screenshot") || a.startsWith(QLatin1String("--screenshot=")))
-            return true;
-    }
-    return false;
-}
-
 HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *error)
 {
     QCommandLineParser parser;

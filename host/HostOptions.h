@@ -42,10 +42,6 @@ struct HostOptions {
     // the help is only there when one existed during parse().
     QString helpText() const;
 
-    // Whether the run shows a window; known before the application exists,
-    // since that decides which platform it starts on.
-    static bool wantsWindow(const QStringList &arguments);
-
 private:
     QString m_help;
 };

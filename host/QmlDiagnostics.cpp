@@ -20,7 +20,7 @@ bool isHarmless(const QQmlError &error)
 {
     // The words Qt 5.15 uses for them.
     static const QRegularExpression harmless(QStringLiteral(
-        "Binding loop detected|\\bdeprecated\\b|Possible anchor loop|Cannot specify .* anchors at the same time|"
+        "Binding loop detected|\\bdeprecated\\b|Possible anchor loop|anchors at the same time|"
         "Cannot anchor to an item that isn't a parent or sibling|Detected anchors on an item that is managed by a layout"));
     return error.messageType() != QtCriticalMsg && error.messageType() != QtFatalMsg
         && harmless.match(error.description()).hasMatch();

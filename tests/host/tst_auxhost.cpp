@@ -127,6 +127,8 @@ private Q_SLOTS:
     void importFolders();
     void rootItemFollowsTheWindowSize();
     void qmlDebuggingOnlyWhenAsked();
+    void screenshotOffscreen_data();
+    void screenshotOffscreen();
 
 private:
     QTemporaryDir m_dir;
@@ -510,6 +512,50 @@ void TestAuxHost::qmlDebuggingOnlyWhenAsked()
     QCOMPARE(debugged.status, 0);
     QVERIFY2(debugged.errors.contains(QLatin1String("QML debugging is enabled")), qPrintable(debugged.errors));
     QVERIFY2(debugged.errors.contains(QLatin1String("QML Debugger: Waiting for connection on port")), qPrintable(debugged.errors));
+}
+
+void TestAuxHost::screenshotOffscreen_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("picture"); // PICTURE: one in the test's folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");    // an event on the timeline, or a line on stderr
+
+    // The offscreen platform's software renderer draws no shader effects: said once.
+    QTest::newRow("shader effects offscreen")
+        << QByteArray("import QtQuick 2.15\nimport QtGraphicalEffects 1.15\nItem {\n    width: 100; height: 100\n"
+                      "    Rectangle { id: r; width: 50; height: 50; color: \"red\" }\n"
+                      "    DropShadow { anchors.fill: r; source: r }\n    DropShadow { anchors.fill: r; source: r }\n}\n")
+        << "PICTURE" << 0 << "host: warning: the software renderer (the offscreen platform's) does not draw shader effects";
+    // An animation that never ends: the picture waits 5 s, then says so.
+    QTest::newRow("endless animation")
+        << QByteArray("import QtQuick 2.15\nRectangle {\n    width: 100; height: 100\n"
+                      "    RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }\n}\n")
+        << "PICTURE" << 0 << "host: warning: the screen was still animating after 5 s";
+    QTest::newRow("picture cannot be written")
+        << QByteArray("import QtQuick 2.15\nRectangle { width: 10; height: 10 }\n")
+        << "/nonexistent/folder/x.png" << 2 << "aux-host: cannot write the screenshot /nonexistent/folder/x.png";
+}
+
+void TestAuxHost::screenshotOffscreen()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, picture);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    const QString path = writeFile(m_dir, QStringLiteral("Offscreen.qml"), qml);
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    picture.replace(QLatin1String("PICTURE"), m_dir.filePath(QStringLiteral("offscreen.png")));
+    const HostRun run = runHost({QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, status);
+    const QStringList events = run.events();
+    if (says.startsWith(QLatin1String("aux-host:"))) {
+        QVERIFY2(run.errors.contains(says), qPrintable(run.errors));
+        return;
+    }
+    QCOMPARE(events.filter(says).size(), 1);
+    QVERIFY(!QImage(picture).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)

@@ -185,6 +185,10 @@ void TestReload::savedFileIsReloaded()
     QCOMPARE(qobject_cast<QQuickItem *>(root())->parentItem(), m_screen->window()->contentItem());
     QCOMPARE(root()->property("controller").value<QObject *>(), controller);
     QVERIFY(timelineText().contains(QStringLiteral("reloaded %1 in ").arg(m_file)));
+    // The window keeps its name, and the new root follows its size.
+    QCOMPARE(m_screen->window()->title(), QStringLiteral("Screen.qml - aux-host"));
+    m_screen->window()->resize(320, 160);
+    QTRY_COMPARE(qobject_cast<QQuickItem *>(root())->size(), QSizeF(320, 160));
 
     // Still watched after a save by rename: the next save reloads too.
     reloaded.clear();
