@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QThread>
 
@@ -65,7 +64,7 @@ LineEditor::~LineEditor()
 
 void LineEditor::stop()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_stopped)
         return;
     m_stopped = true;
@@ -82,7 +81,7 @@ void LineEditor::stop()
 
 void LineEditor::print(const QByteArray &text)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (m_stopped) {
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
         std::fflush(stdout);
@@ -102,7 +101,7 @@ void LineEditor::printError(const QByteArray &text)
 {
     // What other threads queued comes first, as it happened first.
     drain();
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_stopped) {
         std::fputs("\r\x1b[K", stdout);
         std::fflush(stdout);
@@ -117,7 +116,7 @@ void LineEditor::printError(const QByteArray &text)
 
 void LineEditor::drain()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_drainPosted = false;
     if (m_stopped || m_queued.isEmpty())
         return;

@@ -2,10 +2,11 @@
 #define LINEEDITOR_H
 
 #include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <mutex>
 
 class QSocketNotifier;
 
@@ -65,7 +66,9 @@ private:
     QByteArray m_prompt;
     QByteArray m_historyFile;
     QStringList m_words;
-    QMutex m_mutex; // guards m_queued, m_drainPosted and m_stopped
+    // Guards m_queued, m_drainPosted and m_stopped; a std::mutex, which
+    // ThreadSanitizer sees, unlike QMutex (Qt is not instrumented).
+    std::mutex m_mutex;
     QByteArray m_queued;
     bool m_drainPosted = false;
     bool m_stopped = false;

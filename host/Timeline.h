@@ -2,12 +2,12 @@
 #define TIMELINE_H
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QString>
 
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -71,7 +71,8 @@ private:
     QElapsedTimer m_clock;
     std::FILE *m_out;
     bool m_quiet;
-    QMutex m_mutex;
+    // std::mutex, not QMutex: ThreadSanitizer sees it (Qt is not instrumented).
+    std::mutex m_mutex;
     std::map<std::thread::id, int> m_threads;
     Writer m_writer;
     std::vector<TimelineSink *> m_sinks;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
@@ -62,8 +63,13 @@ public:
     ~ProcessControl() { joinAll(); }
 
     std::mutex mutex;
+    // Held while a completion callback runs (see oxa_sim_sync_completions).
+    std::mutex completionMutex;
     std::map<std::string, int> states;
-    std::vector<std::thread> starts;
+    // Starts under way. Their threads are detached: a host may end while a
+    // start is still under way, as a process does when it is told to stop.
+    int startsRunning = 0;
+    std::condition_variable startFinished;
     int startDelayMs = 0;
     oxa_cas_int startResult = OXA_CAS_OK;
     int getStateCount = 0;
@@ -103,17 +109,8 @@ public:
 
     void joinAll()
     {
-        for (;;) {
-            std::vector<std::thread> running;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                running.swap(starts);
-            }
-            if (running.empty())
-                return;
-            for (std::thread &t : running)
-                t.join();
-        }
+        std::unique_lock<std::mutex> lock(mutex);
+        startFinished.wait(lock, [this] { return startsRunning == 0; });
     }
 };
 
@@ -237,6 +234,7 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         ++p.startCount;
+        ++p.startsRunning;
         p.lastInfo = info;
         delayMs = p.startDelayMs;
         result = p.startResult;
@@ -254,12 +252,22 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
         if (result == OXA_CAS_OK)
             p.stateChanged();
         p.event(OXA_SIM_START_COMPLETE, name.c_str(), result);
-        if (done)
+        if (done) {
+            std::lock_guard<std::mutex> lock(p.completionMutex);
             done(result);
+        }
+        // The last the worker does with anything shared.
+        std::lock_guard<std::mutex> lock(p.mutex);
+        --p.startsRunning;
+        p.startFinished.notify_all();
     });
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.starts.push_back(std::move(worker));
+    worker.detach();
     return 0;
+}
+
+void oxa_sim_sync_completions(void)
+{
+    std::lock_guard<std::mutex> lock(processControl().completionMutex);
 }
 
 void oxa_sim_set_proc_state(const char *proc_name, int state)
