@@ -2,12 +2,12 @@
 #define TIMELINE_H
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QString>
 
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -71,7 +71,9 @@ private:
     QElapsedTimer m_clock;
     std::FILE *m_out;
     bool m_quiet;
-    QMutex m_mutex;
+    // A std::mutex, which ThreadSanitizer sees; Qt's own locks are in a
+    // library it does not instrument.
+    std::mutex m_mutex;
     std::map<std::thread::id, int> m_threads;
     Writer m_writer;
     std::vector<TimelineSink *> m_sinks;
