@@ -281,7 +281,8 @@ void AuxHost::startConsole()
     if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
         const QStringList commands = {QStringLiteral("aux"), QStringLiteral("read"), QStringLiteral("enter"),
                                       QStringLiteral("check"), QStringLiteral("app-common"), QStringLiteral("attach-null"),
-                                      QStringLiteral("quit"), QStringLiteral("pending"), QStringLiteral("help")};
+                                      QStringLiteral("start-result"), QStringLiteral("start-delay"), QStringLiteral("settle"),
+                                      QStringLiteral("expect"), QStringLiteral("quit"), QStringLiteral("pending"), QStringLiteral("help")};
         complain(QStringLiteral("aux-host: type the steps; help lists them, Tab completes them, Ctrl-D ends"));
         m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), commands, LineEditor::defaultHistoryFile());
         LineEditor *editor = m_editor.get();

@@ -1,6 +1,5 @@
 #include "Timeline.h"
 
-
 namespace {
 
 const char *sourceName(Timeline::Source source)
@@ -62,14 +61,14 @@ int Timeline::threadNumber(std::thread::id id)
 
 void Timeline::addSink(TimelineSink *sink)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_sinks.push_back(sink);
 }
 
 void Timeline::add(Source source, const QString &event, const TimelineDetails &details)
 {
     const bool print = m_out && !(m_quiet && !seenByQml(source));
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     if (!print && m_sinks.empty())
         return;
     // Timed under the lock, so that times never decrease down the page.
@@ -96,7 +95,7 @@ void Timeline::add(Source source, const QString &event, const TimelineDetails &d
 
 void Timeline::note(const QString &text)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     write((text + QLatin1Char('\n')).toLocal8Bit());
     for (TimelineSink *sink : m_sinks)
         sink->write({m_clock.elapsed(), QStringLiteral("note"), threadNumber(std::this_thread::get_id()), text, {}});
@@ -104,7 +103,7 @@ void Timeline::note(const QString &text)
 
 void Timeline::setWriter(Writer writer)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::lock_guard<std::mutex> lock(m_mutex);
     m_writer = std::move(writer);
 }
 

@@ -71,7 +71,8 @@ private:
     QElapsedTimer m_clock;
     std::FILE *m_out;
     bool m_quiet;
-    // std::mutex, not QMutex: ThreadSanitizer sees it (Qt is not instrumented).
+    // A std::mutex, which ThreadSanitizer sees; Qt's own locks are in a
+    // library it does not instrument.
     std::mutex m_mutex;
     std::map<std::thread::id, int> m_threads;
     Writer m_writer;
