@@ -604,7 +604,8 @@ void TestAuxHost::consoleOnATerminal()
     // The sample registers itself at load and `check` registers again: the
     // notification arrives twice.
     QVERIFY2(terminal.waitFor("summary: 2 notifications delivered, 5 reads, 1 enter request"), terminal.screen().constData());
-    QVERIFY(process.waitForFinished(20000));
+    // Qt may have seen the run end already; waitForFinished() is false then.
+    QVERIFY(process.state() == QProcess::NotRunning || process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 0);
 
     // The history is kept for the next run.
