@@ -157,11 +157,7 @@ bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
 
 void AuxHost::startSimulator()
 {
-    Simulator::Settings settings;
-    settings.appCommonRunning = m_options.appCommonRunning;
-    settings.startSucceeds = m_options.startSucceeds;
-    settings.startDelayMs = m_options.startDelayMs;
-    m_simulator = std::make_unique<Simulator>(settings, m_timeline);
+    m_simulator = std::make_unique<Simulator>(m_options.simulatorSettings(), m_timeline);
     Simulator::registerQmlSingleton(m_simulator.get());
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("app-common is %1; starting it takes %2 ms and %3")

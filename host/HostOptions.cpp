@@ -257,3 +257,12 @@ QString HostOptions::helpText() const
         + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors or an expectation failed,\n"
                          "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
 }
+
+Simulator::Settings HostOptions::simulatorSettings() const
+{
+    Simulator::Settings settings;
+    settings.appCommonRunning = appCommonRunning;
+    settings.startSucceeds = startSucceeds;
+    settings.startDelayMs = startDelayMs;
+    return settings;
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Simulator.h"
+
 /*
  * aux-host's command line: aux-host [options] [file.qml],
  * aux-host --check FILE..., aux-host --test PATH [-- QtTest options]
@@ -43,6 +45,8 @@ struct HostOptions {
     // Qt names the program in the help text from the application object:
     // the help is only there when one existed during parse().
     QString helpText() const;
+    // The platform as --app-common, --start-result and --start-delay set it up.
+    Simulator::Settings simulatorSettings() const;
 
 private:
     QString m_help;

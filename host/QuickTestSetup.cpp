@@ -70,11 +70,7 @@ int QuickTestSetup::run(const char *programName)
     m_observer = std::make_unique<PlatformObserver>(m_timeline, true);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin->path()));
 
-    Simulator::Settings settings;
-    settings.appCommonRunning = m_options.appCommonRunning;
-    settings.startSucceeds = m_options.startSucceeds;
-    settings.startDelayMs = m_options.startDelayMs;
-    m_simulator = std::make_unique<Simulator>(settings, m_timeline);
+    m_simulator = std::make_unique<Simulator>(m_options.simulatorSettings(), m_timeline);
     Simulator::registerQmlSingleton(m_simulator.get());
 
     // Qt Quick Test reads its own command line: where the tests are, then

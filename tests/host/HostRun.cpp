@@ -1,21 +1,16 @@
 #include "HostRun.h"
 
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "TargetProcess.h"
 
-namespace {
-const QRegularExpression timelineLine(QStringLiteral("^ *(\\d+) ms  (.{16}) (.*)$"));
-}
-
 QStringList HostRun::events() const
 {
     QStringList result;
     for (const QString &line : lines) {
-        const QRegularExpressionMatch m = timelineLine.match(line);
+        const QRegularExpressionMatch m = timelineLine().match(line);
         if (m.hasMatch())
             result << m.captured(2).trimmed() + QStringLiteral(": ") + m.captured(3);
     }
@@ -27,11 +22,25 @@ QString HostRun::summary() const
     return lines.isEmpty() ? QString() : lines.last();
 }
 
-HostRun runHost(const QStringList &arguments, const QByteArray &input)
+const QRegularExpression &HostRun::timelineLine()
 {
-    TargetProcess process;
+    static const QRegularExpression pattern(QStringLiteral("^ *(\\d+) ms  (.{16}) (.*)$"));
+    return pattern;
+}
+
+QProcessEnvironment offscreenEnvironment()
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
+HostRun runHost(const QStringList &arguments, const QByteArray &input, const QProcessEnvironment &environment,
+                const QString &workingDirectory)
+{
+    TargetProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.setProcessEnvironment(environment);
     process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
     HostRun run;
@@ -61,4 +70,17 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return QString();
     return path;
+}
+
+QString missingInOrder(const QStringList &all, const QStringList &wanted)
+{
+    int at = 0;
+    for (const QString &w : wanted) {
+        while (at < all.size() && !all.at(at).startsWith(w))
+            ++at;
+        if (at == all.size())
+            return w;
+        ++at;
+    }
+    return QString();
 }

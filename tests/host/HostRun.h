@@ -2,9 +2,11 @@
 #define HOSTRUN_H
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+class QRegularExpression;
 class QTemporaryDir;
 
 /*
@@ -19,9 +21,23 @@ struct HostRun {
     // The timeline's events as "source: event", without the times.
     QStringList events() const;
     QString summary() const;
+
+    // A line of the timeline: captures the time in ms, the source padded
+    // to its column, and the event.
+    static const QRegularExpression &timelineLine();
 };
 
-HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray());
+// The system's environment with Qt's offscreen platform: a window needs a
+// platform, the offscreen one needs no display.
+QProcessEnvironment offscreenEnvironment();
+
+HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                const QProcessEnvironment &environment = offscreenEnvironment(),
+                const QString &workingDirectory = QString());
+
+// The first of `wanted` that does not occur in `all` in this order, other
+// events in between (each matched as a prefix); empty if all do.
+QString missingInOrder(const QStringList &all, const QStringList &wanted);
 
 // Writes `content` to `name` in `dir`; the path, or empty on failure.
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content);

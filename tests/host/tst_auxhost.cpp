@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "HostRun.h"
 #include "TargetProcess.h"
 
 #include <csignal>
@@ -17,41 +18,6 @@
 
 namespace {
 
-struct HostRun {
-    int status = -1;
-    QStringList lines; // standard output
-    QString errors;    // standard error
-    // The timeline's events as "source: event", without the times.
-    QStringList events() const;
-    QString summary() const;
-};
-
-const QRegularExpression timelineLine(QStringLiteral("^ *(\\d+) ms  (.{16}) (.*)$"));
-
-QStringList HostRun::events() const
-{
-    QStringList result;
-    for (const QString &line : lines) {
-        const QRegularExpressionMatch m = timelineLine.match(line);
-        if (m.hasMatch())
-            result << m.captured(2).trimmed() + QStringLiteral(": ") + m.captured(3);
-    }
-    return result;
-}
-
-QString HostRun::summary() const
-{
-    return lines.isEmpty() ? QString() : lines.last();
-}
-
-// A window needs a platform; the offscreen one needs no display.
-QProcessEnvironment offscreen()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return environment;
-}
-
 // A machine with no display at all, and nothing chosen for Qt.
 QProcessEnvironment withoutDisplay()
 {
@@ -59,55 +25,6 @@ QProcessEnvironment withoutDisplay()
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
     return environment;
-}
-
-HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
-                const QProcessEnvironment &environment = offscreen(), const QString &workingDirectory = QString())
-{
-    TargetProcess process;
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.setProcessEnvironment(environment);
-    process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    HostRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.errors = QStringLiteral("aux-host did not finish");
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.status = process.exitCode();
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        return QString();
-    return path;
-}
-
-// Whether `wanted` occurs in `all` in this order, other events in between.
-QString missingInOrder(const QStringList &all, const QStringList &wanted)
-{
-    int at = 0;
-    for (const QString &w : wanted) {
-        while (at < all.size() && !all.at(at).startsWith(w))
-            ++at;
-        if (at == all.size())
-            return w;
-        ++at;
-    }
-    return QString();
 }
 
 // aux-host on a pseudo-terminal, as in a terminal window: what it draws
@@ -293,7 +210,7 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
     // Times count up from the start and never go back.
     qint64 last = 0;
     for (const QString &line : run.lines) {
-        const QRegularExpressionMatch m = timelineLine.match(line);
+        const QRegularExpressionMatch m = HostRun::timelineLine().match(line);
         if (!m.hasMatch())
             continue;
         const qint64 ms = m.captured(1).toLongLong();
@@ -512,7 +429,7 @@ void TestAuxHost::badInput()
     QVERIFY(!path.isEmpty());
     for (QString &a : arguments)
         a.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path());
-    const HostRun run = runHost(arguments, QByteArray(), offscreen(), m_dir.path());
+    const HostRun run = runHost(arguments, QByteArray(), offscreenEnvironment(), m_dir.path());
     QCOMPARE(run.errors.trimmed(), message.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path()));
     QCOMPARE(run.status, 2);
     // Refused before anything ran.
@@ -560,7 +477,7 @@ void TestAuxHost::nothingDroppedInSilence()
         // +100 then +200: the enter comes 300 ms after the start.
         const QString enter = run.lines.filter(QStringLiteral("scenario         enter")).value(0);
         const QString read = run.lines.filter(QStringLiteral("scenario         read")).value(0);
-        const qint64 gap = timelineLine.match(enter).captured(1).toLongLong() - timelineLine.match(read).captured(1).toLongLong();
+        const qint64 gap = HostRun::timelineLine().match(enter).captured(1).toLongLong() - HostRun::timelineLine().match(read).captured(1).toLongLong();
         QVERIFY2(gap >= 195, qPrintable(enter + QLatin1Char('\n') + read));
     }
 }
@@ -687,7 +604,8 @@ void TestAuxHost::consoleOnATerminal()
     // The sample registers itself at load and `check` registers again: the
     // notification arrives twice.
     QVERIFY2(terminal.waitFor("summary: 2 notifications delivered, 5 reads, 1 enter request"), terminal.screen().constData());
-    QVERIFY(process.waitForFinished(20000));
+    // Qt may have seen the run end already; waitForFinished() is false then.
+    QVERIFY(process.state() == QProcess::NotRunning || process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 0);
 
     // The history is kept for the next run.
@@ -760,7 +678,7 @@ void TestAuxHost::qmlMessages()
     for (const QString &e : qAsConst(events))
         QCOMPARE(seen.filter(e).size(), 1);
     for (const QString &line : run.lines)
-        QVERIFY2(timelineLine.match(line).hasMatch() || line.startsWith(QString(28, QLatin1Char(' '))) || line == run.summary(),
+        QVERIFY2(HostRun::timelineLine().match(line).hasMatch() || line.startsWith(QString(28, QLatin1Char(' '))) || line == run.summary(),
                  qPrintable(line));
     QVERIFY(!run.lines.join('\n').contains(QLatin1String("file://")));
     QCOMPARE(run.summary().contains(QLatin1String("QML error")), status != 0);

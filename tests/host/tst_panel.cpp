@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 #include "ControlPanel.h"
@@ -25,7 +24,7 @@
 #include "ScenarioRunner.h"
 #include "Simulator.h"
 #include "TargetProcess.h"
-#include "Timeline.h"
+#include "TimelineCapture.h"
 
 namespace {
 
@@ -83,12 +82,11 @@ private Q_SLOTS:
 private:
     void click(const QString &name);
     QVariantList screen(const char *property) const { return m_screen->rootObject()->property(property).toList(); }
-    QString timelineText();
+    QString timelineText() const { return m_timeline->text(); }
 
     QTemporaryDir m_dir;
     PluginLoader m_plugin{QStringLiteral(AUXCTRL_PLUGIN_PATH)};
-    std::FILE *m_timelineFile = nullptr;
-    std::unique_ptr<Timeline> m_timeline;
+    std::unique_ptr<TimelineCapture> m_timeline;
     std::unique_ptr<PlatformObserver> m_observer;
     std::unique_ptr<Simulator> m_simulator;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -106,18 +104,17 @@ void TestPanel::initTestCase()
     DisplaySetup().chooseRenderer();
     QString error;
     QVERIFY2(m_plugin.load(&error), qPrintable(error));
-    m_timelineFile = std::tmpfile();
-    QVERIFY(m_timelineFile);
-    m_timeline = std::make_unique<Timeline>(m_timelineFile, false);
-    m_observer = std::make_unique<PlatformObserver>(m_timeline.get());
+    m_timeline = std::make_unique<TimelineCapture>();
+    QVERIFY(m_timeline->isValid());
+    m_observer = std::make_unique<PlatformObserver>(m_timeline->timeline());
     Simulator::Settings settings;
     settings.appCommonRunning = true;
-    m_simulator = std::make_unique<Simulator>(settings, m_timeline.get());
+    m_simulator = std::make_unique<Simulator>(settings, m_timeline->timeline());
     Simulator::registerQmlSingleton(m_simulator.get());
 
     m_engine = std::make_unique<QQmlEngine>();
     m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
-    m_probe = std::make_unique<QmlProbe>(m_engine->rootContext(), QStringLiteral("auxCtrl"), m_timeline.get());
+    m_probe = std::make_unique<QmlProbe>(m_engine->rootContext(), QStringLiteral("auxCtrl"), m_timeline->timeline());
     QVERIFY2(m_probe->attach(&error), qPrintable(error));
 
     QFile file(m_dir.filePath(QStringLiteral("Screen.qml")));
@@ -127,8 +124,8 @@ void TestPanel::initTestCase()
     m_screen = std::make_unique<QmlScreen>(m_engine.get(), QmlScreen::Display::Window);
     QVERIFY(m_screen->load(QUrl::fromLocalFile(file.fileName())));
 
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline.get(), m_probe.get(), m_simulator.get());
-    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_simulator.get(), m_timeline.get());
+    m_runner = std::make_unique<ScenarioRunner>(m_timeline->timeline(), m_probe.get(), m_simulator.get());
+    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_simulator.get(), m_timeline->timeline());
     m_panel = std::make_unique<ControlPanel>(m_engine.get(), m_steps.get());
     QVERIFY(m_panel->show(m_screen->window()));
     QVERIFY(QTest::qWaitForWindowExposed(m_panel->window()));
@@ -159,7 +156,6 @@ void TestPanel::cleanupTestCase()
     m_simulator.reset();
     m_observer.reset();
     m_timeline.reset();
-    std::fclose(m_timelineFile);
 }
 
 void TestPanel::click(const QString &name)
@@ -172,18 +168,6 @@ void TestPanel::click(const QString &name)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
 
-QString TestPanel::timelineText()
-{
-    std::fflush(m_timelineFile);
-    std::rewind(m_timelineFile);
-    QByteArray text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, m_timelineFile)) > 0)
-        text.append(chunk, int(n));
-    std::fseek(m_timelineFile, 0, SEEK_END);
-    return QString::fromLocal8Bit(text);
-}
 
 void TestPanel::statusButtonReachesTheScreen_data()
 {
@@ -311,7 +295,7 @@ void TestPanel::clickedFlowReplays()
     const QStringList command = ScenarioRecorder::replayCommand(options, path);
     {
         ScenarioRecorder recorder(path, m_runner.get(), m_steps.get(), m_probe.get(), m_simulator.get(), m_observer.get(),
-                                  m_timeline.get());
+                                  m_timeline->timeline());
         QString error;
         QVERIFY2(recorder.start(false, command, &error), qPrintable(error));
         // restart is set at once rather than run as a step: it is recorded all the same.

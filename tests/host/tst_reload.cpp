@@ -18,7 +18,7 @@
 #include "PluginLoader.h"
 #include "QmlScreen.h"
 #include "ScreenReloader.h"
-#include "Timeline.h"
+#include "TimelineCapture.h"
 
 
 namespace {
@@ -79,13 +79,12 @@ private Q_SLOTS:
 
 private:
     QObject *root() const { return m_screen->rootObject(); }
-    QString timelineText();
+    QString timelineText() const { return m_timeline->text(); }
 
     QTemporaryDir m_dir;
     QString m_file;
     PluginLoader m_plugin{QStringLiteral(AUXCTRL_PLUGIN_PATH)};
-    std::FILE *m_timelineFile = nullptr;
-    std::unique_ptr<Timeline> m_timeline;
+    std::unique_ptr<TimelineCapture> m_timeline;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QmlScreen> m_screen;
     std::unique_ptr<ScreenReloader> m_reloader;
@@ -97,9 +96,8 @@ void TestReload::initTestCase()
     DisplaySetup().chooseRenderer();
     QString error;
     QVERIFY2(m_plugin.load(&error), qPrintable(error));
-    m_timelineFile = std::tmpfile();
-    QVERIFY(m_timelineFile);
-    m_timeline = std::make_unique<Timeline>(m_timelineFile, false);
+    m_timeline = std::make_unique<TimelineCapture>();
+    QVERIFY(m_timeline->isValid());
     m_engine = std::make_unique<QQmlEngine>();
     m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("screen")));
@@ -118,7 +116,7 @@ void TestReload::init()
     m_screen = std::make_unique<QmlScreen>(m_engine.get(), QmlScreen::Display::Window);
     QVERIFY(m_screen->load(QUrl::fromLocalFile(m_file)));
     QVERIFY(QTest::qWaitForWindowExposed(m_screen->window()));
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_engine.get(), m_timeline.get(), QUrl::fromLocalFile(m_file),
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_engine.get(), m_timeline->timeline(), QUrl::fromLocalFile(m_file),
                                                   QStringList{m_dir.filePath(QStringLiteral("imports"))});
 }
 
@@ -133,21 +131,8 @@ void TestReload::cleanupTestCase()
     m_plugin.destroyAppControl();
     m_engine.reset();
     m_timeline.reset();
-    std::fclose(m_timelineFile);
 }
 
-QString TestReload::timelineText()
-{
-    std::fflush(m_timelineFile);
-    std::rewind(m_timelineFile);
-    QByteArray text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, m_timelineFile)) > 0)
-        text.append(chunk, int(n));
-    std::fseek(m_timelineFile, 0, SEEK_END);
-    return QString::fromLocal8Bit(text);
-}
 
 void TestReload::savedFileIsReloaded_data()
 {

@@ -8,13 +8,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 #include "PluginLibrary.h"
 #include "QmlEvaluate.h"
 #include "Simulator.h"
-#include "Timeline.h"
+#include "TimelineCapture.h"
 
 namespace {
 
@@ -69,11 +68,10 @@ private Q_SLOTS:
 private:
     QVariant evaluate(const QString &expression) { return evaluateQml(m_engine->rootContext(), expression); }
     QVariantList heard() const { return m_client->property("heard").toList(); }
-    QString timelineText();
+    QString timelineText() const { return m_timeline->text(); }
 
     PluginLibrary m_plugin;
-    std::FILE *m_timelineFile = nullptr;
-    std::unique_ptr<Timeline> m_timeline;
+    std::unique_ptr<TimelineCapture> m_timeline;
     std::unique_ptr<Simulator> m_simulator;
     std::unique_ptr<QQmlEngine> m_engine;
     ThreadProbe m_threadProbe;
@@ -83,13 +81,12 @@ private:
 void TestSimulator::initTestCase()
 {
     QVERIFY2(m_plugin.load(QStringLiteral(AUXCTRL_PLUGIN_PATH)), qPrintable(m_plugin.errorString()));
-    m_timelineFile = std::tmpfile();
-    QVERIFY(m_timelineFile);
-    m_timeline = std::make_unique<Timeline>(m_timelineFile, false);
+    m_timeline = std::make_unique<TimelineCapture>();
+    QVERIFY(m_timeline->isValid());
     Simulator::Settings settings;
     settings.appCommonRunning = true;
     settings.startDelayMs = 20;
-    m_simulator = std::make_unique<Simulator>(settings, m_timeline.get());
+    m_simulator = std::make_unique<Simulator>(settings, m_timeline->timeline());
     // Qt lets one engine use a singleton instance: the whole test shares it.
     Simulator::registerQmlSingleton(m_simulator.get());
     m_engine = std::make_unique<QQmlEngine>();
@@ -118,21 +115,8 @@ void TestSimulator::cleanupTestCase()
     m_engine.reset();
     m_simulator.reset();
     m_timeline.reset();
-    std::fclose(m_timelineFile);
 }
 
-QString TestSimulator::timelineText()
-{
-    std::fflush(m_timelineFile);
-    std::rewind(m_timelineFile);
-    QByteArray text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, m_timelineFile)) > 0)
-        text.append(chunk, int(n));
-    std::fseek(m_timelineFile, 0, SEEK_END);
-    return QString::fromLocal8Bit(text);
-}
 
 void TestSimulator::notificationReachesQmlOnItsThread()
 {
