@@ -161,8 +161,15 @@ void TestRecording::settingsReplay()
     QCOMPARE(replayed.errors, QString());
     QCOMPARE(replayed.status, 0);
     // The starts end as they did: the first failed, the second took 20 ms.
+    // Which thread a start completes on is numbered by first appearance, and
+    // a finished worker's id may be given to the next one: leave it out.
     const QRegularExpression starts(QStringLiteral("^(qml|process control): "));
-    QCOMPARE(replayed.events().filter(starts), recorded.events().filter(starts));
+    const auto withoutThread = [&starts](const HostRun &run) {
+        QStringList events = run.events().filter(starts);
+        events.replaceInStrings(QRegularExpression(QStringLiteral("   \\[thread \\d+\\]$")), QString());
+        return events;
+    };
+    QCOMPARE(withoutThread(replayed), withoutThread(recorded));
     QCOMPARE(recorded.events().filter(QStringLiteral("process control: start of \"app-common\" failed")).size(), 1);
 }
 
