@@ -123,7 +123,7 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
             s->signal = ScenarioStep::Signal::EnterAUX;
             return true;
         }
-        *error = QStringLiteral("bad signal '%1' (%2, N %3)").arg(token, signalForms, statusForm);
+        *error = QStringLiteral("bad signal '%1' (%2, N %3)").arg(Printable::token(token), signalForms, statusForm);
         return false;
     }
     if (kind == QLatin1String("no")) {
@@ -138,7 +138,7 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
         } else if (token == QLatin1String("enterAUX")) {
             s->signal = ScenarioStep::Signal::EnterAUX;
         } else {
-            *error = QStringLiteral("bad signal '%1' (%2)").arg(token, signalNames);
+            *error = QStringLiteral("bad signal '%1' (%2)").arg(Printable::token(token), signalNames);
             return false;
         }
         return true;
@@ -151,7 +151,7 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
         }
         const QString token = tokens->takeFirst();
         if (!parseStatus(token, &s->value)) {
-            *error = QStringLiteral("bad value '%1' (%2)").arg(token, statusForm);
+            *error = QStringLiteral("bad value '%1' (%2)").arg(Printable::token(token), statusForm);
             return false;
         }
         return true;
@@ -164,13 +164,13 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
         }
         const QString token = tokens->takeFirst();
         if (!parseCount(token, &s->value)) {
-            *error = QStringLiteral("bad count '%1' (a number of registrations)").arg(token);
+            *error = QStringLiteral("bad count '%1' (a number of registrations)").arg(Printable::token(token));
             return false;
         }
         return true;
     }
     *error = kind.isEmpty() ? QStringLiteral("expect needs signal, no signal, read or registrations")
-                            : QStringLiteral("unknown expectation '%1' (signal, no signal, read or registrations)").arg(kind);
+                            : QStringLiteral("unknown expectation '%1' (signal, no signal, read or registrations)").arg(Printable::token(kind));
     return false;
 }
 
