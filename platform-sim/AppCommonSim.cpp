@@ -3,6 +3,7 @@
 
 #include "app_common.h"
 #include "app_common_sim.h"
+#include "SimHook.h"
 
 #include <pthread.h>
 
@@ -68,37 +69,11 @@ public:
 
     std::list<int> connections; // guarded by mutex
 
-    std::mutex hookMutex;
-    app_common_sim_hook hook = nullptr;
-    void *hookUser = nullptr;
-    app_common_sim_change_hook changeHook = nullptr;
-    void *changeHookUser = nullptr;
+    SimHook<app_common_sim_hook> hook;
+    SimHook<app_common_sim_change_hook> changeHook;
 
-    void emitChange()
-    {
-        app_common_sim_change_hook h;
-        void *user;
-        {
-            std::lock_guard<std::mutex> lock(hookMutex);
-            h = changeHook;
-            user = changeHookUser;
-        }
-        if (h)
-            h(user);
-    }
-
-    void emitEvent(app_common_sim_event event, uint32_t value)
-    {
-        app_common_sim_hook h;
-        void *user;
-        {
-            std::lock_guard<std::mutex> lock(hookMutex);
-            h = hook;
-            user = hookUser;
-        }
-        if (h)
-            h(event, value, user);
-    }
+    void emitChange() { changeHook(); }
+    void emitEvent(app_common_sim_event event, uint32_t value) { hook(event, value); }
 
     void deliver(uint32_t value)
     {
@@ -310,18 +285,12 @@ int app_common_sim_delivery_count(void) { return client().deliveryCount; }
 
 void app_common_sim_set_hook(app_common_sim_hook hook, void *user)
 {
-    Client &c = client();
-    std::lock_guard<std::mutex> lock(c.hookMutex);
-    c.hook = hook;
-    c.hookUser = user;
+    client().hook.set(hook, user);
 }
 
 void app_common_sim_set_change_hook(app_common_sim_change_hook hook, void *user)
 {
-    Client &c = client();
-    std::lock_guard<std::mutex> lock(c.hookMutex);
-    c.changeHook = hook;
-    c.changeHookUser = user;
+    client().changeHook.set(hook, user);
 }
 
 } // extern "C"

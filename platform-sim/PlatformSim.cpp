@@ -5,6 +5,7 @@
 #include "oxa_cas.h"
 #include "oxa_debug_log.h"
 #include "platform_sim.h"
+#include "SimHook.h"
 
 #include <pthread.h>
 
@@ -76,36 +77,11 @@ public:
     int startCount = 0;
     void *lastInfo = nullptr;
     void *lastCompleteThread = nullptr;
-    oxa_sim_proc_hook hook = nullptr;
-    void *hookUser = nullptr;
-    oxa_sim_state_hook stateHook = nullptr;
-    void *stateHookUser = nullptr;
+    SimHook<oxa_sim_proc_hook> hook;
+    SimHook<oxa_sim_state_hook> stateHook;
 
-    void stateChanged()
-    {
-        oxa_sim_state_hook h;
-        void *user;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            h = stateHook;
-            user = stateHookUser;
-        }
-        if (h)
-            h(user);
-    }
-
-    void event(oxa_sim_proc_event e, const char *name, int value)
-    {
-        oxa_sim_proc_hook h;
-        void *user;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            h = hook;
-            user = hookUser;
-        }
-        if (h)
-            h(e, name, value, user);
-    }
+    void stateChanged() { stateHook(); }
+    void event(oxa_sim_proc_event e, const char *name, int value) { hook(e, name, value); }
 
     void joinAll()
     {
@@ -334,18 +310,12 @@ void *oxa_sim_last_complete_thread(void)
 
 void oxa_sim_set_proc_hook(oxa_sim_proc_hook hook, void *user)
 {
-    ProcessControl &p = processControl();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.hook = hook;
-    p.hookUser = user;
+    processControl().hook.set(hook, user);
 }
 
 void oxa_sim_set_state_hook(oxa_sim_state_hook hook, void *user)
 {
-    ProcessControl &p = processControl();
-    std::lock_guard<std::mutex> lock(p.mutex);
-    p.stateHook = hook;
-    p.stateHookUser = user;
+    processControl().stateHook.set(hook, user);
 }
 
 void oxa_sim_reset(void)
@@ -361,11 +331,9 @@ void oxa_sim_reset(void)
         p.startCount = 0;
         p.lastInfo = nullptr;
         p.lastCompleteThread = nullptr;
-        p.hook = nullptr;
-        p.hookUser = nullptr;
-        p.stateHook = nullptr;
-        p.stateHookUser = nullptr;
     }
+    p.hook.clear();
+    p.stateHook.clear();
     Log &l = log();
     std::lock_guard<std::mutex> lock(l.mutex);
     l.records.clear();
