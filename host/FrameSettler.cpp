@@ -6,28 +6,38 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 bool FrameSettler::waitUntilStill(QQuickWindow *window, int limitMs)
 {
     QElapsedTimer clock;
     clock.start();
-    // frameSwapped comes from the render thread when there is one.
-    std::atomic<qint64> lastFrameMs{-1};
-    const QMetaObject::Connection frames = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [&] { lastFrameMs = clock.elapsed(); }, Qt::DirectConnection);
+    // frameSwapped comes from the render thread when there is one, and may
+    // still be on its way there after the disconnect below: the handler
+    // touches nothing but a counter it shares the ownership of.
+    const auto frames = std::make_shared<std::atomic<int>>(0);
+    const QMetaObject::Connection connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
     // At least one frame of the state as it is now.
     window->update();
 
     bool still = false;
+    int seen = 0;
+    qint64 lastFrameMs = -1;
     while (clock.elapsed() < limitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const qint64 last = lastFrameMs;
-        if (last >= 0 && clock.elapsed() - last >= stillMs) {
+        // A new frame is timed when it is seen here, a few milliseconds late
+        // at most, which stillMs leaves room for.
+        const int count = *frames;
+        if (count != seen) {
+            seen = count;
+            lastFrameMs = clock.elapsed();
+        } else if (lastFrameMs >= 0 && clock.elapsed() - lastFrameMs >= stillMs) {
             still = true;
             break;
         }
         QThread::msleep(2);
     }
-    QObject::disconnect(frames);
+    QObject::disconnect(connection);
     return still;
 }
