@@ -126,6 +126,14 @@ void TestRendering::screenshotOnADisplay()
     if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=1:detect_leaks=0"));
+    // Under ThreadSanitizer, the same: on a display Qt Quick renders with
+    // OpenGL on a thread of its own, which it and Mesa synchronize through
+    // locks ThreadSanitizer cannot see (neither is instrumented). A report
+    // is still printed, but does not decide this test; aux-host's threads
+    // are checked by the other tests, off screen.
+    if (environment.contains(QStringLiteral("TSAN_OPTIONS")))
+        environment.insert(QStringLiteral("TSAN_OPTIONS"),
+                           environment.value(QStringLiteral("TSAN_OPTIONS")) + QStringLiteral(":halt_on_error=0:exitcode=0"));
     host.setProcessEnvironment(environment);
     host.startProgram(QStringLiteral(AUX_HOST_PATH),
                       {QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario.fileName(), path});
