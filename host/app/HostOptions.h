@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Simulator.h"
+#include "SimulatorSettings.h"
 
 /*
  * aux-host's command line: aux-host [options] [file.qml],
@@ -46,7 +46,10 @@ struct HostOptions {
     // the help is only there when one existed during parse().
     QString helpText() const;
     // The platform as --app-common, --start-result and --start-delay set it up.
-    Simulator::Settings simulatorSettings() const;
+    SimulatorSettings simulatorSettings() const;
+    // The aux-host command line that replays a recording written to `path`:
+    // the options of this run that change what happens, the plugin aside.
+    QStringList replayCommand(const QString &path) const;
 
 private:
     QString m_help;

@@ -7,13 +7,19 @@
 #include <QQuickWindow>
 #include <QScreen>
 
-#include "InteractiveSteps.h"
+// The panel's QML is compiled into this static library: its resources are
+// registered by hand, outside any namespace, as Q_INIT_RESOURCE needs.
+static void initPanelResources()
+{
+    Q_INIT_RESOURCE(panel);
+}
 
-ControlPanel::ControlPanel(QQmlEngine *engine, InteractiveSteps *steps, QObject *parent)
+ControlPanel::ControlPanel(QQmlEngine *engine, QObject *steps, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
     , m_context(std::make_unique<QQmlContext>(engine->rootContext()))
 {
+    initPanelResources();
     m_context->setContextProperty(QStringLiteral("steps"), steps);
 }
 

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class InteractiveSteps;
 class QQmlContext;
 class QQmlEngine;
 class QQuickWindow;
@@ -15,7 +14,7 @@ class QQuickWindow;
 /*
  * The control panel: a window of its own beside the screen, never over it,
  * that drives the simulation through the interactive steps. It is QML
- * (host/qml/panel/ControlPanel.qml) in the screen's engine, in a context of
+ * (host/screen/qml/panel/ControlPanel.qml) in the screen's engine, in a context of
  * its own, so that the screen never sees what the panel uses.
  */
 class ControlPanel : public QObject
@@ -23,7 +22,9 @@ class ControlPanel : public QObject
     Q_OBJECT
 
 public:
-    ControlPanel(QQmlEngine *engine, InteractiveSteps *steps, QObject *parent = nullptr);
+    // `steps` is what the panel's QML calls as `steps`: the host's
+    // InteractiveSteps.
+    ControlPanel(QQmlEngine *engine, QObject *steps, QObject *parent = nullptr);
     ~ControlPanel() override;
 
     // Creates the panel and shows it to the right of `beside` (may be null).

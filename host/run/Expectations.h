@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include "ExpectationResult.h"
 #include "ScenarioStep.h"
 
 class Timeline;
@@ -20,11 +21,7 @@ class Timeline;
 class Expectations
 {
 public:
-    struct Result {
-        ScenarioStep step;
-        bool met = false;
-        QString message; // "file:line: expected …, saw …" when not met
-    };
+    using Result = ExpectationResult;
 
     explicit Expectations(Timeline *timeline);
 

@@ -292,12 +292,12 @@ void TestPanel::clickedFlowReplays()
     HostOptions options;
     options.appCommonRunning = true;
     options.qmlFile = m_dir.filePath(QStringLiteral("Screen.qml"));
-    const QStringList command = ScenarioRecorder::replayCommand(options, path);
+    const QStringList command = options.replayCommand(path);
     {
         ScenarioRecorder recorder(path, m_runner.get(), m_steps.get(), m_probe.get(), m_simulator.get(), m_observer.get(),
                                   m_timeline->timeline());
         QString error;
-        QVERIFY2(recorder.start(false, command, &error), qPrintable(error));
+        QVERIFY2(recorder.open(false, command, &error), qPrintable(error));
         // restart is set at once rather than run as a step: it is recorded all the same.
         for (const char *button : {"status1", "read", "status2", "enter", "restart", "status1", "check", "status0", "read"}) {
             QTRY_VERIFY(m_runner->isIdle());

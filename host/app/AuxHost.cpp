@@ -226,7 +226,7 @@ bool AuxHost::startRecording()
                                                     m_simulator.get(), m_observer.get(), m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
     QString error;
-    if (!m_recorder->start(m_options.force, ScenarioRecorder::replayCommand(m_options, m_options.recordFile), &error)) {
+    if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &error)) {
         complain(QStringLiteral("aux-host: ") + error);
         return false;
     }

@@ -258,11 +258,27 @@ QString HostOptions::helpText() const
                          "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
 }
 
-Simulator::Settings HostOptions::simulatorSettings() const
+SimulatorSettings HostOptions::simulatorSettings() const
 {
-    Simulator::Settings settings;
+    SimulatorSettings settings;
     settings.appCommonRunning = appCommonRunning;
     settings.startSucceeds = startSucceeds;
     settings.startDelayMs = startDelayMs;
     return settings;
+}
+
+QStringList HostOptions::replayCommand(const QString &path) const
+{
+    QStringList command{QStringLiteral("aux-host")};
+    if (name != HostOptions().name)
+        command << QStringLiteral("--name") << name;
+    for (const QString &folder : imports)
+        command << QStringLiteral("-I") << folder;
+    command << QStringLiteral("--app-common") << QLatin1String(appCommonRunning ? "running" : "stopped")
+            << QStringLiteral("--start-result") << QLatin1String(startSucceeds ? "ok" : "fail")
+            << QStringLiteral("--start-delay") << QString::number(startDelayMs)
+            << QStringLiteral("--scenario") << path;
+    if (!qmlFile.isEmpty())
+        command << qmlFile;
+    return command;
 }

@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "SimulatorSettings.h"
+
 class Timeline;
 
 /*
@@ -41,12 +43,7 @@ class Simulator : public QObject
     Q_PROPERTY(int notificationsDelivered READ notificationsDelivered NOTIFY notificationsDeliveredChanged)
 
 public:
-    // The platform as the command line sets it up; reset() goes back to it.
-    struct Settings {
-        bool appCommonRunning = false;
-        bool startSucceeds = true;
-        int startDelayMs = 300;
-    };
+    using Settings = SimulatorSettings;
 
     // Sets the platform up as `settings` say. The timeline, when given,
     // hears what the simulator has to say (a notification nobody receives,

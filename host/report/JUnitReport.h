@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-#include "Expectations.h"
+#include "ExpectationResult.h"
 
 /*
  * A scenario run's expect steps as JUnit XML (`--junit FILE`), the format CI
@@ -16,7 +16,7 @@ class JUnitReport
 {
 public:
     // `suite` names the run: the scenario file.
-    static bool write(const QString &path, const QString &suite, const QVector<Expectations::Result> &results,
+    static bool write(const QString &path, const QString &suite, const QVector<ExpectationResult> &results,
                       qint64 durationMs, QString *error);
 };
 

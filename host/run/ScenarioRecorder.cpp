@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "HostOptions.h"
 #include "InteractiveSteps.h"
 #include "PlatformObserver.h"
 #include "QmlProbe.h"
@@ -44,12 +43,12 @@ ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, 
 {
     m_poll.setInterval(pollMs);
     connect(&m_poll, &QTimer::timeout, this, &ScenarioRecorder::checkResponse);
-    connect(runner, &ScenarioRunner::stepStarting, this, &ScenarioRecorder::stepStarting);
-    connect(runner, &ScenarioRunner::stepFinished, this, &ScenarioRecorder::stepFinished);
+    connect(runner, &ScenarioRunner::stepStarting, this, &ScenarioRecorder::takeStep);
+    connect(runner, &ScenarioRunner::stepFinished, this, &ScenarioRecorder::awaitStepResponse);
     connect(steps, &InteractiveSteps::settingTaken, this, &ScenarioRecorder::settingTaken);
-    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this, &ScenarioRecorder::heardAuxConnectStateChanged);
-    connect(probe, &QmlProbe::enterAUXHeard, this, &ScenarioRecorder::heardEnterAUX);
-    connect(probe, &QmlProbe::readDone, this, &ScenarioRecorder::readDone);
+    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this, &ScenarioRecorder::keepAuxConnectStateChanged);
+    connect(probe, &QmlProbe::enterAUXHeard, this, &ScenarioRecorder::keepEnterAUX);
+    connect(probe, &QmlProbe::readDone, this, &ScenarioRecorder::keepRead);
 }
 
 bool ScenarioRecorder::checkTarget(const QString &path, bool force, QString *error)
@@ -75,23 +74,7 @@ bool ScenarioRecorder::checkTarget(const QString &path, bool force, QString *err
     return true;
 }
 
-QStringList ScenarioRecorder::replayCommand(const HostOptions &options, const QString &path)
-{
-    QStringList command{QStringLiteral("aux-host")};
-    if (options.name != HostOptions().name)
-        command << QStringLiteral("--name") << options.name;
-    for (const QString &folder : options.imports)
-        command << QStringLiteral("-I") << folder;
-    command << QStringLiteral("--app-common") << QLatin1String(options.appCommonRunning ? "running" : "stopped")
-            << QStringLiteral("--start-result") << QLatin1String(options.startSucceeds ? "ok" : "fail")
-            << QStringLiteral("--start-delay") << QString::number(options.startDelayMs)
-            << QStringLiteral("--scenario") << path;
-    if (!options.qmlFile.isEmpty())
-        command << options.qmlFile;
-    return command;
-}
-
-bool ScenarioRecorder::start(bool force, const QStringList &replayCommand, QString *error)
+bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QString *error)
 {
     // Without --force the file must be new at the moment it is created, not
     // only when it was checked.
@@ -134,7 +117,7 @@ bool ScenarioRecorder::recorded(const ScenarioStep &step)
         && step.command != ScenarioStep::Pending;
 }
 
-void ScenarioRecorder::stepStarting(const ScenarioStep &step)
+void ScenarioRecorder::takeStep(const ScenarioStep &step)
 {
     if (!m_file.isOpen() || !recorded(step))
         return;
@@ -150,7 +133,7 @@ void ScenarioRecorder::stepStarting(const ScenarioStep &step)
     }
 }
 
-void ScenarioRecorder::stepFinished(const ScenarioStep &step)
+void ScenarioRecorder::awaitStepResponse(const ScenarioStep &step)
 {
     if (!m_file.isOpen() || !recorded(step))
         return;
@@ -175,7 +158,7 @@ void ScenarioRecorder::settingTaken(const QString &text)
         return;
     }
     step.byHand = true;
-    stepStarting(step);
+    takeStep(step);
     // The setting is told before it is made: the response is looked at once
     // it is, and nothing runs meanwhile.
     m_awaiting = true;
@@ -190,17 +173,17 @@ void ScenarioRecorder::writeTimed(const QString &text)
     m_lastLineMs = now;
 }
 
-void ScenarioRecorder::heardAuxConnectStateChanged(int state)
+void ScenarioRecorder::keepAuxConnectStateChanged(int state)
 {
     m_heard << QStringLiteral("expect signal auxConnectStateChanged(%1)").arg(state);
 }
 
-void ScenarioRecorder::heardEnterAUX()
+void ScenarioRecorder::keepEnterAUX()
 {
     m_heard << QStringLiteral("expect signal enterAUX()");
 }
 
-void ScenarioRecorder::readDone(const QVariant &value)
+void ScenarioRecorder::keepRead(const QVariant &value)
 {
     m_read = value;
 }

@@ -4,7 +4,7 @@ import AuxHost 1.0
 
 // Qt Quick Tests of the sample screen, against the real plugin:
 //
-//     aux-host --test host/qml/tst_AuxScreen.qml
+//     aux-host --test host/sample/qml/tst_AuxScreen.qml
 //
 // auxCtrl is the controller the plugin published, as on the target;
 // Simulator (import AuxHost 1.0) plays app-common and process control.

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-bool JUnitReport::write(const QString &path, const QString &suite, const QVector<Expectations::Result> &results,
+bool JUnitReport::write(const QString &path, const QString &suite, const QVector<ExpectationResult> &results,
                         qint64 durationMs, QString *error)
 {
     QSaveFile file(path);
@@ -18,7 +18,7 @@ bool JUnitReport::write(const QString &path, const QString &suite, const QVector
     }
     const QString tests = QString::number(results.size());
     const QString failures = QString::number(std::count_if(results.cbegin(), results.cend(),
-                                                           [](const Expectations::Result &r) { return !r.met; }));
+                                                           [](const ExpectationResult &r) { return !r.met; }));
     const QString seconds = QString::number(double(durationMs) / 1000.0, 'f', 3);
 
     QXmlStreamWriter xml(&file);
@@ -45,7 +45,7 @@ bool JUnitReport::write(const QString &path, const QString &suite, const QVector
     xml.writeAttribute(QStringLiteral("time"), seconds);
     xml.writeAttribute(QStringLiteral("timestamp"), QDateTime::currentDateTime().toString(Qt::ISODate));
     xml.writeEmptyElement(QStringLiteral("properties"));
-    for (const Expectations::Result &r : results) {
+    for (const ExpectationResult &r : results) {
         xml.writeStartElement(QStringLiteral("testcase"));
         xml.writeAttribute(QStringLiteral("name"), r.step.location() + QStringLiteral(": ") + r.step.text());
         // CI readers group test cases by class: the scenario file they come from.

@@ -204,7 +204,7 @@ void TestScenarioChecks::checkLoadsNothing()
 {
     // The bundled scenarios pass; no plugin is loaded (this one does not
     // exist) and no QML either.
-    const QString sources = QStringLiteral(AUX_SOURCE_DIR "/host/scenarios/");
+    const QString sources = QStringLiteral(AUX_SOURCE_DIR "/host/sample/scenarios/");
     HostRun run = runHost({QStringLiteral("--check"), QStringLiteral("--plugin"), m_dir.filePath(QStringLiteral("none.so")),
                            sources + QStringLiteral("default.scenario"), sources + QStringLiteral("connected.scenario")});
     QCOMPARE(run.errors, QString());

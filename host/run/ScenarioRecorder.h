@@ -10,7 +10,6 @@
 
 #include "ScenarioStep.h"
 
-struct HostOptions;
 class InteractiveSteps;
 class PlatformObserver;
 class QmlProbe;
@@ -76,14 +75,10 @@ public:
     // runs, so that a refused file is left as it is.
     static bool checkTarget(const QString &path, bool force, QString *error);
 
-    // The aux-host command line that replays the recording: the options of
-    // this run that change what happens, the plugin aside.
-    static QStringList replayCommand(const HostOptions &options, const QString &path);
-
     // Opens the file (one that exists only with `force`) and writes the
     // header; times count from here, the scenario's start. The first steps
     // wait until what loading started has landed.
-    bool start(bool force, const QStringList &replayCommand, QString *error);
+    bool open(bool force, const QStringList &replayCommand, QString *error);
     // The recording ends: the last step's response is written if the
     // platform settled (`settled`), else a comment says it was cut short;
     // the runner is let go.
@@ -93,14 +88,14 @@ public:
 
 private:
     static bool recorded(const ScenarioStep &step);
-    void stepStarting(const ScenarioStep &step);
-    void stepFinished(const ScenarioStep &step);
+    void takeStep(const ScenarioStep &step);
+    void awaitStepResponse(const ScenarioStep &step);
     void settingTaken(const QString &text);
     // Writes `text` at the time it is now, after the previous line written.
     void writeTimed(const QString &text);
-    void heardAuxConnectStateChanged(int state);
-    void heardEnterAUX();
-    void readDone(const QVariant &value);
+    void keepAuxConnectStateChanged(int state);
+    void keepEnterAUX();
+    void keepRead(const QVariant &value);
 
     // Holds the runner until the platform has settled, then writes the response.
     void awaitResponse();

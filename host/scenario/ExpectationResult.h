@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+#ifndef EXPECTATIONRESULT_H
+#define EXPECTATIONRESULT_H
+
+#include <QString>
+
+#include "ScenarioStep.h"
+
+// How one expect step was judged: what the run's expectations keep and its
+// reports (JUnit) write.
+struct ExpectationResult {
+    ScenarioStep step;
+    bool met = false;
+    QString message; // "file:line: expected …, saw …" when not met
+};
+
+#endif // EXPECTATIONRESULT_H
