@@ -13,6 +13,12 @@ bool JsonTimelineWriter::open(const QString &path, QString *error)
     return true;
 }
 
+//   {"ms":1001,"source":"platform log","thread":3,"text":"2003/2 \"CAUXLib::notifyAUXCallBack() \\n\"",
+//    "module":2003,"level":2,"message":"CAUXLib::notifyAUXCallBack() \n"}
+//
+// "thread" only for events off the QML thread; "module", "level" for
+// platform log records; "category", "file", "line", "function" for Qt
+// messages, as far as Qt knows them; "message" the unquoted text of either.
 void JsonTimelineWriter::write(const TimelineEvent &event)
 {
     QJsonObject object{

@@ -7,14 +7,7 @@
 
 /*
  * The timeline as JSON Lines (`--timeline FILE`), one object per event,
- * written and flushed as it happens so that a reader may follow the file:
- *
- *   {"ms":1001,"source":"platform log","thread":3,"text":"2003/2 \"CAUXLib::notifyAUXCallBack() \\n\"",
- *    "module":2003,"level":2,"message":"CAUXLib::notifyAUXCallBack() \n"}
- *
- * "thread" only for events off the QML thread; "module", "level" for
- * platform log records; "category", "file", "line", "function" for Qt
- * messages, as far as Qt knows them; "message" the unquoted text of either.
+ * written and flushed as it happens so that a reader may follow the file.
  */
 class JsonTimelineWriter : public TimelineSink
 {

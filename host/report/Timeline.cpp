@@ -65,6 +65,14 @@ void Timeline::addSink(TimelineSink *sink)
     m_sinks.push_back(sink);
 }
 
+//     612 ms  app-common       notify status 1              [thread 3]
+//     612 ms  platform log     2003/2 "CAUXLib::notifyAUXCallBack() \n"   [thread 3]
+//     613 ms  qml              auxConnectStateChanged(1)
+//
+// Lines from a thread other than the one that created the timeline name
+// their thread. An event of several lines continues on lines indented to
+// the event's column. Quiet keeps only what QML sees. Without an output
+// file (null) the text goes nowhere, and only the sinks see the events.
 void Timeline::add(Source source, const QString &event, const TimelineDetails &details)
 {
     const bool print = m_out && !(m_quiet && !seenByQml(source));

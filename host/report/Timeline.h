@@ -16,17 +16,8 @@
 /*
  * The one readable account of a run, written as it happens: milliseconds
  * since the start, where the event comes from, and the event itself.
- *
- *     612 ms  app-common       notify status 1              [thread 3]
- *     612 ms  platform log     2003/2 "CAUXLib::notifyAUXCallBack() \n"   [thread 3]
- *     613 ms  qml              auxConnectStateChanged(1)
- *
- * Events arrive from the QML thread and from the stand-ins' own threads;
- * each line is written whole, in the order the events were added. Lines from
- * a thread other than the one that created the timeline name their thread.
- * An event of several lines continues on lines indented to the event's
- * column. Quiet keeps only what QML sees. Without an output file (null)
- * the text goes nowhere, and only the sinks see the events.
+ * Events come from the QML thread and from the stand-ins' own threads: each
+ * line is written whole, in the order the events were added.
  */
 class Timeline
 {

@@ -74,6 +74,8 @@ bool ScenarioRecorder::checkTarget(const QString &path, bool force, QString *err
     return true;
 }
 
+// The file opens with a comment naming the options of the run, for the
+// replay to start the same way.
 bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QString *error)
 {
     // Without --force the file must be new at the moment it is created, not
@@ -140,6 +142,9 @@ void ScenarioRecorder::awaitStepResponse(const ScenarioStep &step)
     awaitResponse();
 }
 
+// What the panel sets at once rather than as a step (how a start of
+// app-common ends and when, a restart of app-common) is written as the step
+// that does the same, at the time it was set.
 void ScenarioRecorder::settingTaken(const QString &text)
 {
     if (!m_file.isOpen())
@@ -188,6 +193,15 @@ void ScenarioRecorder::keepRead(const QVariant &value)
     m_read = value;
 }
 
+// When a step's response is complete: the runner is held until the platform
+// has nothing in flight (no start of app-common under way, every
+// notification delivered and handed over to the QML thread: a settle), and
+// the step's expectations are written then. Writing them only when the next
+// step comes would tie them to the typing speed: a start of app-common that
+// takes 300 ms would land before or after the next step depending on how
+// fast it was typed, and the replay would race. The run waits in the same
+// way before the first step, so that what the screen started while loading
+// has landed, as the replay's first `settle` makes it.
 void ScenarioRecorder::awaitResponse()
 {
     if (!m_file.isOpen())
@@ -224,6 +238,14 @@ void ScenarioRecorder::checkResponse()
     m_runner->release();
 }
 
+// A step's signals are judged in one window (an expectation looks at what
+// QML heard since the previous one), so each step gets one signal
+// expectation: the signal it caused, or `expect no signal` of the one it
+// could have caused. A read is written as `expect read N`, the same read
+// checked, so that the replay reads exactly as often as the recorded run.
+// `expect registrations N` follows every `check` and restart, and any step
+// after which the count changed, so a screen that registers twice (and
+// hears every notification twice) fails its replay.
 void ScenarioRecorder::writeResponse()
 {
     QStringList heard = m_heard;
@@ -267,6 +289,8 @@ void ScenarioRecorder::writeResponse()
         write(line);
 }
 
+// Every line is flushed as it is written: a crash or Ctrl-C keeps the steps
+// done so far.
 void ScenarioRecorder::write(const QString &line)
 {
     if (!m_file.isOpen())

@@ -19,48 +19,12 @@ class Timeline;
 
 /*
  * --record FILE: writes the steps taken by hand (at the console or the
- * panel) as a scenario that checks itself. The file opens with a comment
- * naming the options of the run, for the replay to start the same way;
- * then each step at its time after the previous one (`+MS`), a `settle`,
- * and what QML heard in response as `expect` lines:
+ * panel) as a scenario that checks itself: each step at its time after the
+ * previous one, a `settle`, and what QML heard in response as `expect` lines.
  *
- *     +1520 aux 1
- *     +0 settle
- *     +0 expect signal auxConnectStateChanged(1)
- *
- * A `read` is written as `expect read N`: the same read by QML, checked,
- * so that the replay reads exactly as often as the recorded run did. What
- * the panel sets at once rather than as a step (how a start of app-common
- * ends and when, a restart of app-common) is written as the step that does
- * the same, at the time it was set.
- *
- * When a step's response is complete: after each step taken by hand, the
- * runner is held until the platform has nothing in flight (no start of
- * app-common under way, every notification delivered and handed over to
- * the QML thread: a settle), and the step's expectations are written then.
- * The recorded run thus does exactly what its replay does, step by step:
- * the step, a settle, the checks, and what QML heard is what the replay
- * hears, however fast or slowly the steps were taken. Writing a step's
- * expectations only when the next step comes would tie them to the typing
- * speed: a start of app-common that takes 300 ms would land before or after
- * the next step depending on how fast it was typed, and the replay would
- * race. The price is that a step taken by hand never overlaps the previous
- * step's work: steps taken meanwhile wait their turn. The wait runs on the
- * event loop, so the window, the console and Ctrl-C stay live during a long
- * start. The run waits in the same way before the first step, so that what
- * the screen started while loading has landed, as the replay's first
- * `settle` makes it.
- *
- * A step's signals are judged in one window (an expectation looks at what
- * QML heard since the previous one), so each step gets one signal
- * expectation: the signal it caused, or `expect no signal` of the one it
- * could have caused. `expect registrations N` follows every `check` and
- * restart, and any step after which app-common's count of registrations
- * changed, so a screen that registers twice (and hears every notification
- * twice) fails its replay.
- *
- * Every line is flushed as it is written: a crash or Ctrl-C keeps the
- * steps done so far.
+ * Not obvious: after each step the runner is held until the platform has
+ * settled, so the recorded run does what its replay does, whatever the
+ * typing speed; steps taken meanwhile wait their turn.
  */
 class ScenarioRecorder : public QObject
 {

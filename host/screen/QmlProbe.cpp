@@ -22,6 +22,10 @@ QmlProbe::~QmlProbe()
     m_listener.reset();
 }
 
+// The probe listens through a QML Connections object of its own, so it hears
+// each signal with QML's arguments, and ahead of the QML client: QML handlers
+// run in the order they were connected, and the probe's is made before the
+// client is loaded.
 bool QmlProbe::attach(QString *error)
 {
     m_controller = m_context->contextProperty(m_name).value<QObject *>();

@@ -12,16 +12,10 @@ class QQmlContext;
 class Timeline;
 
 /*
- * QML's side of the timeline. It listens to the controller that the plugin
- * published through a QML Connections object of its own, so it hears each
- * signal as QML does, with QML's arguments, and ahead of the QML client
- * (QML handlers run in the order they were connected, and the probe's is
- * made before the client is loaded). It also makes the reads and calls
- * that scenario steps ask of QML, as QML expressions in the same context,
- * so they take the same path as a binding or a click would.
- *
- * It knows the controller only by its published name and its meta-object:
- * the host does not include the plugin's headers.
+ * QML's side of the timeline: hears the published controller's signals as
+ * QML does, and makes the reads and calls that steps ask of QML as QML
+ * expressions in the same context, the path a binding or a click takes.
+ * It knows the controller only by its published name and its meta-object.
  */
 class QmlProbe : public QObject
 {

@@ -56,6 +56,10 @@ bool QmlScreen::load(const QUrl &url)
     return true;
 }
 
+// Without a window the objects live on their own, bindings and all; with
+// one, the root item is shown in a Qt Quick window that it fills (or the root
+// is that window), titled with the file's name, and can be grabbed into a
+// picture.
 void QmlScreen::show(QObject *root)
 {
     QQuickWindow *previous = m_window;

@@ -15,13 +15,9 @@ class QQuickWindow;
 
 /*
  * The QML client under test: a file loaded into the engine's root context,
- * where the plugin has published its controller. Without a window its
- * objects live on their own, bindings and all; with one, the root item is
- * shown in a Qt Quick window that it fills (or the root is that window),
- * titled with the file's name, and can be grabbed into a picture.
- *
- * Loading again replaces the screen with a new root object; a version that
- * does not load leaves the last good one in place.
+ * where the plugin has published its controller, shown in a window or not.
+ * Loading again replaces the screen; a version that does not load leaves
+ * the last good one in place.
  */
 class QmlScreen : public QObject
 {

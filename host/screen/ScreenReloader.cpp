@@ -48,6 +48,8 @@ ScreenReloader::ScreenReloader(QmlScreen *screen, QQmlEngine *engine, Timeline *
     watch();
 }
 
+// Editors that save by writing a new file and renaming it over the old one
+// leave the watcher watching nothing: every change re-adds the paths.
 void ScreenReloader::watch()
 {
     QStringList files{m_file};
@@ -79,6 +81,8 @@ void ScreenReloader::watch()
     }
 }
 
+// Saves come in bursts (truncate, write, rename); one reload follows the
+// last change of a burst.
 void ScreenReloader::changed()
 {
     if (!m_settle.isActive() && !m_frameLimit.isActive())

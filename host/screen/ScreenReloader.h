@@ -13,17 +13,10 @@ class QmlScreen;
 class Timeline;
 
 /*
- * Reloads the screen when its QML changes on disk: the file itself, the
- * .qml and .js files beside it, and the import folders. The component cache
- * is cleared and a new root object made in the same context, so that the
+ * Reloads the screen when its QML changes on disk (the file, the .qml and
+ * .js files beside it, the import folders) in the same context, so that the
  * published controller and the simulation stay as they are. A version that
- * does not load has its errors put on the timeline, and the last good
- * screen stays until the file loads again.
- *
- * Editors that save by writing a new file and renaming it over the old one
- * leave the watcher watching nothing: every change re-adds the paths.
- * Saves come in bursts (truncate, write, rename); one reload follows the
- * last change of a burst.
+ * does not load leaves the last good screen in place.
  */
 class ScreenReloader : public QObject
 {

@@ -114,6 +114,8 @@ struct PlatformObserverHooks {
     }
 };
 
+// While the observer lives, the stand-in's log writes nothing to stderr:
+// the timeline shows each record instead.
 PlatformObserver::PlatformObserver(Timeline *timeline, bool forwardQtMessages)
     : m_timeline(timeline)
     , m_forwardQtMessages(forwardQtMessages)

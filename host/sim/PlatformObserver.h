@@ -8,13 +8,10 @@
 class Timeline;
 
 /*
- * Puts on the timeline what the platform stand-ins see of the plugin (the
- * platform log records, the calls process control and app-common receive)
- * and the Qt messages of the process. For its lifetime it owns the
- * stand-ins' hooks and the Qt message handler, and the stand-in's log
- * writes nothing to stderr: the timeline shows each record instead.
- *
- * The hooks run on the threads the events happen on.
+ * Puts on the timeline what the platform stand-ins see of the plugin (log
+ * records, the calls process control and app-common receive) and the
+ * process's Qt messages. For its lifetime it owns the stand-ins' hooks and
+ * the Qt message handler; the hooks run on the threads the events happen on.
  */
 class PlatformObserver
 {
