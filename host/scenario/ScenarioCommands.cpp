@@ -105,23 +105,24 @@ QString ScenarioCommands::help()
 QString ScenarioCommands::synopsis()
 {
     QString synopsis;
-    const auto listLines = [&synopsis](const QString &start, const QStringList &forms, const QString &end) {
-        QString line = start;
+    // `forms` after `start`, as many to a line as fit, `end` after the last.
+    const auto addLines = [&synopsis](const QString &start, const QStringList &forms, const QString &end) {
+        QString line;
         for (const QString &form : forms) {
-            if (line.size() > start.size() && line.size() + formSeparator.size() + form.size() + end.size() > synopsisWidth) {
-                synopsis += line + QLatin1Char('\n');
-                line = start;
+            if (!line.isEmpty() && start.size() + line.size() + formSeparator.size() + form.size() + end.size() > synopsisWidth) {
+                synopsis += start + line + QLatin1Char('\n');
+                line.clear();
             }
-            line += (line.size() > start.size() ? formSeparator : QString()) + form;
+            line += (line.isEmpty() ? QString() : formSeparator) + form;
         }
-        if (line.size() > start.size())
-            synopsis += line + end + QLatin1Char('\n');
+        if (!line.isEmpty())
+            synopsis += start + line + end + QLatin1Char('\n');
     };
     QStringList steps;
     QStringList consoleOnly;
     for (const ScenarioCommand &command : all())
         (command.where == Where::ConsoleOnly ? consoleOnly : steps) << command.forms();
-    listLines(QStringLiteral("  <ms> "), steps, QString());
-    listLines(QStringLiteral("  "), consoleOnly, QStringLiteral(" (the console only)"));
+    addLines(QStringLiteral("  <ms> "), steps, QString());
+    addLines(QStringLiteral("  "), consoleOnly, QStringLiteral(" (the console only)"));
     return synopsis;
 }
