@@ -23,6 +23,7 @@
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
+#include "ScenarioCommands.h"
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
@@ -275,12 +276,8 @@ void AuxHost::startConsole()
     m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
     // Line editing on a terminal; piped input is read as it comes.
     if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-        const QStringList commands = {QStringLiteral("aux"), QStringLiteral("read"), QStringLiteral("enter"),
-                                      QStringLiteral("check"), QStringLiteral("app-common"), QStringLiteral("attach-null"),
-                                      QStringLiteral("start-result"), QStringLiteral("start-delay"), QStringLiteral("settle"),
-                                      QStringLiteral("expect"), QStringLiteral("quit"), QStringLiteral("pending"), QStringLiteral("help")};
         complain(QStringLiteral("aux-host: type the steps; help lists them, Tab completes them, Ctrl-D ends"));
-        m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), commands, LineEditor::defaultHistoryFile());
+        m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), ScenarioCommands::names(), LineEditor::defaultHistoryFile());
         LineEditor *editor = m_editor.get();
         m_timeline->setWriter([editor](const QByteArray &text) { editor->print(text); });
         connect(editor, &LineEditor::lineRead, this, &AuxHost::onConsoleLine);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "Printable.h"
+#include "ScenarioCommands.h"
 #include "ScenarioTime.h"
 
 #ifndef AUX_HOST_DEFAULT_PLUGIN
@@ -246,11 +247,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
 QString HostOptions::helpText() const
 {
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
-        + QStringLiteral("  <ms> aux N | read | enter | check | app-common up|down|restart | attach-null on|off | settle | quit\n")
-        + QStringLiteral("  <ms> start-result ok|fail | start-delay MS\n")
-        + QStringLiteral("  <ms> expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n")
-        + QStringLiteral("  <ms> expect no signal auxConnectStateChanged | expect no signal enterAUX\n")
-        + QStringLiteral("  <ms> expect read N | expect registrations N\n")
+        + ScenarioCommands::synopsis()
         + QStringLiteral("  (+<ms>: that long after the previous step; times go up to 24 hours)\n")
         + QStringLiteral("\nQt's -qmljsdebugger=... is taken as qmlscene takes it: QML debugging is enabled\n"
                          "only when it is given.\n")

@@ -10,7 +10,6 @@ InteractiveSteps::InteractiveSteps(ScenarioRunner *runner, Simulator *simulator,
     , m_simulator(simulator)
     , m_timeline(timeline)
     , m_panelParser(QStringLiteral("<panel>"), ScenarioParser::Time::Optional)
-    , m_consoleParser(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional)
 {
 }
 
@@ -28,18 +27,8 @@ void InteractiveSteps::take(const ScenarioStep &step)
 
 bool InteractiveSteps::take(const QString &line)
 {
-    return takeParsed(&m_panelParser, line);
-}
-
-bool InteractiveSteps::takeConsoleLine(const QString &line)
-{
-    return takeParsed(&m_consoleParser, line);
-}
-
-bool InteractiveSteps::takeParsed(ScenarioParser *parser, const QString &line)
-{
     ScenarioStep step;
-    switch (parser->parseLine(line, &step)) {
+    switch (m_panelParser.parseLine(line, &step)) {
     case ScenarioParser::Result::Step:
         take(step);
         return true;
@@ -48,7 +37,7 @@ bool InteractiveSteps::takeParsed(ScenarioParser *parser, const QString &line)
     case ScenarioParser::Result::Error:
         break;
     }
-    m_error = parser->errorString();
+    m_error = m_panelParser.errorString();
     Q_EMIT errorStringChanged();
     return false;
 }

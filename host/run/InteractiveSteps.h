@@ -37,8 +37,6 @@ public:
     // A step as a scenario line without its time ("aux 2", "read"), from
     // the panel; false, with errorString(), when it does not parse.
     Q_INVOKABLE bool take(const QString &line);
-    // A line typed in the console, where `help` is a step too.
-    bool takeConsoleLine(const QString &line);
 
     Q_INVOKABLE void restartAppCommon();
     Q_INVOKABLE void setStartSucceeds(bool succeeds);
@@ -54,14 +52,12 @@ Q_SIGNALS:
     void errorStringChanged();
 
 private:
-    bool takeParsed(ScenarioParser *parser, const QString &line);
     void setting(const QString &text);
 
     ScenarioRunner *m_runner;
     Simulator *m_simulator;
     Timeline *m_timeline;
     ScenarioParser m_panelParser;
-    ScenarioParser m_consoleParser;
     QString m_error;
 };
 

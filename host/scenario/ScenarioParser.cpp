@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Printable.h"
+#include "ScenarioCommands.h"
 #include "ScenarioText.h"
 #include "ScenarioTime.h"
 
@@ -52,38 +53,6 @@ bool looksLikeTime(const QString &token)
 {
     return !token.isEmpty() && (token.at(0).isDigit() || token.at(0) == QLatin1Char('-') || token.at(0) == QLatin1Char('+'));
 }
-
-struct Switch {
-    const char *name;
-    const char *on;
-    const char *off;
-    ScenarioStep::Command command;
-};
-
-const Switch switches[] = {
-    {"app-common", "up", "down", ScenarioStep::AppCommon},
-    {"attach-null", "on", "off", ScenarioStep::AttachNull},
-    {"start-result", "ok", "fail", ScenarioStep::StartResult},
-};
-
-struct Plain {
-    const char *name;
-    ScenarioStep::Command command;
-};
-
-const Plain plainCommands[] = {
-    {"read", ScenarioStep::Read},
-    {"enter", ScenarioStep::Enter},
-    {"check", ScenarioStep::Check},
-    {"settle", ScenarioStep::Settle},
-    {"quit", ScenarioStep::Quit},
-};
-
-// Commands of the console alone.
-const Plain consoleCommands[] = {
-    {"help", ScenarioStep::Help},
-    {"pending", ScenarioStep::Pending},
-};
 
 const QString signalForms = QStringLiteral("auxConnectStateChanged(N) or enterAUX()");
 const QString signalNames = QStringLiteral("auxConnectStateChanged or enterAUX");
@@ -174,6 +143,24 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
     return false;
 }
 
+// A name may stand for more than one command: app-common takes restart
+// besides up and down. The command of a fixed word is the one when `next`
+// is that word; otherwise the first that reads its arguments is, and its
+// messages say what the name needs.
+const ScenarioCommand *pick(const QVector<const ScenarioCommand *> &commands, const QString &next)
+{
+    const ScenarioCommand *reading = nullptr;
+    for (const ScenarioCommand *command : commands) {
+        if (command->argument != ScenarioCommand::Argument::Word) {
+            if (!reading)
+                reading = command;
+        } else if (next == QLatin1String(command->syntax)) {
+            return command;
+        }
+    }
+    return reading ? reading : commands.first();
+}
+
 } // namespace
 
 ScenarioParser::ScenarioParser(const QString &source, Time time)
@@ -237,65 +224,57 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
     }
 
     const QString name = tokens.takeFirst();
-    bool known = false;
-    if (name == QLatin1String("aux")) {
-        known = true;
-        s.command = ScenarioStep::Aux;
+    const QVector<const ScenarioCommand *> commands = ScenarioCommands::named(name, m_time == Time::Optional);
+    if (commands.isEmpty())
+        return fail(QStringLiteral("unknown command '%1'").arg(Printable::token(name)));
+    const ScenarioCommand *command = pick(commands, tokens.value(0));
+    s.command = command->command;
+    switch (command->argument) {
+    case ScenarioCommand::Argument::None:
+        break;
+    case ScenarioCommand::Argument::Status: {
         if (tokens.isEmpty())
-            return fail(QStringLiteral("aux needs a status (%1)").arg(statusForm));
+            return fail(QStringLiteral("%1 needs a status (%2)").arg(name, statusForm));
         const QString token = tokens.takeFirst();
         if (!parseStatus(token, &s.value))
             return fail(QStringLiteral("bad status '%1' (%2)").arg(Printable::token(token), statusForm));
+        break;
     }
-    if (name == QLatin1String("start-delay")) {
-        known = true;
-        s.command = ScenarioStep::StartDelay;
+    case ScenarioCommand::Argument::Milliseconds: {
         if (tokens.isEmpty())
-            return fail(QStringLiteral("start-delay needs milliseconds"));
+            return fail(QStringLiteral("%1 needs milliseconds").arg(name));
         const QString token = tokens.takeFirst();
         qint64 ms = 0;
         if (parseTime(token, &ms) != ScenarioTime::Parse::Ok)
-            return fail(QStringLiteral("bad start delay '%1' (milliseconds, up to 24 hours)").arg(Printable::token(token)));
+            return fail(QStringLiteral("bad %1 '%2' (milliseconds, up to 24 hours)")
+                            .arg(QString(name).replace(QLatin1Char('-'), QLatin1Char(' ')), Printable::token(token)));
         s.value = quint32(ms);
+        break;
     }
-    if (name == QLatin1String("expect")) {
-        known = true;
+    case ScenarioCommand::Argument::Switch: {
+        const QStringList words = QString::fromLatin1(command->syntax).split(QLatin1Char('|'));
+        const QString &on = words.at(0);
+        const QString &off = words.at(1);
+        if (tokens.isEmpty())
+            return fail(QStringLiteral("%1 needs %2 or %3").arg(name, on, off));
+        const QString token = tokens.takeFirst();
+        if (token != on && token != off)
+            return fail(QStringLiteral("bad argument '%1' to %2 (%3 or %4)").arg(Printable::token(token), name, on, off));
+        s.value = token == on ? 1 : 0;
+        break;
+    }
+    case ScenarioCommand::Argument::Word:
+        if (tokens.value(0) != QLatin1String(command->syntax))
+            return fail(QStringLiteral("%1 needs %2").arg(name, QLatin1String(command->syntax)));
+        tokens.removeFirst();
+        break;
+    case ScenarioCommand::Argument::Expectation: {
         QString error;
         if (!parseExpectation(&tokens, &s, &error))
             return fail(error);
+        break;
     }
-    // app-common takes restart besides up and down.
-    if (name == QLatin1String("app-common") && tokens.value(0) == QLatin1String("restart")) {
-        known = true;
-        tokens.removeFirst();
-        s.command = ScenarioStep::RestartAppCommon;
     }
-    for (const Switch &sw : switches) {
-        if (name != QLatin1String(sw.name) || s.command == ScenarioStep::RestartAppCommon)
-            continue;
-        known = true;
-        s.command = sw.command;
-        if (tokens.isEmpty())
-            return fail(QStringLiteral("%1 needs %2 or %3").arg(name, QLatin1String(sw.on), QLatin1String(sw.off)));
-        const QString token = tokens.takeFirst();
-        if (token != QLatin1String(sw.on) && token != QLatin1String(sw.off))
-            return fail(QStringLiteral("bad argument '%1' to %2 (%3 or %4)").arg(Printable::token(token), name, QLatin1String(sw.on), QLatin1String(sw.off)));
-        s.value = token == QLatin1String(sw.on) ? 1 : 0;
-    }
-    for (const Plain &p : plainCommands) {
-        if (name == QLatin1String(p.name)) {
-            known = true;
-            s.command = p.command;
-        }
-    }
-    for (const Plain &p : consoleCommands) {
-        if (name == QLatin1String(p.name) && m_time == Time::Optional) {
-            known = true;
-            s.command = p.command;
-        }
-    }
-    if (!known)
-        return fail(QStringLiteral("unknown command '%1'").arg(Printable::token(name)));
     if (!tokens.isEmpty())
         return fail(QStringLiteral("unexpected '%1' after '%2'").arg(Printable::token(tokens.first()), s.text()));
 
@@ -408,26 +387,5 @@ bool ScenarioParser::parseBytes(const QString &source, const QByteArray &bytes, 
 
 QString ScenarioParser::commandHelp()
 {
-    return QStringLiteral(
-        "[ms] aux N               app-common notifies AUX status N (32 bits, decimal or 0x-hex)\n"
-        "[ms] read                QML reads auxConnectState\n"
-        "[ms] enter               QML calls reqEnterAUX()\n"
-        "[ms] check               QML calls checkCommonApp()\n"
-        "[ms] app-common up|down  process control reports app-common running or stopped\n"
-        "[ms] attach-null on|off  app_common_attach stores a null handle, or a real one again\n"
-        "[ms] app-common restart  app-common goes away and comes back, its registrations dropped\n"
-        "[ms] start-result ok|fail  how a start of app-common ends from now on\n"
-        "[ms] start-delay MS      how long a start of app-common takes from now on\n"
-        "[ms] settle              wait until every notification and start asked for has landed\n"
-        "[ms] expect signal auxConnectStateChanged(N) | expect signal enterAUX()\n"
-        "                         QML heard that signal since the previous expect step\n"
-        "[ms] expect no signal auxConnectStateChanged | enterAUX\n"
-        "                         QML heard none since the previous expect step\n"
-        "[ms] expect read N       a read of auxConnectState by QML gives N now\n"
-        "[ms] expect registrations N  app-common holds N AUX status registrations now\n"
-        "[ms] quit                end the run\n"
-        "pending                  the steps and starts still to come\n"
-        "help                     this list\n"
-        "Without [ms] a step runs at once; with it, at that time since the start;\n"
-        "with +ms, that long from now. Times go up to 24 hours.\n");
+    return ScenarioCommands::help();
 }

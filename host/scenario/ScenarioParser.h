@@ -12,18 +12,8 @@
  * Reads scenario steps, one a line: `<ms> <command> [argument]`, `#` starting
  * a comment. Times count from the start of the scenario (once the plugin and the QML
  * are loaded) and never go backwards; `+<ms>` is that long after the previous
- * step. No time is later than 24 hours.
- *
- *   aux N                 app-common notifies status N (32 bits, decimal or 0x-hex)
- *   read | enter | check  QML reads auxConnectState / calls reqEnterAUX() / checkCommonApp()
- *   app-common up|down    what process control reports for app-common
- *   attach-null on|off    whether app_common_attach stores a null handle
- *   app-common restart    app-common goes away and comes back
- *   settle                wait until notifications and starts have landed
- *   expect signal auxConnectStateChanged(N) | expect signal enterAUX()
- *   expect no signal auxConnectStateChanged | expect no signal enterAUX
- *   expect read N | expect registrations N
- *   quit
+ * step. No time is later than 24 hours. The commands, their arguments and
+ * what they do are ScenarioCommands' table.
  *
  * The console takes the same lines with the time left out, meaning "now",
  * a time already past meaning now too, and `help` and `pending`.
@@ -58,7 +48,7 @@ public:
     static bool parseBytes(const QString &source, const QByteArray &bytes, QVector<ScenarioStep> *steps, QString *error,
                            QStringList *warnings = nullptr);
 
-    // The console's help text: one line per command.
+    // The console's help text: one line per command (ScenarioCommands::help()).
     static QString commandHelp();
 
 private:

@@ -1,0 +1,212 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+// The table of scenario commands against what reads it and what is written
+// from it or about it: the parser, the console's help, Tab completion,
+// aux-host --help and the steps table of docs/scenarios.md.
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <algorithm>
+
+#include "HostRun.h"
+#include "ScenarioCommands.h"
+#include "ScenarioParser.h"
+
+Q_DECLARE_METATYPE(ScenarioStep::Command)
+
+namespace {
+
+const QString formSeparator = QStringLiteral(" | ");
+
+QStringList formsOf(ScenarioCommand::Where where)
+{
+    QStringList forms;
+    for (const ScenarioCommand &command : ScenarioCommands::all()) {
+        if (command.where == where)
+            forms << command.forms();
+    }
+    return forms;
+}
+
+QStringList allForms()
+{
+    return formsOf(ScenarioCommand::Where::Anywhere) + formsOf(ScenarioCommand::Where::ConsoleOnly);
+}
+
+// Empty when `got` holds the forms of `expected`, each once; otherwise
+// what it misses and what it has besides.
+QString difference(QStringList expected, QStringList got)
+{
+    expected.sort();
+    got.sort();
+    QStringList missing;
+    for (const QString &form : qAsConst(expected)) {
+        if (!got.removeOne(form))
+            missing << form;
+    }
+    if (missing.isEmpty() && got.isEmpty())
+        return QString();
+    return QStringLiteral("missing: [%1]; besides: [%2]").arg(missing.join(QStringLiteral(", ")), got.join(QStringLiteral(", ")));
+}
+
+// The lines a form stands for, with example arguments: each word of "up|down",
+// N as 7, MS as 250.
+QStringList examples(const QString &form)
+{
+    QStringList lines{QString()};
+    for (const QString &token : form.split(QLatin1Char(' '))) {
+        QStringList words = token.split(QLatin1Char('|'));
+        for (QString &word : words) {
+            if (word == QLatin1String("N"))
+                word = QStringLiteral("7");
+            else if (word == QLatin1String("MS"))
+                word = QStringLiteral("250");
+            word.replace(QLatin1String("(N)"), QLatin1String("(7)"));
+        }
+        QStringList longer;
+        for (const QString &line : qAsConst(lines)) {
+            for (const QString &word : qAsConst(words))
+                longer << (line.isEmpty() ? word : line + QLatin1Char(' ') + word);
+        }
+        lines = longer;
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestScenarioCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formsParse_data();
+    void formsParse();
+    void docsTableListsEveryForm();
+    void consoleHelpNamesEveryCommand();
+    void completionIsTheNames();
+    void hostHelpNamesEveryForm();
+};
+
+void TestScenarioCommands::formsParse_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ScenarioStep::Command>("command");
+    QTest::addColumn<bool>("consoleOnly");
+
+    for (const ScenarioCommand &command : ScenarioCommands::all()) {
+        for (const QString &form : command.forms()) {
+            for (const QString &line : examples(form))
+                QTest::newRow(qPrintable(line)) << line << command.command << (command.where == ScenarioCommand::Where::ConsoleOnly);
+        }
+    }
+}
+
+// What the table says a command looks like is what the parser takes, and
+// what a step reads back as.
+void TestScenarioCommands::formsParse()
+{
+    QFETCH(QString, line);
+    QFETCH(ScenarioStep::Command, command);
+    QFETCH(bool, consoleOnly);
+
+    ScenarioParser console(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
+    ScenarioStep step;
+    QCOMPARE(console.parseLine(line, &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.command, command);
+    QCOMPARE(step.text(), line);
+
+    ScenarioParser file(QStringLiteral("f.scenario"));
+    if (consoleOnly) {
+        QCOMPARE(file.parseLine(QStringLiteral("10 ") + line, &step), ScenarioParser::Result::Error);
+        QCOMPARE(file.errorString(), QStringLiteral("f.scenario:1: unknown command '%1'").arg(line.section(QLatin1Char(' '), 0, 0)));
+    } else {
+        QCOMPARE(file.parseLine(QStringLiteral("10 ") + line, &step), ScenarioParser::Result::Step);
+        QCOMPARE(step.command, command);
+        QCOMPARE(step.atMs, qint64(10));
+    }
+}
+
+void TestScenarioCommands::docsTableListsEveryForm()
+{
+    QFile doc(QStringLiteral(AUX_SCENARIOS_DOC));
+    QVERIFY2(doc.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(doc.errorString()));
+    const QStringList lines = QString::fromUtf8(doc.readAll()).split(QLatin1Char('\n'));
+    const int begin = lines.indexOf(QRegularExpression(QStringLiteral("<!-- steps table: .* -->")));
+    const int end = lines.indexOf(QStringLiteral("<!-- end of steps table -->"));
+    QVERIFY2(begin >= 0 && end > begin, "no steps table between its two marker lines");
+
+    // | `form` | what happens |, a pipe in the form written \|.
+    static const QRegularExpression row(QStringLiteral("^\\| `([^`]+)` \\| (.+) \\|$"));
+    QStringList forms;
+    for (const QString &line : lines.mid(begin + 1, end - begin - 1)) {
+        if (line == QLatin1String("| step | what happens |") || line == QLatin1String("|---|---|"))
+            continue;
+        const QRegularExpressionMatch m = row.match(line);
+        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("not a row of one step: ") + line));
+        const QString form = m.captured(1).replace(QLatin1String("\\|"), QLatin1String("|"));
+        forms << form;
+        // The console's own commands say so.
+        if (formsOf(ScenarioCommand::Where::ConsoleOnly).contains(form))
+            QVERIFY2(m.captured(2).contains(QLatin1String("console only")), qPrintable(line));
+    }
+    const QString wrong = difference(allForms(), forms);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestScenarioCommands::consoleHelpNamesEveryCommand()
+{
+    const QStringList help = ScenarioParser::commandHelp().split(QLatin1Char('\n'));
+    for (const ScenarioCommand &command : ScenarioCommands::all()) {
+        const QString usage = QLatin1String(command.where == ScenarioCommand::Where::ConsoleOnly ? "" : "[ms] ")
+            + command.forms().join(formSeparator);
+        const auto line = std::find_if(help.cbegin(), help.cend(), [&usage](const QString &l) {
+            return l.startsWith(usage + QLatin1Char(' ')) || l == usage;
+        });
+        QVERIFY2(line != help.cend(), qPrintable(usage));
+    }
+}
+
+// Tab offers each command's name, once.
+void TestScenarioCommands::completionIsTheNames()
+{
+    QStringList firstWords;
+    for (const QString &form : allForms())
+        firstWords << form.section(QLatin1Char(' '), 0, 0);
+    firstWords.removeDuplicates();
+    QCOMPARE(ScenarioCommands::names(), firstWords);
+}
+
+// --help lists each form once, the console's own apart.
+void TestScenarioCommands::hostHelpNamesEveryForm()
+{
+    const HostRun run = runHost({QStringLiteral("--help")});
+    QCOMPARE(run.status, 0);
+    const int begin = run.lines.indexOf(QStringLiteral("Scenario and console steps, one a line, # starts a comment:"));
+    const int end = run.lines.indexOf(QRegularExpression(QStringLiteral("  \\(\\+<ms>: .*")), begin);
+    QVERIFY2(begin >= 0 && end > begin, qPrintable(run.lines.join(QLatin1Char('\n'))));
+
+    const QString timed = QStringLiteral("  <ms> ");
+    const QString consoleOnly = QStringLiteral(" (the console only)");
+    QStringList steps;
+    QStringList consoleSteps;
+    for (const QString &line : run.lines.mid(begin + 1, end - begin - 1)) {
+        if (line.startsWith(timed))
+            steps << line.mid(timed.size()).split(formSeparator);
+        else if (line.endsWith(consoleOnly))
+            consoleSteps << line.trimmed().chopped(consoleOnly.size()).split(formSeparator);
+        else
+            QFAIL(qPrintable(QStringLiteral("neither timed steps nor the console's: ") + line));
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    }
+    QString wrong = difference(formsOf(ScenarioCommand::Where::Anywhere), steps);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    wrong = difference(formsOf(ScenarioCommand::Where::ConsoleOnly), consoleSteps);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the console's: ") + wrong));
+}
+
+QTEST_GUILESS_MAIN(TestScenarioCommands)
+#include "tst_scenariocommands.moc"
