@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
+#include "ScenarioStep.h"
 #include "ScreenReloader.h"
 #include "SignalWatcher.h"
 #include "Simulator.h"

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "HostOptions.h"
-#include "ScenarioStep.h"
 
 class Console;
 class ControlPanel;
@@ -22,6 +21,7 @@ class ScenarioRunner;
 class ScreenReloader;
 class SignalWatcher;
 class Timeline;
+struct ScenarioStep;
 
 /*
  * The desktop stand-in for the HMI host: sets up the simulated platform,

@@ -3,10 +3,9 @@
 
 #include "PluginSession.h"
 
-#include <QQmlContext>
-
 #include <cstdio>
 
+#include "HostOptions.h"
 #include "PlatformObserver.h"
 #include "Simulator.h"
 #include "Timeline.h"

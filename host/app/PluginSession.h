@@ -8,9 +8,10 @@
 
 #include <memory>
 
-#include "HostOptions.h"
 #include "PluginLoader.h"
+#include "SimulatorSettings.h"
 
+struct HostOptions;
 class PlatformObserver;
 class QQmlContext;
 class Simulator;
