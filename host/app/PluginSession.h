@@ -45,6 +45,7 @@ public:
     void destroyAppControl();
 
     QString pluginPath() const { return m_plugin.path(); }
+    // Null until start() has succeeded.
     PlatformObserver *observer() const { return m_observer.get(); }
     Simulator *simulator() const { return m_simulator.get(); }
 
