@@ -3,23 +3,20 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QQmlContext>
-#include <QQuickWindow>
 #include <QTimer>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
-#include "ConsoleInput.h"
+#include "Console.h"
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
 #include "FrameSettler.h"
 #include "InteractiveSteps.h"
 #include "JUnitReport.h"
-#include "LineEditor.h"
 #include "PlatformObserver.h"
-#include "PluginLoader.h"
+#include "PluginSession.h"
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
@@ -27,6 +24,7 @@
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
+#include "ScenarioStep.h"
 #include "ScreenReloader.h"
 #include "SignalWatcher.h"
 #include "Simulator.h"
@@ -77,11 +75,7 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
 
 // Members go in reverse order: the QML objects before the engine, the
 // platform hooks last of all.
-AuxHost::~AuxHost()
-{
-    if (m_editor)
-        m_timeline->setWriter({});
-}
+AuxHost::~AuxHost() = default;
 
 int AuxHost::run()
 {
@@ -100,27 +94,22 @@ int AuxHost::run()
     m_signals = std::make_unique<SignalWatcher>();
     connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
 
-    m_plugin = std::make_unique<PluginLoader>(m_options.pluginPath);
-    QString error;
-    if (!m_plugin->load(&error)) {
-        complain(QStringLiteral("aux-host: ") + error);
+    m_session = std::make_unique<PluginSession>(m_options, m_timeline);
+    if (!m_session->start())
         return BadInput;
-    }
-    m_observer = std::make_unique<PlatformObserver>(m_timeline);
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin->path()));
-    startSimulator();
+    describePlatform();
     if (!createController())
         return BadInput;
     if (!loadQml())
         return QmlErrors;
 
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), m_simulator.get());
+    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), m_session->simulator());
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
     if (steps.isEmpty() && !(m_options.interactive && m_options.scenarioFile.isEmpty()))
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
-    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_simulator.get(), m_timeline);
+    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_session->simulator(), m_timeline);
     m_runner->add(steps);
     // A window to work in, rather than one to take a picture of.
     if (m_options.gui && m_options.screenshot.isEmpty()) {
@@ -156,10 +145,8 @@ bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
     return true;
 }
 
-void AuxHost::startSimulator()
+void AuxHost::describePlatform()
 {
-    m_simulator = std::make_unique<Simulator>(m_options.simulatorSettings(), m_timeline);
-    Simulator::registerQmlSingleton(m_simulator.get());
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("app-common is %1; starting it takes %2 ms and %3")
                         .arg(QLatin1String(m_options.appCommonRunning ? "running" : "stopped"))
@@ -170,14 +157,12 @@ void AuxHost::startSimulator()
 bool AuxHost::createController()
 {
     QQmlContext *context = m_engine.rootContext();
-    m_timeline->add(Timeline::Source::Host,
-                    QStringLiteral("CreateAppControl(root context, \"%1\", loader callback, host data)").arg(m_options.name));
-    m_plugin->createAppControl(context, m_options.name, &AuxHost::loaderCallback, this);
+    m_session->createAppControl(context);
 
     m_probe = std::make_unique<QmlProbe>(context, m_options.name, m_timeline);
     QString error;
     if (!m_probe->attach(&error)) {
-        complain(QStringLiteral("aux-host: %1: %2").arg(m_plugin->path(), error));
+        complain(QStringLiteral("aux-host: %1: %2").arg(m_session->pluginPath(), error));
         return false;
     }
     // The bundled sample is written for the name the HMI uses; under any
@@ -188,12 +173,6 @@ bool AuxHost::createController()
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the bundled sample reads \"%1\" as %2").arg(m_options.name, sampleName));
     }
     return true;
-}
-
-void AuxHost::loaderCallback(void *data, int value)
-{
-    auto *host = static_cast<AuxHost *>(data);
-    host->m_timeline->add(Timeline::Source::Host, QStringLiteral("loader callback: %1").arg(value));
 }
 
 bool AuxHost::loadQml()
@@ -224,7 +203,7 @@ bool AuxHost::loadQml()
 bool AuxHost::startRecording()
 {
     m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
-                                                    m_simulator.get(), m_observer.get(), m_timeline);
+                                                    m_session->simulator(), m_session->observer(), m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
     QString error;
     if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &error)) {
@@ -274,20 +253,10 @@ void AuxHost::checkRenderer()
 void AuxHost::startConsole()
 {
     m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
-    // Line editing on a terminal; piped input is read as it comes.
-    if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
-        complain(QStringLiteral("aux-host: type the steps; help lists them, Tab completes them, Ctrl-D ends"));
-        m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), ScenarioCommands::names(), LineEditor::defaultHistoryFile());
-        LineEditor *editor = m_editor.get();
-        m_timeline->setWriter([editor](const QByteArray &text) { editor->print(text); });
-        connect(editor, &LineEditor::lineRead, this, &AuxHost::onConsoleLine);
-        connect(editor, &LineEditor::closed, this, &AuxHost::finishWhenDone);
-        return;
-    }
-    m_console = std::make_unique<ConsoleInput>();
-    connect(m_console.get(), &ConsoleInput::lineRead, this, &AuxHost::onConsoleLine);
-    connect(m_console.get(), &ConsoleInput::closed, this, &AuxHost::finishWhenDone);
-    complain(QStringLiteral("aux-host: reading steps from standard input; type help for the list"));
+    // Tab completes the commands' names at a terminal.
+    m_console = std::make_unique<Console>(ScenarioCommands::names(), m_timeline);
+    connect(m_console.get(), &Console::lineRead, this, &AuxHost::onConsoleLine);
+    connect(m_console.get(), &Console::closed, this, &AuxHost::finishWhenDone);
 }
 
 void AuxHost::onConsoleLine(const QByteArray &line)
@@ -304,7 +273,7 @@ void AuxHost::onConsoleLine(const QByteArray &line)
         else if (m_quitting && step.command == ScenarioStep::Quit)
             finishNow();
         else if (m_quitting)
-            consoleMessage(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
+            m_console->message(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
         else
             m_steps->take(step);
         break;
@@ -312,17 +281,9 @@ void AuxHost::onConsoleLine(const QByteArray &line)
         break;
     case ScenarioParser::Result::Error:
         // The console goes on; only a scenario file is refused whole.
-        consoleMessage(m_consoleParser->errorString());
+        m_console->message(m_consoleParser->errorString());
         break;
     }
-}
-
-void AuxHost::consoleMessage(const QString &text)
-{
-    if (m_editor && m_editor->isOpen())
-        m_editor->printError((text + QLatin1Char('\n')).toUtf8());
-    else
-        complain(text);
 }
 
 void AuxHost::showPending()
@@ -331,8 +292,9 @@ void AuxHost::showPending()
     QStringList lines;
     for (const ScenarioStep &step : m_runner->pending())
         lines << QStringLiteral("  at %1 ms (in %2 ms): %3").arg(step.atMs).arg(std::max<qint64>(0, step.atMs - now)).arg(step.text());
-    if (m_observer->startsPending() > 0) {
-        const qint64 due = m_observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs();
+    const PlatformObserver *observer = m_session->observer();
+    if (observer->startsPending() > 0) {
+        const qint64 due = observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs();
         lines << QStringLiteral("  the start of app-common, done in about %1 ms").arg(std::max<qint64>(0, due));
     }
     if (lines.isEmpty())
@@ -343,20 +305,21 @@ void AuxHost::showPending()
 
 void AuxHost::onQuit()
 {
-    if (m_observer->startsPending() == 0) {
+    const PlatformObserver *observer = m_session->observer();
+    if (observer->startsPending() == 0) {
         finish();
         return;
     }
     // Say what the quit waits for rather than wait in silence.
     m_quitting = true;
-    const qint64 due = std::max<qint64>(0, m_observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs());
+    const qint64 due = std::max<qint64>(0, observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs());
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("quit: waiting for the start of app-common, done in about %1 ms; "
                                    "quit again, Ctrl-C or SIGTERM ends now")
                         .arg(due));
     auto *poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, [this, poll] {
-        if (m_finished || m_observer->startsPending() == 0) {
+        if (m_finished || m_session->observer()->startsPending() == 0) {
             poll->deleteLater();
             finish();
         }
@@ -385,7 +348,7 @@ void AuxHost::finishWhenDone()
 {
     if (m_finished || !m_runner->isIdle())
         return;
-    if ((m_console && m_console->isOpen()) || (m_editor && m_editor->isOpen()))
+    if (m_console && m_console->isOpen())
         return;
     // A window without a screenshot to take stays until it is closed.
     if (m_options.gui && m_options.screenshot.isEmpty())
@@ -396,12 +359,12 @@ void AuxHost::finishWhenDone()
 void AuxHost::settle()
 {
     // Ending now (a second quit, Ctrl-C, SIGTERM): a start under way is not waited for.
-    if (m_abandoning && m_observer->startsPending() > 0) {
+    if (m_abandoning && m_session->observer()->startsPending() > 0) {
         m_leftWorkBehind = true;
         m_timeline->add(Timeline::Source::Host, QStringLiteral("not waiting for the start of app-common"));
         return;
     }
-    m_simulator->settle();
+    m_session->simulator()->settle();
 }
 
 void AuxHost::finish()
@@ -410,56 +373,80 @@ void AuxHost::finish()
         return;
     m_finished = true;
     // The summary and what follows go below the console, not into it.
-    if (m_editor)
-        m_editor->stop();
+    if (m_console)
+        m_console->stop();
     settle();
+    takeScreenshot();
+    finishRecording();
+    m_session->destroyAppControl();
+    printSummary();
+    writeJUnitReport();
+    exitWithStatus();
+}
 
-    if (!m_options.screenshot.isEmpty()) {
-        // The picture is of the end state: transitions and animations done.
-        if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
-            m_timeline->add(Timeline::Source::Host,
-                            QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
-        QString error;
-        if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
-            m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));
-        } else {
-            complain(QStringLiteral("aux-host: ") + error);
-            m_status = BadInput;
-        }
-    }
-    if (m_recorder) {
-        m_recorder->finish(!m_leftWorkBehind);
+void AuxHost::takeScreenshot()
+{
+    if (m_options.screenshot.isEmpty())
+        return;
+    // The picture is of the end state: transitions and animations done.
+    if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
         m_timeline->add(Timeline::Source::Host,
-                        QStringLiteral("recorded %1 to %2").arg(counted(m_recorder->steps(), "step", "steps"), m_options.recordFile));
+                        QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
+    QString error;
+    if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));
+    } else {
+        complain(QStringLiteral("aux-host: ") + error);
+        m_status = BadInput;
     }
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("DestroyAppControl()"));
-    m_plugin->destroyAppControl();
+}
 
-    const int qmlErrors = m_qmlErrors + m_probe->errors();
+void AuxHost::finishRecording()
+{
+    if (!m_recorder)
+        return;
+    m_recorder->finish(!m_leftWorkBehind);
+    m_timeline->add(Timeline::Source::Host,
+                    QStringLiteral("recorded %1 to %2").arg(counted(m_recorder->steps(), "step", "steps"), m_options.recordFile));
+}
+
+int AuxHost::qmlErrors() const
+{
+    return m_qmlErrors + m_probe->errors();
+}
+
+void AuxHost::printSummary()
+{
     QString summary = QStringLiteral("summary: %1, %2, %3")
                           .arg(counted(m_probe->notifications(), "notification delivered", "notifications delivered"),
-                               counted(m_simulator->statusQueries(), "read", "reads"),
+                               counted(m_session->simulator()->statusQueries(), "read", "reads"),
                                counted(m_probe->enterSignals(), "enter request", "enter requests"));
-    if (qmlErrors)
-        summary += QStringLiteral(", ") + counted(qmlErrors, "QML error", "QML errors");
+    if (const int errors = qmlErrors())
+        summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
     const Expectations &expectations = m_runner->expectations();
     if (!expectations.results().isEmpty())
         summary += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
     m_timeline->note(summary);
+}
 
-    if (!m_options.junitFile.isEmpty()) {
-        const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
-            : m_options.interactive                            ? QStringLiteral("<stdin>")
-                                                               : QString::fromLatin1(bundledScenario);
-        QString error;
-        if (!JUnitReport::write(m_options.junitFile, suite, expectations.results(), m_timeline->elapsedMs(), &error)) {
-            complain(QStringLiteral("aux-host: ") + error);
-            m_status = BadInput;
-        }
+void AuxHost::writeJUnitReport()
+{
+    if (m_options.junitFile.isEmpty())
+        return;
+    const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
+        : m_options.interactive                            ? QStringLiteral("<stdin>")
+                                                           : QString::fromLatin1(bundledScenario);
+    QString error;
+    if (!JUnitReport::write(m_options.junitFile, suite, m_runner->expectations().results(), m_timeline->elapsedMs(), &error)) {
+        complain(QStringLiteral("aux-host: ") + error);
+        m_status = BadInput;
     }
+}
 
+void AuxHost::exitWithStatus()
+{
     // A failed expectation is a fault the run found, as a QML error is.
-    if ((qmlErrors || expectations.failed()) && m_status == Done)
+    if ((qmlErrors() || m_runner->expectations().failed()) && m_status == Done)
         m_status = QmlErrors;
     if (m_leftWorkBehind)
         std::fflush(nullptr);

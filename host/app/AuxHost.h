@@ -8,14 +8,11 @@
 #include <memory>
 
 #include "HostOptions.h"
-#include "ScenarioStep.h"
 
-class ConsoleInput;
+class Console;
 class ControlPanel;
 class InteractiveSteps;
-class LineEditor;
-class PlatformObserver;
-class PluginLoader;
+class PluginSession;
 class QmlProbe;
 class QmlScreen;
 class ScenarioParser;
@@ -23,8 +20,8 @@ class ScenarioRecorder;
 class ScenarioRunner;
 class ScreenReloader;
 class SignalWatcher;
-class Simulator;
 class Timeline;
+struct ScenarioStep;
 
 /*
  * The desktop stand-in for the HMI host: sets up the simulated platform,
@@ -52,7 +49,8 @@ public:
 
 private:
     bool loadScenario(QVector<ScenarioStep> *steps);
-    void startSimulator();
+    // The platform as the command line set it up, on the timeline.
+    void describePlatform();
     bool createController();
     bool loadQml();
     bool startRecording();
@@ -61,27 +59,32 @@ private:
     void checkRenderer();
     void startConsole();
     void onConsoleLine(const QByteArray &line);
-    // A message about a console line, on standard error; at a terminal it
-    // goes above the line being typed, not into it.
-    void consoleMessage(const QString &text);
     void showPending();
     void onQuit();
     void onSignal(int signalNumber);
     void finishWhenDone();
+    // Ends the run: the console stops, the platform settles, then the
+    // screenshot, the recording, DestroyAppControl, the summary, the JUnit
+    // report, and the exit status.
     void finish();
     // Ends the run now, without waiting for the platform's work under way.
     void finishNow();
     // Lets pending starts, notifications and their queued hand-overs land.
     void settle();
-
-    static void loaderCallback(void *data, int value);
+    void takeScreenshot();
+    void finishRecording();
+    void printSummary();
+    void writeJUnitReport();
+    // Sets the exit status from what the run found and leaves the event loop.
+    void exitWithStatus();
+    // The QML errors of the run: the engine's and those the probe saw.
+    int qmlErrors() const;
 
     HostOptions m_options;
     Timeline *m_timeline;
-    std::unique_ptr<PlatformObserver> m_observer;
-    std::unique_ptr<PluginLoader> m_plugin;
-    // Before the engine, which uses it as a singleton and goes first.
-    std::unique_ptr<Simulator> m_simulator;
+    // The plugin, the platform's hooks and the simulator: before the
+    // engine, which uses the simulator as a singleton and goes first.
+    std::unique_ptr<PluginSession> m_session;
     QQmlEngine m_engine;
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;
@@ -90,8 +93,7 @@ private:
     std::unique_ptr<ControlPanel> m_panel;
     std::unique_ptr<ScreenReloader> m_reloader;
     std::unique_ptr<SignalWatcher> m_signals;
-    std::unique_ptr<ConsoleInput> m_console;
-    std::unique_ptr<LineEditor> m_editor;
+    std::unique_ptr<Console> m_console;
     std::unique_ptr<ScenarioParser> m_consoleParser;
     std::unique_ptr<ScenarioRecorder> m_recorder;
     int m_qmlErrors = 0;

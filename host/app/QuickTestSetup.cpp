@@ -2,17 +2,14 @@
 
 #include <QFileInfo>
 #include <QLibrary>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest/quicktest.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "PlatformObserver.h"
-#include "PluginLoader.h"
+#include "PluginSession.h"
 #include "Simulator.h"
-#include "Timeline.h"
 
 namespace {
 
@@ -42,12 +39,7 @@ QuickTestSetup::QuickTestSetup(const HostOptions &options, Timeline *timeline, Q
 {
 }
 
-// The simulator goes before the observer, the plugin stays loaded.
-QuickTestSetup::~QuickTestSetup()
-{
-    m_simulator.reset();
-    m_observer.reset();
-}
+QuickTestSetup::~QuickTestSetup() = default;
 
 int QuickTestSetup::run(const char *programName)
 {
@@ -62,16 +54,10 @@ int QuickTestSetup::run(const char *programName)
     if (!quickTestMain)
         return complain(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
 
-    m_plugin = std::make_unique<PluginLoader>(m_options.pluginPath);
-    QString error;
-    if (!m_plugin->load(&error))
-        return complain(error);
+    m_session = std::make_unique<PluginSession>(m_options, m_timeline);
     // Qt's messages stay QtTest's to report; the timeline has the rest.
-    m_observer = std::make_unique<PlatformObserver>(m_timeline, true);
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin->path()));
-
-    m_simulator = std::make_unique<Simulator>(m_options.simulatorSettings(), m_timeline);
-    Simulator::registerQmlSingleton(m_simulator.get());
+    if (!m_session->start(PluginSession::QtMessages::AlsoForwarded))
+        return badInput;
 
     // Qt Quick Test reads its own command line: where the tests are, then
     // QtTest's options as the user gave them.
@@ -90,9 +76,8 @@ int QuickTestSetup::run(const char *programName)
     const QByteArray name = QFile::encodeName(path.isFile() ? path.completeBaseName() : path.fileName());
     const int failures = quickTestMain(int(arguments.size()), argv.data(), name.constData(), nullptr, this);
 
-    m_simulator->settle();
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("DestroyAppControl()"));
-    m_plugin->destroyAppControl();
+    m_session->simulator()->settle();
+    m_session->destroyAppControl();
     return failures;
 }
 
@@ -101,14 +86,6 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     // Each test file starts on the platform the command line set up; the
     // controller of the files before it stays.
     if (m_engines++ > 0)
-        m_simulator->reset();
-    m_timeline->add(Timeline::Source::Host,
-                    QStringLiteral("CreateAppControl(root context, \"%1\", loader callback, host data)").arg(m_options.name));
-    m_plugin->createAppControl(engine->rootContext(), m_options.name, &QuickTestSetup::loaderCallback, this);
-}
-
-void QuickTestSetup::loaderCallback(void *data, int value)
-{
-    auto *setup = static_cast<QuickTestSetup *>(data);
-    setup->m_timeline->add(Timeline::Source::Host, QStringLiteral("loader callback: %1").arg(value));
+        m_session->simulator()->reset();
+    m_session->createAppControl(engine->rootContext());
 }

@@ -7,10 +7,8 @@
 
 #include "HostOptions.h"
 
-class PlatformObserver;
-class PluginLoader;
+class PluginSession;
 class QQmlEngine;
-class Simulator;
 class Timeline;
 
 /*
@@ -38,13 +36,9 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine);
 
 private:
-    static void loaderCallback(void *data, int value);
-
     HostOptions m_options;
     Timeline *m_timeline;
-    std::unique_ptr<PluginLoader> m_plugin;
-    std::unique_ptr<PlatformObserver> m_observer;
-    std::unique_ptr<Simulator> m_simulator;
+    std::unique_ptr<PluginSession> m_session;
     int m_engines = 0;
 };
 

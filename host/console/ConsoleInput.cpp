@@ -14,6 +14,12 @@ ConsoleInput::ConsoleInput(QObject *parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &ConsoleInput::readAvailable);
 }
 
+void ConsoleInput::stop()
+{
+    m_notifier->setEnabled(false);
+    m_open = false;
+}
+
 void ConsoleInput::readAvailable()
 {
     char chunk[4096];

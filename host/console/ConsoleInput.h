@@ -18,6 +18,8 @@ public:
     explicit ConsoleInput(QObject *parent = nullptr);
 
     bool isOpen() const { return m_open; }
+    // Reads no more; closed() is not emitted.
+    void stop();
 
 Q_SIGNALS:
     // The line's bytes, without the newline; not decoded, so that bytes that

@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+#ifndef PLUGINSESSION_H
+#define PLUGINSESSION_H
+
+#include <QString>
+
+#include <memory>
+
+#include "PluginLoader.h"
+#include "SimulatorSettings.h"
+
+struct HostOptions;
+class PlatformObserver;
+class QQmlContext;
+class Simulator;
+class Timeline;
+
+/*
+ * The start-up a run and --test share: the plugin loaded by path, the
+ * platform's hooks on the timeline, the simulator set up as the command
+ * line says and published as `import AuxHost 1.0`, and the plugin's
+ * controller created into a QML context with the loader callback reporting
+ * on the timeline. The simulator goes before the platform's hooks, which
+ * go last; the plugin stays loaded, as on the target.
+ */
+class PluginSession
+{
+public:
+    // Qt's messages go on the timeline; under --test QtTest reports them too.
+    enum class QtMessages { TimelineOnly, AlsoForwarded };
+
+    PluginSession(const HostOptions &options, Timeline *timeline);
+    ~PluginSession();
+    PluginSession(const PluginSession &) = delete;
+    PluginSession &operator=(const PluginSession &) = delete;
+
+    // Loads the plugin and sets up the platform; on failure says why on
+    // standard error and returns false.
+    bool start(QtMessages messages = QtMessages::TimelineOnly);
+    // CreateAppControl: the plugin publishes its controller into `context`
+    // under the --name.
+    void createAppControl(QQmlContext *context);
+    void destroyAppControl();
+
+    QString pluginPath() const { return m_plugin.path(); }
+    // Null until start() has succeeded.
+    PlatformObserver *observer() const { return m_observer.get(); }
+    Simulator *simulator() const { return m_simulator.get(); }
+
+private:
+    static void loaderCallback(void *data, int value);
+
+    QString m_name;
+    SimulatorSettings m_settings;
+    Timeline *m_timeline;
+    PluginLoader m_plugin;
+    std::unique_ptr<PlatformObserver> m_observer;
+    // Goes before the observer: the platform's hooks are the last to go.
+    std::unique_ptr<Simulator> m_simulator;
+};
+
+#endif // PLUGINSESSION_H
