@@ -273,6 +273,9 @@ void TestAUXCtrl::readQueriesAppCommon_data()
     QTest::newRow("1") << 1u << 1;
     QTest::newRow("2") << 2u << 2;
     QTest::newRow("0x101") << 0x101u << 1;
+    // app-common may send any 32-bit value, also past the signed range.
+    QTest::newRow("0x80000000") << 0x80000000u << 0;
+    QTest::newRow("0xffffffff") << 0xffffffffu << 255;
 }
 
 void TestAUXCtrl::readQueriesAppCommon()
@@ -304,6 +307,7 @@ void TestAUXCtrl::notificationsReachQml_data()
     QTest::newRow("0 1 2 0x100") << QVector<quint32>{0, 1, 2, 0x100} << QVector<int>{0, 1, 1, 0};
     QTest::newRow("repeated") << QVector<quint32>{1, 1} << QVector<int>{1, 1};
     QTest::newRow("0xff 0x101") << QVector<quint32>{0xff, 0x101} << QVector<int>{1, 1};
+    QTest::newRow("0x80000000 0xffffffff") << QVector<quint32>{0x80000000, 0xffffffff} << QVector<int>{0, 1};
 }
 
 void TestAUXCtrl::notificationsReachQml()
