@@ -90,6 +90,7 @@ private Q_SLOTS:
 
     void createPublishesAndCallsBack();
     void createAgainUnderAnotherName();
+    void secondCopyPublishesTheSameController();
     void destroyChangesNothing();
     void nullArguments_data();
     void nullArguments();
@@ -212,6 +213,28 @@ void TestAUXCtrl::createAgainUnderAnotherName()
     QCOMPARE(m_trace->lines(), QStringList({"log 2003/2: CreateAppControl"}));
     QCOMPARE(m_engine.rootContext()->contextProperty("auxAgain").value<QObject *>(), ctrl);
     QCOMPARE(controller(), ctrl);
+    QCOMPARE(secondLoaderCalls, QVector<LoaderCall>({{&hostDataB, 1, true}}));
+    QVERIFY(firstLoaderCalls.isEmpty());
+}
+
+void TestAUXCtrl::secondCopyPublishesTheSameController()
+{
+    QObject *ctrl = controller();
+    QVERIFY(ctrl);
+    // Another file, loaded beside the first: its own code and entry points.
+    PluginLibrary copy;
+    QVERIFY2(copy.load(QStringLiteral(AUXCTRL_PLUGIN_COPY_PATH)), qPrintable(copy.errorString()));
+    QVERIFY(copy.createAppControl != m_plugin.createAppControl);
+
+    publishingContext = m_engine.rootContext();
+    publishingName = "auxCopy";
+    copy.createAppControl(m_engine.rootContext(), "auxCopy", &secondLoaderCallback, &hostDataB);
+    publishingContext = nullptr;
+
+    // The holder is one per process: the copy publishes the controller
+    // the first copy made, and calls its own host back.
+    QCOMPARE(m_trace->lines(), QStringList({"log 2003/2: CreateAppControl"}));
+    QCOMPARE(m_engine.rootContext()->contextProperty("auxCopy").value<QObject *>(), ctrl);
     QCOMPARE(secondLoaderCalls, QVector<LoaderCall>({{&hostDataB, 1, true}}));
     QVERIFY(firstLoaderCalls.isEmpty());
 }
