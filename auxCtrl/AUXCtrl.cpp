@@ -1,6 +1,9 @@
 #include "AUXCtrl.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QQmlContext>
+#include <QThread>
 
 #include <type_traits>
 
@@ -31,6 +34,69 @@ void on_common_app_start(oxa_cas_int)
     // result is not consulted: registration is attempted either way.
     CAUXCtrl *ctrl = CMultileton<CAUXCtrl>::instance();
     QMetaObject::invokeMethod(ctrl, [ctrl] { ctrl->registerCommonCallBack(); }, Qt::QueuedConnection);
+}
+
+// Whether a controller has been published into a context yet.
+bool published = false;
+
+// Gives `object` to `target` as far as Qt allows it from the calling thread:
+// an object of this thread is pushed there; an object of no thread is pulled
+// here first and then pushed on. An object of any other thread stays where
+// it is: only that thread may move it.
+void moveToThreadFromHere(QObject *object, QThread *target)
+{
+    QThread *const here = QThread::currentThread();
+    if (object->thread() == target)
+        return;
+    if (!object->thread())
+        object->moveToThread(here);
+    if (object->thread() == here)
+        object->moveToThread(target);
+}
+
+// The controller and its adapter have to belong to the thread of the QML
+// context they are published in: QML connects to the controller's signals
+// only from there (and aborts otherwise), and the adapter's notifications
+// and process control's completion are handed over to the controller's
+// thread. A host that publishes from another thread, such as a loader
+// thread, has them moved there.
+void moveToContextThread(CAUXCtrl *ctrl, QQmlContext *context)
+{
+    QThread *const here = QThread::currentThread();
+    QThread *const target = context->thread();
+    QThread *const owner = ctrl->thread();
+    if (owner && owner != here && owner != target) {
+        qWarning("CreateAppControl: the controller belongs to thread %p, not to the QML context's thread %p, "
+                 "and only its own thread can move it",
+                 static_cast<void *>(owner), static_cast<void *>(target));
+    } else if (here != target && owner != target) {
+        qWarning("CreateAppControl: called on thread %p, not on the QML context's thread %p; "
+                 "the controller is moved to the context's thread",
+                 static_cast<void *>(here), static_cast<void *>(target));
+    }
+    moveToThreadFromHere(ctrl, target);
+    moveToThreadFromHere(CAUXLib::instance(), target);
+    published = true;
+}
+
+// Without a context the QML thread is not known yet. A controller not yet
+// published that was made off the application's thread, by a warm-up call
+// from a worker, is given no thread at all: the call that publishes it can
+// then take it to the context's thread, whichever thread that call runs on
+// and whether or not this one is still running.
+void releaseThreadUntilPublished(CAUXCtrl *ctrl)
+{
+    QThread *const here = QThread::currentThread();
+    const QCoreApplication *app = QCoreApplication::instance();
+    QThread *const appThread = app ? app->thread() : nullptr;
+    if (published || here == appThread || ctrl->thread() != here)
+        return;
+    qWarning("CreateAppControl: called without a context on thread %p, not on the application's thread %p; "
+             "the controller belongs to no thread until it is published",
+             static_cast<void *>(here), static_cast<void *>(appThread));
+    ctrl->moveToThread(nullptr);
+    if (CAUXLib::instance()->thread() == here)
+        CAUXLib::instance()->moveToThread(nullptr);
 }
 
 } // namespace
@@ -107,9 +173,12 @@ void CreateAppControl(void *context, QString name, void (*callback)(void *, int)
     if (!context) {
         qWarning("CreateAppControl: context is null; the controller is not published as \"%s\"",
                  qUtf8Printable(name));
-        if (ctrl)
+        if (ctrl) {
+            releaseThreadUntilPublished(ctrl);
             ctrl->startApp(callback);
+        }
     } else if (ctrl) {
+        moveToContextThread(ctrl, static_cast<QQmlContext *>(context));
         ctrl->createAppControl(context, name, callback);
     }
 

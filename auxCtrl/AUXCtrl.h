@@ -19,7 +19,8 @@ extern template class __attribute__((visibility("default"))) CMultileton<CAUXCtr
  * auxConnectState asks app-common through the adapter, and every status the
  * adapter reports is passed on at once as auxConnectStateChanged(0 or 1).
  *
- * It belongs to the thread that creates it, the host's QML thread.
+ * It belongs to the thread of the QML context it is published in, the
+ * host's QML thread, also when the host creates it on another thread.
  */
 class CAUXCtrl : public CAppControl, public CMultileton<CAUXCtrl>
 {

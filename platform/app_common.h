@@ -9,12 +9,16 @@
 extern "C" {
 #endif
 
-/* AUX connection status as app-common reports it. The sentinel keeps the
- * type 32 bits wide on every ABI; values beyond 1 are app-common's own. */
+/* AUX connection status as app-common reports it: any 32-bit value, those
+ * beyond 1 being app-common's own. The last enumerator makes the type
+ * unsigned and 32 bits wide on every ABI, so that each of those values is
+ * one of the type's; APP_COMMON_AUX_STS_MAX is the earlier sentinel, kept
+ * for code that names it. */
 typedef enum {
     APP_COMMON_AUX_NOT_CONNECTED = 0,
     APP_COMMON_AUX_CONNECTED = 1,
-    APP_COMMON_AUX_STS_MAX = 0x7fffffff
+    APP_COMMON_AUX_STS_MAX = 0x7fffffff,
+    APP_COMMON_AUX_STS_ALL_BITS = 0xffffffffu
 } app_common_aux_sts;
 
 typedef void *app_common_handle;

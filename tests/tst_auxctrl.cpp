@@ -90,6 +90,7 @@ private Q_SLOTS:
 
     void createPublishesAndCallsBack();
     void createAgainUnderAnotherName();
+    void secondCopyPublishesTheSameController();
     void destroyChangesNothing();
     void nullArguments_data();
     void nullArguments();
@@ -216,6 +217,28 @@ void TestAUXCtrl::createAgainUnderAnotherName()
     QVERIFY(firstLoaderCalls.isEmpty());
 }
 
+void TestAUXCtrl::secondCopyPublishesTheSameController()
+{
+    QObject *ctrl = controller();
+    QVERIFY(ctrl);
+    // Another file, loaded beside the first: its own code and entry points.
+    PluginLibrary copy;
+    QVERIFY2(copy.load(QStringLiteral(AUXCTRL_PLUGIN_COPY_PATH)), qPrintable(copy.errorString()));
+    QVERIFY(copy.createAppControl != m_plugin.createAppControl);
+
+    publishingContext = m_engine.rootContext();
+    publishingName = "auxCopy";
+    copy.createAppControl(m_engine.rootContext(), "auxCopy", &secondLoaderCallback, &hostDataB);
+    publishingContext = nullptr;
+
+    // The holder is one per process: the copy publishes the controller
+    // the first copy made, and calls its own host back.
+    QCOMPARE(m_trace->lines(), QStringList({"log 2003/2: CreateAppControl"}));
+    QCOMPARE(m_engine.rootContext()->contextProperty("auxCopy").value<QObject *>(), ctrl);
+    QCOMPARE(secondLoaderCalls, QVector<LoaderCall>({{&hostDataB, 1, true}}));
+    QVERIFY(firstLoaderCalls.isEmpty());
+}
+
 void TestAUXCtrl::destroyChangesNothing()
 {
     registerWithRunningAppCommon();
@@ -273,6 +296,9 @@ void TestAUXCtrl::readQueriesAppCommon_data()
     QTest::newRow("1") << 1u << 1;
     QTest::newRow("2") << 2u << 2;
     QTest::newRow("0x101") << 0x101u << 1;
+    // app-common may send any 32-bit value, also past the signed range.
+    QTest::newRow("0x80000000") << 0x80000000u << 0;
+    QTest::newRow("0xffffffff") << 0xffffffffu << 255;
 }
 
 void TestAUXCtrl::readQueriesAppCommon()
@@ -304,6 +330,7 @@ void TestAUXCtrl::notificationsReachQml_data()
     QTest::newRow("0 1 2 0x100") << QVector<quint32>{0, 1, 2, 0x100} << QVector<int>{0, 1, 1, 0};
     QTest::newRow("repeated") << QVector<quint32>{1, 1} << QVector<int>{1, 1};
     QTest::newRow("0xff 0x101") << QVector<quint32>{0xff, 0x101} << QVector<int>{1, 1};
+    QTest::newRow("0x80000000 0xffffffff") << QVector<quint32>{0x80000000, 0xffffffff} << QVector<int>{0, 1};
 }
 
 void TestAUXCtrl::notificationsReachQml()
