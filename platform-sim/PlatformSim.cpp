@@ -48,8 +48,7 @@ public:
     std::deque<Record> records; // deque: earlier records keep their address
     std::atomic<bool> toStderr{true};
     std::atomic<bool> keep{true};
-    oxa_sim_log_hook hook = nullptr;
-    void *hookUser = nullptr;
+    SimHook<oxa_sim_log_hook> hook;
 };
 
 Log &log()
@@ -126,8 +125,6 @@ int oxa_debug_log(int module, int level, const char *format, ...)
     va_end(args);
 
     Log &l = log();
-    oxa_sim_log_hook hook;
-    void *user;
     // The stderr line and the hook read this call's own record, never the
     // kept copy, which a concurrent clear may free once the lock is released.
     const Record record{module, level, format, std::move(text), currentThread()};
@@ -137,16 +134,13 @@ int oxa_debug_log(int module, int level, const char *format, ...)
         std::lock_guard<std::mutex> lock(l.mutex);
         if (l.keep)
             l.records.push_back(record);
-        hook = l.hook;
-        user = l.hookUser;
     }
     if (l.toStderr) {
         const std::string line = "[" + std::to_string(module) + "/" + std::to_string(level) + "] "
             + trimmedEnd(record.text) + "\n";
         std::fputs(line.c_str(), stderr);
     }
-    if (hook)
-        hook(&view, user);
+    l.hook(&view);
     return length;
 }
 
@@ -155,10 +149,7 @@ void oxa_sim_set_log_keep(int on) { log().keep = on != 0; }
 
 void oxa_sim_set_log_hook(oxa_sim_log_hook hook, void *user)
 {
-    Log &l = log();
-    std::lock_guard<std::mutex> lock(l.mutex);
-    l.hook = hook;
-    l.hookUser = user;
+    log().hook.set(hook, user);
 }
 
 size_t oxa_sim_log_count(void)
@@ -335,10 +326,8 @@ void oxa_sim_reset(void)
     p.hook.clear();
     p.stateHook.clear();
     Log &l = log();
-    std::lock_guard<std::mutex> lock(l.mutex);
-    l.records.clear();
-    l.hook = nullptr;
-    l.hookUser = nullptr;
+    l.hook.clear();
+    oxa_sim_log_clear();
     l.toStderr = true;
     l.keep = true;
 }
