@@ -6,6 +6,7 @@
 #include "oxa_debug_log.h"
 #include "platform_sim.h"
 #include "SimHook.h"
+#include "TsanHandOver.h"
 
 #include <pthread.h>
 
@@ -64,7 +65,7 @@ public:
 
     std::mutex mutex;
     // Held while a completion callback runs (see oxa_sim_sync_completions).
-    std::mutex completionMutex;
+    TsanHandOverLock completionLock;
     std::map<std::string, int> states;
     // Starts under way. Their threads are detached: a host may end while a
     // start is still under way, as a process does when it is told to stop.
@@ -220,7 +221,7 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
             p.stateChanged();
         p.event(OXA_SIM_START_COMPLETE, name.c_str(), result);
         if (done) {
-            std::lock_guard<std::mutex> lock(p.completionMutex);
+            const std::lock_guard<TsanHandOverLock> lock(p.completionLock);
             done(result);
         }
         // The last the worker does with anything shared.
@@ -234,7 +235,7 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
 
 void oxa_sim_sync_completions(void)
 {
-    std::lock_guard<std::mutex> lock(processControl().completionMutex);
+    const std::lock_guard<TsanHandOverLock> lock(processControl().completionLock);
 }
 
 void oxa_sim_set_proc_state(const char *proc_name, int state)
