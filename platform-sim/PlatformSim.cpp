@@ -64,7 +64,8 @@ public:
     ~ProcessControl() { joinAll(); }
 
     std::mutex mutex;
-    // Held while a completion callback runs (see oxa_sim_sync_completions).
+    // Held while a completion callback runs, under ThreadSanitizer only
+    // (see oxa_sim_sync_completions).
     TsanHandOverLock completionLock;
     std::map<std::string, int> states;
     // Starts under way. Their threads are detached: a host may end while a
