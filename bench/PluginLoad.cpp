@@ -5,12 +5,12 @@
 
 #include <dlfcn.h>
 
+#include "AUXCtrlEntryPoints.h"
+
 namespace {
 
 // Lazy binding and a local scope, as QLibrary opens libraries by default.
 constexpr int openFlags = RTLD_LAZY | RTLD_LOCAL;
-
-using CreateAppControlFunction = void (*)(void *, QString, void (*)(void *, int), void *);
 
 void loaderCallBack(void *data, int value)
 {
@@ -45,7 +45,7 @@ bool createPlugin(QQmlContext *context, const QString &name, QString *error)
     void *library = open(pluginPath(), error);
     if (!library)
         return false;
-    auto create = reinterpret_cast<CreateAppControlFunction>(dlsym(library, "CreateAppControl"));
+    auto create = reinterpret_cast<CreateAppControlFn>(dlsym(library, "CreateAppControl"));
     if (!create) {
         *error = QStringLiteral("CreateAppControl not found");
         return false;

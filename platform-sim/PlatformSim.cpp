@@ -6,6 +6,7 @@
 #include "oxa_debug_log.h"
 #include "platform_sim.h"
 #include "SimHook.h"
+#include "TsanHandOver.h"
 
 #include <pthread.h>
 
@@ -48,8 +49,7 @@ public:
     std::deque<Record> records; // deque: earlier records keep their address
     std::atomic<bool> toStderr{true};
     std::atomic<bool> keep{true};
-    oxa_sim_log_hook hook = nullptr;
-    void *hookUser = nullptr;
+    SimHook<oxa_sim_log_hook> hook;
 };
 
 Log &log()
@@ -64,8 +64,9 @@ public:
     ~ProcessControl() { joinAll(); }
 
     std::mutex mutex;
-    // Held while a completion callback runs (see oxa_sim_sync_completions).
-    std::mutex completionMutex;
+    // Held while a completion callback runs, under ThreadSanitizer only
+    // (see oxa_sim_sync_completions).
+    TsanHandOverLock completionLock;
     std::map<std::string, int> states;
     // Starts under way. Their threads are detached: a host may end while a
     // start is still under way, as a process does when it is told to stop.
@@ -126,8 +127,6 @@ int oxa_debug_log(int module, int level, const char *format, ...)
     va_end(args);
 
     Log &l = log();
-    oxa_sim_log_hook hook;
-    void *user;
     // The stderr line and the hook read this call's own record, never the
     // kept copy, which a concurrent clear may free once the lock is released.
     const Record record{module, level, format, std::move(text), currentThread()};
@@ -137,16 +136,13 @@ int oxa_debug_log(int module, int level, const char *format, ...)
         std::lock_guard<std::mutex> lock(l.mutex);
         if (l.keep)
             l.records.push_back(record);
-        hook = l.hook;
-        user = l.hookUser;
     }
     if (l.toStderr) {
         const std::string line = "[" + std::to_string(module) + "/" + std::to_string(level) + "] "
             + trimmedEnd(record.text) + "\n";
         std::fputs(line.c_str(), stderr);
     }
-    if (hook)
-        hook(&view, user);
+    l.hook(&view);
     return length;
 }
 
@@ -155,10 +151,7 @@ void oxa_sim_set_log_keep(int on) { log().keep = on != 0; }
 
 void oxa_sim_set_log_hook(oxa_sim_log_hook hook, void *user)
 {
-    Log &l = log();
-    std::lock_guard<std::mutex> lock(l.mutex);
-    l.hook = hook;
-    l.hookUser = user;
+    log().hook.set(hook, user);
 }
 
 size_t oxa_sim_log_count(void)
@@ -229,7 +222,7 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
             p.stateChanged();
         p.event(OXA_SIM_START_COMPLETE, name.c_str(), result);
         if (done) {
-            std::lock_guard<std::mutex> lock(p.completionMutex);
+            const std::lock_guard<TsanHandOverLock> lock(p.completionLock);
             done(result);
         }
         // The last the worker does with anything shared.
@@ -243,7 +236,7 @@ int oxa_cas_start_proc_async(void *info, const char *proc_name, void (*done)(oxa
 
 void oxa_sim_sync_completions(void)
 {
-    std::lock_guard<std::mutex> lock(processControl().completionMutex);
+    const std::lock_guard<TsanHandOverLock> lock(processControl().completionLock);
 }
 
 void oxa_sim_set_proc_state(const char *proc_name, int state)
@@ -335,10 +328,8 @@ void oxa_sim_reset(void)
     p.hook.clear();
     p.stateHook.clear();
     Log &l = log();
-    std::lock_guard<std::mutex> lock(l.mutex);
-    l.records.clear();
-    l.hook = nullptr;
-    l.hookUser = nullptr;
+    l.hook.clear();
+    oxa_sim_log_clear();
     l.toStderr = true;
     l.keep = true;
 }

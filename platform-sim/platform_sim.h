@@ -63,11 +63,12 @@ void oxa_sim_set_start_delay_ms(int ms);
 void oxa_sim_set_start_result(oxa_cas_int result);
 /* Blocks until every start requested so far has called its callback. */
 void oxa_sim_wait_starts(void);
-/* Waits for a completion callback that is running now, and orders what the
- * callbacks did before what the caller does next. A callback that queues
- * work onto another thread through Qt's event queue hands it over through
- * locks that ThreadSanitizer cannot see (Qt is not instrumented); the
- * receiving thread calls this before running such work. */
+/* Built with ThreadSanitizer: waits for a completion callback that is
+ * running now, and orders what the callbacks did before what the caller
+ * does next (see TsanHandOver.h). A callback that queues work onto another
+ * thread through Qt's event queue hands it over through locks that
+ * ThreadSanitizer cannot see (Qt is not instrumented); the receiving thread
+ * calls this before running such work. Does nothing in other builds. */
 void oxa_sim_sync_completions(void);
 
 int oxa_sim_get_state_count(void);

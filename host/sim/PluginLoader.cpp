@@ -39,13 +39,13 @@ bool PluginLoader::load(QString *error)
         return false;
     }
     dlerror();
-    m_create = reinterpret_cast<CreateFunction>(dlsym(handle, "CreateAppControl"));
+    m_create = reinterpret_cast<CreateAppControlFn>(dlsym(handle, "CreateAppControl"));
     if (!m_create) {
         *error = QStringLiteral("the plugin %1 has no CreateAppControl: %2").arg(m_path, lastError(m_path));
         return false;
     }
     // The host calls DestroyAppControl when it has one; it is not required.
-    m_destroy = reinterpret_cast<DestroyFunction>(dlsym(handle, "DestroyAppControl"));
+    m_destroy = reinterpret_cast<DestroyAppControlFn>(dlsym(handle, "DestroyAppControl"));
     return true;
 }
 

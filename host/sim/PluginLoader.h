@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "AUXCtrlEntryPoints.h"
+
 /*
  * Loads an app-control plugin the way the HMI host does: dlopen by path,
  * then CreateAppControl and DestroyAppControl by their plain names. The
@@ -25,12 +27,9 @@ public:
     void destroyAppControl() const;
 
 private:
-    using CreateFunction = void (*)(void *, QString, LoaderCallback, void *);
-    using DestroyFunction = void (*)();
-
     QString m_path;
-    CreateFunction m_create = nullptr;
-    DestroyFunction m_destroy = nullptr;
+    CreateAppControlFn m_create = nullptr;
+    DestroyAppControlFn m_destroy = nullptr;
 };
 
 #endif // PLUGINLOADER_H

@@ -1,7 +1,6 @@
 #include "Simulator.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QQmlEngine>
 #include <QThread>
 
@@ -27,21 +26,6 @@ Simulator::Simulator(const Settings &settings, Timeline *timeline, QObject *pare
     m_delivered = notificationsDelivered();
     app_common_sim_set_change_hook(&Simulator::platformChanged, this);
     oxa_sim_set_state_hook(&Simulator::platformChanged, this);
-#if defined(__SANITIZE_THREAD__)
-    // A completed start queues the plugin's registration onto this thread
-    // through Qt's event queue, whose locks ThreadSanitizer cannot see (Qt
-    // is not instrumented). Each queued call waits here for the completion
-    // that may have queued it, through a lock it can see.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(this);
-#endif
-}
-
-bool Simulator::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MetaCall)
-        oxa_sim_sync_completions();
-    return QObject::eventFilter(watched, event);
 }
 
 Simulator::~Simulator()

@@ -95,10 +95,6 @@ Q_SIGNALS:
     void registrationsChanged();
     void notificationsDeliveredChanged();
 
-protected:
-    // Built with ThreadSanitizer only: see the constructor.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     static void platformChanged(void *user);
     void configure(const Settings &settings);

@@ -27,18 +27,21 @@ function(readelf out)
     set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
-# Symbol table rows: "Num: Value Size Type Bind Vis Ndx Name". A symbol may be
+# Symbol table rows: "Num: Value Size Type Bind Vis Ndx Name", C++ names
+# demangled, so that a C++ function is named by its declaration and its
+# mangled name is written only where the plugin's code needs it. A versioned
+# name ends in "@VERSION (index)"; the index is dropped. A symbol may be
 # listed more than once (.dynsym and .symtab); the dynamic table comes first.
-readelf(rows --dyn-syms)
+readelf(rows --dyn-syms --demangle)
 set(defined "")
 set(undefined "")
 foreach(row IN LISTS rows)
-    if(row MATCHES "^ *[0-9]+: +[0-9a-fA-F]+ +[0-9]+ +([A-Z_]+) +([A-Z_]+) +([A-Z_]+) +([A-Z0-9_]+) +([^ ]+)")
+    if(row MATCHES "^ *[0-9]+: +[0-9a-fA-F]+ +[0-9]+ +([A-Z_]+) +([A-Z_]+) +([A-Z_]+) +([A-Z0-9_]+) +(.+)$")
         set(type ${CMAKE_MATCH_1})
         set(bind ${CMAKE_MATCH_2})
         set(vis ${CMAKE_MATCH_3})
         set(ndx ${CMAKE_MATCH_4})
-        set(name ${CMAKE_MATCH_5})
+        string(REGEX REPLACE " \\([0-9]+\\)$" "" name "${CMAKE_MATCH_5}")
         if(ndx STREQUAL "UND")
             list(APPEND undefined "${name}")
         elseif(bind MATCHES "^(GLOBAL|WEAK|UNIQUE)$" AND vis STREQUAL "DEFAULT")
@@ -56,8 +59,9 @@ foreach(row IN LISTS dynamic)
 endforeach()
 
 set(failures "")
-# Exported functions, by their exact (unversioned) names.
-foreach(name CreateAppControl DestroyAppControl _Z17hmi_aux_call_back18app_common_aux_stsPv)
+# Exported functions, by their exact (unversioned) names: the entry points
+# under C linkage, the app-common callback under C++ linkage.
+foreach(name CreateAppControl DestroyAppControl "hmi_aux_call_back(app_common_aux_sts, void*)")
     if(NOT "${name}:FUNC" IN_LIST defined)
         list(APPEND failures "${name} is not an exported function")
     endif()

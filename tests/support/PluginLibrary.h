@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "AUXCtrlEntryPoints.h"
+
 /*
  * libauxCtrl.so loaded the way the HMI host loads it: dlopen by path, the
  * entry points found by their plain names. The library stays loaded for the
@@ -11,9 +13,6 @@
 class PluginLibrary
 {
 public:
-    using CreateAppControlFn = void (*)(void *context, QString name, void (*callback)(void *, int), void *data);
-    using DestroyAppControlFn = void (*)();
-
     bool load(const QString &path);
     QString errorString() const { return m_error; }
     void *symbol(const char *name) const;

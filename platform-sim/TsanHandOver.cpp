@@ -1,10 +1,15 @@
-// For this project's ThreadSanitizer build of a host program that uses the
-// process-control stand-in and has no Simulator of its own (the example
-// host): the plugin's completion callback queues its registration onto the
-// QML thread through Qt's event queue, whose locks ThreadSanitizer cannot
-// see, since Qt is not instrumented. Before the main thread runs a queued
-// call, it waits here for a completion callback that may have queued it,
-// through a lock ThreadSanitizer sees. Never part of a host for the target.
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+// The QML thread's side of TsanHandOverLock, for the programs that run the
+// plugin over the process-control stand-in (aux-host, the example host):
+// every QCoreApplication waits for a completion callback under way before
+// it delivers a queued call. Built with ThreadSanitizer only; empty in
+// other builds, and never part of a host for the target.
+
+#include "TsanHandOver.h"
+
+#ifdef AUX_TSAN_HAND_OVER
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -36,3 +41,5 @@ void installHandOverFence()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(installHandOverFence)
+
+#endif // AUX_TSAN_HAND_OVER
