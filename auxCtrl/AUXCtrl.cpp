@@ -5,18 +5,11 @@
 #include <QQmlContext>
 #include <QThread>
 
-#include <type_traits>
-
-#include "AUXCtrlEntryPoints.h"
 #include "AUXLib.h"
 #include "AUXLogging.h"
 #include "hmi_host.h"
 #include "oxa_cas.h"
 #include "oxa_debug_log.h"
-
-// What hosts are told the entry points are.
-static_assert(std::is_same<decltype(&CreateAppControl), CreateAppControlFn>::value, "CreateAppControl");
-static_assert(std::is_same<decltype(&DestroyAppControl), DestroyAppControlFn>::value, "DestroyAppControl");
 
 namespace {
 

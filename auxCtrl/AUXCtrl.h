@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include "AUXCtrlEntryPoints.h"
 #include "AppControl.h"
 #include "Multileton.h"
 
@@ -53,11 +54,5 @@ public Q_SLOTS:
 private:
     CAUXLib *m_auxLib;
 };
-
-// Entry points the host resolves by their plain names.
-extern "C" {
-Q_DECL_EXPORT void CreateAppControl(void *context, QString name, void (*callback)(void *, int), void *data);
-Q_DECL_EXPORT void DestroyAppControl();
-}
 
 #endif // AUXCTRL_H
