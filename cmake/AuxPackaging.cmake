@@ -1,9 +1,16 @@
 # Debian packages of the plugin, made by CPack (./run package in the armhf
 # build): the stripped library, its debug file, and the host's headers.
 #
-#   libauxctrl        /usr/lib/libauxCtrl.so, Depends from dpkg-shlibdeps
+#   libauxctrl        /usr/lib/<multiarch>/auxCtrl/libauxCtrl.so, Depends from dpkg-shlibdeps
 #   libauxctrl-dbgsym /usr/lib/debug/.build-id/xx/yyyy.debug
-#   libauxctrl-dev    /usr/include/auxCtrl/*.h, /usr/share/auxCtrl/auxCtrl-host.dynlist
+#   libauxctrl-dev    /usr/include/auxCtrl/*.h, /usr/share/auxCtrl/auxCtrl-host.dynlist,
+#                     /usr/lib/<multiarch>/cmake/auxCtrl, /usr/lib/<multiarch>/pkgconfig/auxctrl.pc
+#
+# Each carries /usr/share/doc/<package>/copyright (debian/copyright) and
+# changelog.gz, written from CHANGELOG.md. All three are Multi-Arch: same,
+# so that the packages of two architectures install side by side. With
+# SOURCE_DATE_EPOCH set (./run package sets it), the same build gives the
+# same bytes.
 
 set(AUX_PACKAGE_MAINTAINER "auxCtrl developers <auxctrl@example.invalid>"
     CACHE STRING "Maintainer field of the Debian packages")
@@ -19,6 +26,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 # As cmake --install --strip: the library stripped, then linked to its debug file.
 set(CPACK_STRIP_FILES ON)
+
+# One source for the three, as Debian would build them.
+set(CPACK_DEBIAN_PACKAGE_SOURCE auxctrl)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime debug development)
@@ -70,5 +80,27 @@ if(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
         CONTENT "set(ENV{DEB_HOST_ARCH} @CPACK_DEBIAN_PACKAGE_ARCHITECTURE@)\n" @ONLY)
 endif()
+
+# CPack has no field for Multi-Arch: the packages are rebuilt with it by
+# dpkg-deb once made.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianMultiArch.cmake)
+
+# The copyright file and the changelog of each package. The changelog is
+# written at configure time (again whenever CHANGELOG.md changes) and
+# compressed as Debian does, without a name or time in the gzip header.
+set(aux_changelog ${PROJECT_BINARY_DIR}/debian/changelog)
+execute_process(COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUTPUT=${aux_changelog}
+        -DSOURCE=${CPACK_DEBIAN_PACKAGE_SOURCE} -DVERSION=${PROJECT_VERSION} -DMAINTAINER=${AUX_PACKAGE_MAINTAINER}
+        -P ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake
+    COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND gzip -9nf ${aux_changelog} COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake)
+foreach(component runtime debug development)
+    string(TOUPPER ${component} aux_upper)
+    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${aux_changelog}.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${aux_upper}_PACKAGE_NAME}
+        COMPONENT ${component})
+endforeach()
 
 include(CPack)

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "AUXCtrlEntryPoints.h"
+#include "auxCtrl/version.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     parser.addOption(quitAfter);
     parser.process(app);
 
+    qInfo("minimal-host: built against auxCtrl " AUXCTRL_VERSION_STRING);
     QLibrary plugin(parser.positionalArguments().value(0, QStringLiteral(MINIMAL_HOST_PLUGIN)));
     // Bind every symbol the plugin needs from this process now. A platform
     // symbol the executable does not export then fails the load, naming the

@@ -1,13 +1,16 @@
-# cmake -DREADELF=<readelf> -DBUILD_DIR=<build tree> -DPREFIX=<empty dir> -P CheckInstall.cmake
+# cmake -DREADELF=<readelf> -DBUILD_DIR=<build tree> -DPREFIX=<empty dir>
+#       -DPLUGINDIR=<dir> -DINCLUDEDIR=<dir> -DDATADIR=<dir> -DLIBDIR=<dir> -P CheckInstall.cmake
 #
 # Installs the build with --strip into PREFIX and fails unless the tree is
-# what goes onto the target and into its debug package: the library without
-# debug information, linked to its debug file, which lies under
-# lib/debug/.build-id by the library's own build-id and holds the plugin's
-# functions; and the host's headers and export list.
+# what goes onto the target and into its debug package: the library, in its
+# own folder PLUGINDIR, without debug information and without a run path,
+# linked to its debug file, which lies under lib/debug/.build-id by the
+# library's own build-id and holds the plugin's functions; and the host's
+# headers, version header, export list, CMake package and pkg-config file.
+# The directories are relative to PREFIX.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var READELF BUILD_DIR PREFIX)
+foreach(var READELF BUILD_DIR PREFIX PLUGINDIR INCLUDEDIR DATADIR LIBDIR)
     if(NOT ${var})
         message(FATAL_ERROR "CheckInstall.cmake: ${var} is not set")
     endif()
@@ -35,7 +38,10 @@ function(build_id out file)
 endfunction()
 
 set(failures "")
-set(library ${PREFIX}/lib/libauxCtrl.so)
+set(library ${PREFIX}/${PLUGINDIR}/libauxCtrl.so)
+if(NOT EXISTS ${library})
+    message(FATAL_ERROR "${PLUGINDIR}/libauxCtrl.so is not installed")
+endif()
 build_id(id ${library})
 string(SUBSTRING ${id} 0 2 dir)
 string(SUBSTRING ${id} 2 -1 name)
@@ -60,13 +66,19 @@ readelf(sections ${library} -S)
 if(sections MATCHES "\\.debug_")
     list(APPEND failures "the installed library keeps debug sections")
 endif()
+readelf(dynamic ${library} --dynamic)
+if(dynamic MATCHES "\\((RPATH|RUNPATH)\\)")
+    list(APPEND failures "the installed library has a run path")
+endif()
 readelf(link ${library} --string-dump=.gnu_debuglink)
 if(NOT link MATCHES "\\] +${name}\\.debug\n")
     list(APPEND failures "the library's .gnu_debuglink does not name ${name}.debug")
 endif()
 
-foreach(file include/auxCtrl/AUXCtrlEntryPoints.h include/auxCtrl/app_common.h include/auxCtrl/hmi_host.h
-        include/auxCtrl/oxa_cas.h include/auxCtrl/oxa_debug_log.h share/auxCtrl/auxCtrl-host.dynlist)
+foreach(file ${INCLUDEDIR}/AUXCtrlEntryPoints.h ${INCLUDEDIR}/app_common.h ${INCLUDEDIR}/hmi_host.h
+        ${INCLUDEDIR}/oxa_cas.h ${INCLUDEDIR}/oxa_debug_log.h ${INCLUDEDIR}/version.h ${DATADIR}/auxCtrl-host.dynlist
+        ${LIBDIR}/cmake/auxCtrl/auxCtrlConfig.cmake ${LIBDIR}/cmake/auxCtrl/auxCtrlConfigVersion.cmake
+        ${LIBDIR}/pkgconfig/auxctrl.pc)
     if(NOT EXISTS ${PREFIX}/${file})
         list(APPEND failures "${file} is not installed")
     endif()
@@ -77,4 +89,4 @@ if(failures)
     message(FATAL_ERROR "${PREFIX}:\n  ${text}")
 endif()
 file(SIZE ${library} size)
-message(STATUS "lib/libauxCtrl.so: ${size} bytes stripped, debug information in lib/debug/.build-id/${dir}/${name}.debug")
+message(STATUS "${PLUGINDIR}/libauxCtrl.so: ${size} bytes stripped, debug information in lib/debug/.build-id/${dir}/${name}.debug")

@@ -1,13 +1,17 @@
 # cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DREADELF=<readelf> -DVERSION=<x.y.z>
-#       -DARCH=<dpkg arch> -DWORK_DIR=<scratch dir> -DDOC=<docs/integration.md> -P CheckPackages.cmake
+#       -DARCH=<dpkg arch> -DMULTIARCH=<triplet> -DWORK_DIR=<scratch dir> -DDOC=<docs/integration.md>
+#       -DCOPYRIGHT=<debian/copyright> -DSOURCE_DIR=<checkout> -DBINARY_DIR=<build tree> -P CheckPackages.cmake
 #
 # Makes the Debian packages with CPack into WORK_DIR and fails unless each
-# holds what it should, as dpkg-deb reads it: the stripped library with its
-# Qt, C and C++ runtime Depends; its debug file, named by the library's
-# build-id; the host's headers and export list. DOC states the Depends.
+# holds what it should, as dpkg-deb reads it: the stripped library in its
+# own folder with its Qt, C and C++ runtime Depends; its debug file, named by
+# the library's build-id; the host's headers, export list, CMake package and
+# pkg-config file; in each, the copyright file and the changelog, and
+# Multi-Arch: same. No file may name SOURCE_DIR or BINARY_DIR (the checkout and
+# the build tree). DOC states the Depends.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var CPACK CONFIG READELF VERSION ARCH WORK_DIR DOC)
+foreach(var CPACK CONFIG READELF VERSION ARCH MULTIARCH WORK_DIR DOC COPYRIGHT SOURCE_DIR BINARY_DIR)
     if(NOT ${var})
         message(FATAL_ERROR "CheckPackages.cmake: ${var} is not set")
     endif()
@@ -60,12 +64,40 @@ foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
     expect("${package}: Version" "${value}" ${VERSION})
     field(value ${package} Architecture)
     expect("${package}: Architecture" "${value}" ${ARCH})
+    field(value ${package} Multi-Arch)
+    expect("${package}: Multi-Arch" "${value}" same)
+    execute_process(COMMAND dpkg-deb -x ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb ${WORK_DIR}/${package} COMMAND_ERROR_IS_FATAL ANY)
+    # The copyright file as the sources carry it, and a changelog whose
+    # newest entry is this version.
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COPYRIGHT} ${WORK_DIR}/${package}/usr/share/doc/${package}/copyright
+        RESULT_VARIABLE differs)
+    if(differs)
+        list(APPEND failures "${package}: no usr/share/doc/${package}/copyright, or not ${COPYRIGHT}")
+    endif()
+    execute_process(COMMAND gzip -dc ${WORK_DIR}/${package}/usr/share/doc/${package}/changelog.gz
+        OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT changelog MATCHES "^auxctrl \\(${VERSION}\\) ")
+        list(APPEND failures "${package}: usr/share/doc/${package}/changelog.gz does not begin with version ${VERSION}")
+    endif()
+    # Nothing that names the build machine's folders.
+    file(GLOB_RECURSE shipped LIST_DIRECTORIES false ${WORK_DIR}/${package}/*)
+    foreach(file IN LISTS shipped)
+        foreach(dir ${SOURCE_DIR} ${BINARY_DIR})
+            file(STRINGS ${file} hits LIMIT_COUNT 1 REGEX "${dir}")
+            if(hits)
+                file(RELATIVE_PATH name ${WORK_DIR}/${package} ${file})
+                list(APPEND failures "${package}: ${name} names ${dir}: ${hits}")
+            endif()
+        endforeach()
+    endforeach()
 endforeach()
+set(doc_files ./usr/share/doc/PACKAGE/changelog.gz ./usr/share/doc/PACKAGE/copyright)
 
 # The library: stripped, and depending on the runtimes it links, each with
 # the version its symbols need; app-common is the platform's, not a package.
 contents(files libauxctrl)
-expect("libauxctrl: files" "${files}" "./usr/lib/libauxCtrl.so")
+string(REPLACE PACKAGE libauxctrl docs "${doc_files}")
+expect("libauxctrl: files" "${files}" "./usr/lib/${MULTIARCH}/auxCtrl/libauxCtrl.so;${docs}")
 field(depends libauxctrl Depends)
 foreach(runtime libc6 libstdc\\+\\+6 libqt5core5a libqt5qml5)
     if(NOT depends MATCHES "(^|, )${runtime} \\(>= [0-9.]+\\)(,|$)")
@@ -81,8 +113,7 @@ if(depends MATCHES "app-common|libqt5(gui|quick|network)")
     list(APPEND failures "libauxctrl: Depends \"${depends}\" names what the plugin does not need from Debian")
 endif()
 
-execute_process(COMMAND dpkg-deb -x ${WORK_DIR}/libauxctrl_${VERSION}_${ARCH}.deb ${WORK_DIR}/root COMMAND_ERROR_IS_FATAL ANY)
-set(library ${WORK_DIR}/root/usr/lib/libauxCtrl.so)
+set(library ${WORK_DIR}/libauxctrl/usr/lib/${MULTIARCH}/auxCtrl/libauxCtrl.so)
 execute_process(COMMAND ${READELF} -W -n -S ${library} OUTPUT_VARIABLE elf COMMAND_ERROR_IS_FATAL ANY)
 if(elf MATCHES "\\.debug_")
     list(APPEND failures "libauxctrl: the library keeps debug sections")
@@ -91,13 +122,15 @@ string(REGEX MATCH "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)" id "${elf}")
 
 # Its debug information, where gdb looks for it by that build-id.
 contents(files libauxctrl-dbgsym)
-expect("libauxctrl-dbgsym: files" "${files}" "./usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
+string(REPLACE PACKAGE libauxctrl-dbgsym docs "${doc_files}")
+expect("libauxctrl-dbgsym: files" "${files}" "./usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug;${docs}")
 field(depends libauxctrl-dbgsym Depends)
 expect("libauxctrl-dbgsym: Depends" "${depends}" "libauxctrl (= ${VERSION})")
 
 contents(files libauxctrl-dev)
+string(REPLACE PACKAGE libauxctrl-dev docs "${doc_files}")
 expect("libauxctrl-dev: files" "${files}"
-    "./usr/include/auxCtrl/AUXCtrlEntryPoints.h;./usr/include/auxCtrl/app_common.h;./usr/include/auxCtrl/hmi_host.h;./usr/include/auxCtrl/oxa_cas.h;./usr/include/auxCtrl/oxa_debug_log.h;./usr/share/auxCtrl/auxCtrl-host.dynlist")
+    "./usr/include/auxCtrl/AUXCtrlEntryPoints.h;./usr/include/auxCtrl/app_common.h;./usr/include/auxCtrl/hmi_host.h;./usr/include/auxCtrl/oxa_cas.h;./usr/include/auxCtrl/oxa_debug_log.h;./usr/include/auxCtrl/version.h;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfig.cmake;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfigVersion.cmake;./usr/lib/${MULTIARCH}/pkgconfig/auxctrl.pc;./usr/share/auxCtrl/auxCtrl-host.dynlist;${docs}")
 
 if(failures)
     list(JOIN failures "\n  " text)
