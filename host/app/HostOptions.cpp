@@ -85,7 +85,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption startDelay(QStringLiteral("start-delay"), QStringLiteral("How long a start of app-common takes (default: 300)."), QStringLiteral("MS"), QString::number(startDelayMs));
     const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Timed steps to play (default: the bundled scenario, none with --interactive)."), QStringLiteral("FILE"));
     const QCommandLineOption interactiveOption(QStringLiteral("interactive"), QStringLiteral("Read steps from standard input; type help for the list."));
-    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees, and the warnings about what is not seen as it would be."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window, with the control panel beside it, and reload it when its files change."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, once animations have finished, render the window to FILE.png and end (implies --gui; needs no display)."), QStringLiteral("FILE.png"));
     const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));

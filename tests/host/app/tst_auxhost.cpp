@@ -2,6 +2,8 @@
 // its output, its error output and its exit status.
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -118,6 +120,7 @@ private Q_SLOTS:
     void secondRegistrationIsWarnedAbout();
     void qmlMessages_data();
     void qmlMessages();
+    void consoleLevels();
     void noDisplay_data();
     void noDisplay();
     void importFolders();
@@ -652,8 +655,9 @@ void TestAuxHost::qmlMessages_data()
                       "        console.log(\"log\")\n        console.assert(false, \"assert\")\n        console.trace()\n"
                       "        console.count(\"c\")\n        console.time(\"t\"); console.timeEnd(\"t\")\n        console.error(\"error\")\n"
                       "    }\n}\n") << 0
-        << QStringList{"qml console: FILE:4: log", "qml console: FILE:5: assert", "qml console: FILE:6: onCompleted (FILE:6)",
-                       "qml console: FILE:7: c: 1", "qml console: t: ", "qml console: FILE:9: error"};
+        << QStringList{"qml console: debug: FILE:4: log", "qml console: error: FILE:5: assert",
+                       "qml console: debug: FILE:6: onCompleted (FILE:6)", "qml console: debug: FILE:7: c: 1",
+                       "qml console: debug: t: ", "qml console: error: FILE:9: error"};
     QTest::newRow("exception at run time")
         << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 1
         << QStringList{"qml console: error: FILE:3: TypeError: Cannot read property 'x' of null"};
@@ -682,6 +686,36 @@ void TestAuxHost::qmlMessages()
                  qPrintable(line));
     QVERIFY(!run.lines.join('\n').contains(QLatin1String("file://")));
     QCOMPARE(run.summary().contains(QLatin1String("QML error")), status != 0);
+}
+
+// Each console call keeps its level, on the text timeline (under --quiet)
+// and in the JSON one.
+void TestAuxHost::consoleLevels()
+{
+    const QString path = writeFile(m_dir, QStringLiteral("Levels.qml"),
+                                   "import QtQuick 2.15\nItem {\n    Component.onCompleted: {\n"
+                                   "        console.debug(\"d\"); console.log(\"l\"); console.info(\"i\")\n"
+                                   "        console.warn(\"w\"); console.error(\"e\")\n    }\n}\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const QString json = m_dir.filePath(QStringLiteral("levels.jsonl"));
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--timeline"), json, QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, 0);
+    const QStringList levels = {"debug", "debug", "info", "warn", "error"};
+    const QStringList texts = {"d", "l", "i", "w", "e"};
+    QStringList expected;
+    for (int i = 0; i < texts.size(); ++i)
+        expected << QStringLiteral("qml console: %1: %2:%3: %4").arg(levels[i], path).arg(i < 3 ? 4 : 5).arg(texts[i]);
+    QCOMPARE(run.events(), expected);
+
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList seen;
+    while (!file.atEnd()) {
+        const QJsonObject o = QJsonDocument::fromJson(file.readLine()).object();
+        if (o.value(QStringLiteral("source")).toString() == QLatin1String("qml console"))
+            seen << o.value(QStringLiteral("level")).toString() + QLatin1Char(' ') + o.value(QStringLiteral("message")).toString();
+    }
+    QCOMPARE(seen, QStringList({"debug d", "debug l", "info i", "warn w", "error e"}));
 }
 
 void TestAuxHost::noDisplay_data()
@@ -734,7 +768,7 @@ void TestAuxHost::importFolders()
         const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"),
                                      QStringLiteral("--scenario"), scenario, path});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
+        QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
     }
 }
 
@@ -800,7 +834,8 @@ void TestAuxHost::screenshotOffscreen()
     const QString path = writeFile(m_dir, QStringLiteral("Offscreen.qml"), qml);
     const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
     picture.replace(QLatin1String("PICTURE"), m_dir.filePath(QStringLiteral("offscreen.png")));
-    const HostRun run = runHost({QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario, path});
+    // Quiet: what changes the picture is said all the same.
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario, path});
     QCOMPARE(run.status, status);
     const QStringList events = run.events();
     if (says.startsWith(QLatin1String("aux-host:"))) {
