@@ -121,6 +121,8 @@ private Q_SLOTS:
     void qmlMessages_data();
     void qmlMessages();
     void consoleLevels();
+    void qtOptionsGoToQt_data();
+    void qtOptionsGoToQt();
     void noDisplay_data();
     void noDisplay();
     void importFolders();
@@ -716,6 +718,35 @@ void TestAuxHost::consoleLevels()
             seen << o.value(QStringLiteral("level")).toString() + QLatin1Char(' ') + o.value(QStringLiteral("message")).toString();
     }
     QCOMPARE(seen, QStringList({"debug d", "debug l", "info i", "warn w", "error e"}));
+}
+
+void TestAuxHost::qtOptionsGoToQt_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("seen"); // the Button's implicit height (Material's is 48) and the layout direction
+
+    QTest::newRow("none") << QStringList() << "40 0";
+    QTest::newRow("-style Material") << QStringList{"-style", "Material"} << "48 0";
+    QTest::newRow("-style=Material -reverse") << QStringList{"-style=Material", "-reverse"} << "48 1";
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << "40 0";
+    // A value of aux-host's own options is never taken for Qt's.
+    QTest::newRow("-I -reverse") << QStringList{"-I", "-reverse"} << "40 0";
+}
+
+void TestAuxHost::qtOptionsGoToQt()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, seen);
+
+    const QString path = writeFile(m_dir, QStringLiteral("Styled.qml"),
+                                   "import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                                   "Button { id: b; Component.onCompleted: console.log(b.implicitHeight, Qt.application.layoutDirection) }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    QProcessEnvironment environment = offscreenEnvironment();
+    environment.remove(QStringLiteral("QT_QUICK_CONTROLS_STYLE"));
+    const HostRun run = runHost(options + QStringList{"--quiet", "--scenario", scenario, path}, QByteArray(), environment);
+    QVERIFY2(run.status == 0, qPrintable(run.errors));
+    QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1:3: %2").arg(path, seen)}));
 }
 
 void TestAuxHost::noDisplay_data()
