@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QtPlugin>
 #include <QQmlDebuggingEnabler>
 #include <QStringList>
 
@@ -23,6 +24,9 @@
 #include "QuickTestSetup.h"
 #include "ScenarioCheck.h"
 #include "Timeline.h"
+
+// The AuxHost module's plugin, for its qmldir (host/module).
+Q_IMPORT_PLUGIN(AuxHostModulePlugin)
 
 namespace {
 
