@@ -126,6 +126,7 @@ private Q_SLOTS:
     void noDisplay_data();
     void noDisplay();
     void importFolders();
+    void moduleFolderOnTheImportPath();
     void rootItemFollowsTheWindowSize();
     void qmlDebuggingOnlyWhenAsked();
     void screenshotOffscreen_data();
@@ -801,6 +802,19 @@ void TestAuxHost::importFolders()
         QCOMPARE(run.status, 0);
         QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
     }
+}
+
+void TestAuxHost::moduleFolderOnTheImportPath()
+{
+    // The folder qmllint and Qt Creator are given may be aux-host's import path too.
+    const QString path = writeFile(m_dir, QStringLiteral("Module.qml"),
+                                   "import QtQuick 2.15\nimport AuxHost 1.0\n"
+                                   "Item { Component.onCompleted: console.log(\"registrations\", Simulator.registrations) }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun run = runHost({QStringLiteral("-I"), QStringLiteral(AUX_HOST_MODULE_PARENT), QStringLiteral("--quiet"),
+                                 QStringLiteral("--scenario"), scenario, path});
+    QVERIFY2(run.status == 0, qPrintable(run.errors + run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1:3: registrations 0").arg(path)}));
 }
 
 void TestAuxHost::rootItemFollowsTheWindowSize()
