@@ -420,6 +420,9 @@ void TestAuxHost::badInput_data()
                                                  << "aux-host: --screenshot: %2/no/shot.png: folder %2/no: No such file or directory";
     QTest::newRow("--start-delay past a day") << QByteArray() << QStringList({"--start-delay", "2147483648"})
                                               << "aux-host: --start-delay: '2147483648' is not a number of milliseconds up to 24 hours";
+    QTest::newRow("Qt's -style without a value") << QByteArray() << QStringList({"-style"}) << "aux-host: -style: the value is missing";
+    QTest::newRow("unknown single-dash option") << QByteArray() << QStringList({"-stile", "Material"})
+                                                << "aux-host: Unknown options: s, t, i, l, e.";
     QTest::newRow("--name reserved word") << QByteArray() << QStringList({"--name", "if"}) << "aux-host: --name: 'if' is a reserved word of JavaScript";
     QTest::newRow("--name with escape") << QByteArray() << QStringList({"--name", "a\x1b[2J"})
                                         << "aux-host: --name: 'a\\x1b[2J' is not a QML identifier";
