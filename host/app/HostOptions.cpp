@@ -11,6 +11,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "CommandLineSplit.h"
 #include "Printable.h"
 #include "ScenarioCommands.h"
 #include "ScenarioTime.h"
@@ -30,39 +31,6 @@ const char *const reservedWords[] = {
     "return", "static", "super", "switch", "this", "throw", "true", "try", "typeof", "var", "void", "while",
     "with", "yield", "arguments", "eval", "undefined", "NaN", "Infinity",
 };
-
-// The options Qt's application classes read from the command line (see
-// QGuiApplication and QApplication), with a value (`-style Material` or
-// `-style=Material`) or without one. -style is Qt Quick Controls' too.
-const char *const qtOptionsWithValue[] = {
-    "style", "stylesheet", "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "session", "display", "geometry", "dialogs", "fontengine",
-};
-const char *const qtFlags[] = {"reverse", "widgetcount"};
-
-// The name of Qt's option `argument` is, with its value when it has one
-// (`-style=Material`); empty when it is none of Qt's.
-QString qtOptionName(const QString &argument, bool *takesValue, bool *hasValue)
-{
-    if (!argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1String("--")))
-        return QString();
-    const int equals = argument.indexOf(QLatin1Char('='));
-    const QString name = argument.mid(1, equals < 0 ? -1 : equals - 1);
-    *hasValue = equals >= 0;
-    for (const char *option : qtOptionsWithValue) {
-        if (name == QLatin1String(option)) {
-            *takesValue = true;
-            return name;
-        }
-    }
-    for (const char *flag : qtFlags) {
-        if (name == QLatin1String(flag) && equals < 0) {
-            *takesValue = false;
-            return name;
-        }
-    }
-    return QString();
-}
 
 QString quotedValue(const QString &value)
 {
@@ -134,7 +102,8 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
                                            quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption,
                                            checkOption, testOption, timelineOption, junitOption, recordOption, forceOption};
     parser.addOptions(all);
-    // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
+    // Not addHelpOption(): its --help-all would list Qt's options as if
+    // this parser read them; the help's end names them instead.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
 
@@ -151,8 +120,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     }
     // Qt's own options (-qmljsdebugger=..., -style, -platform, ...) are Qt's
     // to read, as for qmlscene; qmltestrunner's -input and -import are
-    // --test's. The value of one of aux-host's own options is never taken
-    // for either.
+    // --test's.
     QStringList valued;
     for (const QCommandLineOption &option : all) {
         if (option.valueName().isEmpty())
@@ -160,68 +128,13 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         for (const QString &n : option.names())
             valued << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
     }
-    QStringList ours;
-    QString testInput;
-    QStringList qmlTestImports;
-    qtArguments.clear();
-    int testFlagAt = -1; // --test with its PATH left to -input
-    for (int i = 0; i < own.size(); ++i) {
-        const QString &a = own.at(i);
-        const bool last = i + 1 == own.size();
-        if (i > 0 && a == QLatin1String("--test") && (last || own.at(i + 1).startsWith(QLatin1Char('-')))) {
-            testFlagAt = ours.size();
-            ours << a;
-            continue;
-        }
-        if (i > 0 && valued.contains(a) && !last) {
-            ours << a << own.at(++i);
-            continue;
-        }
-        if (a.startsWith(QLatin1String("-qmljsdebugger="))) {
-            qmlDebugger = a;
-            qtArguments << a;
-            continue;
-        }
-        if (a == QLatin1String("-input") || a == QLatin1String("-import")) {
-            if (last)
-                return fail(QStringLiteral("%1: the path is missing").arg(a));
-            if (a == QLatin1String("-import")) {
-                qmlTestImports << own.at(++i);
-            } else {
-                if (!testInput.isEmpty())
-                    return fail(QStringLiteral("-input given more than once"));
-                testInput = own.at(++i);
-            }
-            continue;
-        }
-        bool takesValue = false;
-        bool hasValue = false;
-        const QString qtName = i > 0 ? qtOptionName(a, &takesValue, &hasValue) : QString();
-        if (qtName.isEmpty()) {
-            ours << a;
-            continue;
-        }
-        qtArguments << a;
-        QString value = hasValue ? a.mid(a.indexOf(QLatin1Char('=')) + 1) : QString();
-        if (takesValue && !hasValue) {
-            if (last)
-                return fail(QStringLiteral("-%1: the value is missing").arg(qtName));
-            value = own.at(++i);
-            qtArguments << value;
-        }
-        if (qtName == QLatin1String("platform"))
-            platform = value;
-    }
-    if (testFlagAt >= 0) {
-        if (testInput.isEmpty())
-            return fail(QStringLiteral("--test needs PATH, or -input PATH as qmltestrunner takes it"));
-        ours[testFlagAt] = QStringLiteral("--test=") + testInput;
-    } else if (!testInput.isEmpty()) {
-        if (!own.contains(QStringLiteral("--test")))
-            return fail(QStringLiteral("-input and -import are qmltestrunner's: only with --test"));
-        return fail(QStringLiteral("--test PATH and -input PATH: one path at most"));
-    }
-    if (!parser.parse(ours))
+    CommandLineSplit split;
+    if (!split.split(own, valued, error))
+        return Parse::Error;
+    qtArguments = split.qt();
+    qmlDebugger = split.qmlDebugger();
+    platform = split.platform();
+    if (!parser.parse(split.own()))
         return fail(Printable::token(parser.errorText(), 200));
     if (QCoreApplication::instance())
         m_help = parser.helpText();
@@ -322,9 +235,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         checkFiles = files;
         return Parse::Run;
     }
-    if (!qmlTestImports.isEmpty() && !parser.isSet(testOption))
-        return fail(QStringLiteral("-input and -import are qmltestrunner's: only with --test"));
-    imports += qmlTestImports;
+    imports += split.testImports();
     if (parser.isSet(testOption)) {
         if (!files.isEmpty())
             return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
