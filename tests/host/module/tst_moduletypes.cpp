@@ -9,12 +9,12 @@
 #include <QLibraryInfo>
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "Simulator.h"
+#include "TargetProcess.h"
 
 namespace {
 
@@ -28,11 +28,15 @@ QStringList unqualified(const QString &file, bool withModule, QString *output)
     QStringList arguments{QStringLiteral("-U"), QStringLiteral("-I"), QLibraryInfo::location(QLibraryInfo::Qml2ImportsPath)};
     if (withModule)
         arguments << QStringLiteral("-I") << moduleParent;
-    QProcess lint;
+    // qmllint is the build machine's own: started as it is, never through
+    // the emulator, but through TargetProcess, which an emulated test can start.
+    TargetProcess lint;
     lint.setProcessChannelMode(QProcess::MergedChannels);
     lint.start(QStringLiteral(AUX_QMLLINT), arguments << file);
-    if (!lint.waitForFinished(60000))
+    if (!lint.waitForFinished(60000)) {
+        *output = QStringLiteral("qmllint did not finish: ") + lint.errorString();
         return {QStringLiteral("<qmllint did not finish>")};
+    }
     *output = QString::fromLocal8Bit(lint.readAll());
     const QStringList lines = output->split(QLatin1Char('\n'));
     QStringList names;
@@ -94,8 +98,9 @@ void TestModuleTypes::qmllintKnowsSimulator()
     QVERIFY(QFile::exists(file));
     QString output;
     // qmllint reaches the file's uses of Simulator: without the module it flags them.
-    QCOMPARE(unqualified(file, false, &output).contains(QStringLiteral("Simulator")), usesSimulator);
+    QVERIFY2(unqualified(file, false, &output).contains(QStringLiteral("Simulator")) == usesSimulator, qPrintable(output));
     const QStringList names = unqualified(file, true, &output);
+    QVERIFY2(!names.contains(QStringLiteral("<qmllint did not finish>")), qPrintable(output));
     QVERIFY2(!names.contains(QStringLiteral("Simulator")), qPrintable(output));
 }
 
@@ -110,8 +115,8 @@ void TestModuleTypes::simulatorDescribedWhole()
               "Item { Component.onCompleted: { Simulator.notify(1); Simulator.reset() } }\n");
     qml.close();
     QString output;
-    QCOMPARE(unqualified(file, false, &output), QStringList({"Simulator", "Simulator"}));
-    QCOMPARE(unqualified(file, true, &output), QStringList());
+    QVERIFY2(unqualified(file, false, &output) == QStringList({"Simulator", "Simulator"}), qPrintable(output));
+    QVERIFY2(unqualified(file, true, &output).isEmpty(), qPrintable(output));
 
     // Every property and invokable of the meta-object, as QML sees them.
     const QString simulator = component(QStringLiteral("Simulator"));
