@@ -68,7 +68,9 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
                 continue;
             }
             ++m_qmlErrors;
-            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w));
+            TimelineDetails details;
+            details.qtLevel = QStringLiteral("error");
+            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w), details);
         }
     });
 }
@@ -243,7 +245,7 @@ void AuxHost::checkRenderer()
         || !DisplaySetup::holdsShaderEffects(m_screen->rootObject()))
         return;
     m_warnedRenderer = true;
-    m_timeline->add(Timeline::Source::Host,
+    m_timeline->addNotable(Timeline::Source::Host,
                     QStringLiteral("warning: the software renderer (the offscreen platform's) does not draw shader "
                                    "effects, which this screen has (graphical effects such as DropShadow, "
                                    "layer.effect): they are missing from the window and the screenshot. On a display, "
@@ -390,7 +392,7 @@ void AuxHost::takeScreenshot()
         return;
     // The picture is of the end state: transitions and animations done.
     if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
-        m_timeline->add(Timeline::Source::Host,
+        m_timeline->addNotable(Timeline::Source::Host,
                         QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
     QString error;
     if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
@@ -419,7 +421,7 @@ void AuxHost::printSummary()
 {
     QString summary = QStringLiteral("summary: %1, %2, %3")
                           .arg(counted(m_probe->notifications(), "notification delivered", "notifications delivered"),
-                               counted(m_session->simulator()->statusQueries(), "read", "reads"),
+                               counted(m_session->observer()->statusQueries(), "read", "reads"),
                                counted(m_probe->enterSignals(), "enter request", "enter requests"));
     if (const int errors = qmlErrors())
         summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");

@@ -17,7 +17,8 @@ bool hasDisplay()
 
 DisplaySetup::Result DisplaySetup::choosePlatform(const HostOptions &options)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A platform named on the command line or in the environment is the user's choice.
+    if (!options.platform.isEmpty() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return Result::Ready;
     // Without a window the QML client needs no display: run anywhere, CI included.
     if (!options.gui) {

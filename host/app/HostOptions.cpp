@@ -11,6 +11,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "CommandLineSplit.h"
 #include "Printable.h"
 #include "ScenarioCommands.h"
 #include "ScenarioTime.h"
@@ -85,7 +86,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption startDelay(QStringLiteral("start-delay"), QStringLiteral("How long a start of app-common takes (default: 300)."), QStringLiteral("MS"), QString::number(startDelayMs));
     const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Timed steps to play (default: the bundled scenario, none with --interactive)."), QStringLiteral("FILE"));
     const QCommandLineOption interactiveOption(QStringLiteral("interactive"), QStringLiteral("Read steps from standard input; type help for the list."));
-    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees, and the warnings about what is not seen as it would be."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window, with the control panel beside it, and reload it when its files change."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, once animations have finished, render the window to FILE.png and end (implies --gui; needs no display)."), QStringLiteral("FILE.png"));
     const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
@@ -97,10 +98,12 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
-    parser.addOptions({plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                       quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption,
-                       checkOption, testOption, timelineOption, junitOption, recordOption, forceOption});
-    // Not addHelpOption(): its --help-all lists Qt's own options, which aux-host does not take.
+    const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
+                                           quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption,
+                                           checkOption, testOption, timelineOption, junitOption, recordOption, forceOption};
+    parser.addOptions(all);
+    // Not addHelpOption(): its --help-all would list Qt's options as if
+    // this parser read them; the help's end names them instead.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     parser.addOption(helpOption);
 
@@ -115,15 +118,23 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         own = arguments.mid(0, dashes);
         testArguments = arguments.mid(dashes + 1);
     }
-    // Qt's own -qmljsdebugger=... is Qt's to read, as for qmlscene.
-    QStringList ours;
-    for (const QString &a : qAsConst(own)) {
-        if (a.startsWith(QLatin1String("-qmljsdebugger=")))
-            qmlDebugger = a;
-        else
-            ours << a;
+    // Qt's own options (-qmljsdebugger=..., -style, -platform, ...) are Qt's
+    // to read, as for qmlscene; qmltestrunner's -input and -import are
+    // --test's.
+    QStringList valued;
+    for (const QCommandLineOption &option : all) {
+        if (option.valueName().isEmpty())
+            continue;
+        for (const QString &n : option.names())
+            valued << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
     }
-    if (!parser.parse(ours))
+    CommandLineSplit split;
+    if (!split.split(own, valued, error))
+        return Parse::Error;
+    qtArguments = split.qt();
+    qmlDebugger = split.qmlDebugger();
+    platform = split.platform();
+    if (!parser.parse(split.own()))
         return fail(Printable::token(parser.errorText(), 200));
     if (QCoreApplication::instance())
         m_help = parser.helpText();
@@ -224,6 +235,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         checkFiles = files;
         return Parse::Run;
     }
+    imports += split.testImports();
     if (parser.isSet(testOption)) {
         if (!files.isEmpty())
             return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
@@ -249,8 +261,10 @@ QString HostOptions::helpText() const
     return m_help + QStringLiteral("\nScenario and console steps, one a line, # starts a comment:\n")
         + ScenarioCommands::synopsis()
         + QStringLiteral("  (+<ms>: that long after the previous step; times go up to 24 hours)\n")
-        + QStringLiteral("\nQt's -qmljsdebugger=... is taken as qmlscene takes it: QML debugging is enabled\n"
-                         "only when it is given.\n")
+        + QStringLiteral("\nQt's own options (-style, -platform, -reverse, -qwindowgeometry, -fontengine, ...)\n"
+                         "go to Qt, as for qmlscene. Qt's -qmljsdebugger=... is taken as qmlscene takes it:\n"
+                         "QML debugging is enabled only when it is given.\n"
+                         "--test also takes qmltestrunner's -input PATH and -import DIR.\n")
         + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors or an expectation failed,\n"
                          "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
 }

@@ -10,6 +10,9 @@
 /*
  * aux-host's command line: aux-host [options] [file.qml],
  * aux-host --check FILE..., aux-host --test PATH [-- QtTest options]
+ * (or --test -input PATH [-import DIR], as qmltestrunner takes them).
+ * QGuiApplication's own options (-style, -platform, -reverse, ...) are
+ * handed to Qt, as qmlscene does.
  */
 struct HostOptions {
     enum class Parse { Run, Help, Error };
@@ -32,6 +35,8 @@ struct HostOptions {
     QStringList imports;   // -I / --import: QML import folders, in the order given
     QSize size;            // --size: the window's size; invalid: the root's own
     QString qmlDebugger;   // -qmljsdebugger=...: handed on to Qt as it is
+    QStringList qtArguments; // Qt's own options (-style, -platform, -reverse, ...), as given, -qmljsdebugger too
+    QString platform;        // -platform: the one Qt was told to use, if any
     Mode mode = Mode::Run;
     QStringList checkFiles;    // --check: the scenario files to parse
     QString testPath;          // --test: a tst_*.qml file or a folder of them

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QtPlugin>
 #include <QQmlDebuggingEnabler>
 #include <QStringList>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "AuxHost.h"
 #include "DisplaySetup.h"
@@ -22,6 +24,9 @@
 #include "QuickTestSetup.h"
 #include "ScenarioCheck.h"
 #include "Timeline.h"
+
+// The AuxHost module's plugin, for its qmldir (host/module).
+Q_IMPORT_PLUGIN(AuxHostModulePlugin)
 
 namespace {
 
@@ -86,19 +91,22 @@ int main(int argc, char *argv[])
     if (parsed == HostOptions::Parse::Run && options.mode == HostOptions::Mode::Check)
         return checkScenarios(options.checkFiles);
 
-    // The command line is aux-host's alone: Qt sees only the program name,
-    // so that options such as --plugin are not taken for Qt's own, and
-    // -qmljsdebugger=..., which is Qt's.
-    QByteArray qmlDebugger = options.qmlDebugger.toLocal8Bit();
-    int qtArgc = 1;
-    char *qtArgv[] = {argv[0], nullptr, nullptr};
-    if (!qmlDebugger.isEmpty())
-        qtArgv[qtArgc++] = qmlDebugger.data();
+    // Qt sees the program name and its own options (-style, -platform,
+    // -qmljsdebugger=..., ...), so that options such as --plugin are not
+    // taken for Qt's.
+    std::vector<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString &a : qAsConst(options.qtArguments))
+        qtArguments.push_back(a.toLocal8Bit());
+    std::vector<char *> qtArgv;
+    for (QByteArray &a : qtArguments)
+        qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArguments.size());
 
     if (parsed == HostOptions::Parse::Help) {
         // Qt takes the program's name for the help text from an application
         // object; this one needs no display.
-        QCoreApplication app(qtArgc, qtArgv);
+        QCoreApplication app(qtArgc, qtArgv.data());
         options.parse(arguments, &error);
         std::fputs(qUtf8Printable(options.helpText()), stdout);
         return AuxHost::Done;
@@ -113,10 +121,10 @@ int main(int argc, char *argv[])
     }
     // Debugging and profiling QML opens a port: only when asked for.
     std::unique_ptr<QQmlDebuggingEnabler> debugging;
-    if (!qmlDebugger.isEmpty())
+    if (!options.qmlDebugger.isEmpty())
         debugging = std::make_unique<QQmlDebuggingEnabler>();
 
-    QGuiApplication app(qtArgc, qtArgv);
+    QGuiApplication app(qtArgc, qtArgv.data());
     QGuiApplication::setApplicationName(QStringLiteral("aux-host"));
     // The run ends when the host says so, not when a window closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -16,9 +16,10 @@ bool JsonTimelineWriter::open(const QString &path, QString *error)
 //   {"ms":1001,"source":"platform log","thread":3,"text":"2003/2 \"CAUXLib::notifyAUXCallBack() \\n\"",
 //    "module":2003,"level":2,"message":"CAUXLib::notifyAUXCallBack() \n"}
 //
-// "thread" only for events off the QML thread; "module", "level" for
-// platform log records; "category", "file", "line", "function" for Qt
-// messages, as far as Qt knows them; "message" the unquoted text of either.
+// "thread" only for events off the QML thread; "module", "level" (a number)
+// for platform log records; "category", "level" ("debug", "info", "warn",
+// "error" or "fatal"), "file", "line", "function" for Qt messages, as far as
+// Qt knows them; "message" the unquoted text of either.
 void JsonTimelineWriter::write(const TimelineEvent &event)
 {
     QJsonObject object{
@@ -35,6 +36,8 @@ void JsonTimelineWriter::write(const TimelineEvent &event)
     }
     if (!d.category.isEmpty())
         object.insert(QStringLiteral("category"), QString::fromUtf8(d.category));
+    if (!d.qtLevel.isEmpty())
+        object.insert(QStringLiteral("level"), d.qtLevel);
     if (!d.file.isEmpty()) {
         object.insert(QStringLiteral("file"), QString::fromUtf8(d.file));
         object.insert(QStringLiteral("line"), d.line);

@@ -8,13 +8,14 @@
 /*
  * What an event carries besides its one line of text, for readers that want
  * the parts: a platform log record's module and level, a Qt message's
- * category and where in the source it was written. Unset parts stay at
+ * category, level and where in the source it was written. Unset parts stay at
  * their defaults.
  */
 struct TimelineDetails {
     int module = -1; // platform log records
     int level = -1;
     QByteArray category; // Qt messages
+    QString qtLevel;     // a Qt message's level as the text timeline names it: "warn"
     QByteArray file;
     int line = 0;
     QByteArray function;

@@ -27,10 +27,30 @@ struct PlatformObserverHooks {
                             details);
     }
 
-    static TimelineDetails messageDetails(const QMessageLogContext &context, const QString &text)
+    // The level as console.* names it: log() and debug() are both Qt's debug
+    // messages, error() and a failed assert() its critical ones.
+    static QString levelName(QtMsgType type)
+    {
+        switch (type) {
+        case QtDebugMsg:
+            return QStringLiteral("debug");
+        case QtInfoMsg:
+            return QStringLiteral("info");
+        case QtWarningMsg:
+            return QStringLiteral("warn");
+        case QtCriticalMsg:
+            return QStringLiteral("error");
+        case QtFatalMsg:
+            break;
+        }
+        return QStringLiteral("fatal");
+    }
+
+    static TimelineDetails messageDetails(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         TimelineDetails details;
         details.category = context.category ? QByteArray(context.category) : QByteArray("default");
+        details.qtLevel = levelName(type);
         details.file = context.file;
         details.line = context.line;
         details.function = context.function;
@@ -72,6 +92,7 @@ struct PlatformObserverHooks {
             text = QStringLiteral("register callback of kind %1").arg(value);
             break;
         case APP_COMMON_SIM_QUERY:
+            ++static_cast<PlatformObserver *>(user)->m_statusQueries;
             text = QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
             break;
         case APP_COMMON_SIM_NOTIFY:
@@ -98,17 +119,17 @@ struct PlatformObserverHooks {
         const bool console = category == "qml" || category == "js"
             || (category == "default" && (fromQmlFile || (!context.file && type == QtDebugMsg && timeEnd.match(text).hasMatch())));
         if (console) {
-            QString where;
+            QString where = levelName(type) + QStringLiteral(": ");
             if (context.file)
-                where = QStringLiteral("%1:%2: ").arg(QmlDiagnostics::withPlainPaths(QString::fromUtf8(context.file))).arg(context.line);
-            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(context, text));
+                where += QStringLiteral("%1:%2: ").arg(QmlDiagnostics::withPlainPaths(QString::fromUtf8(context.file))).arg(context.line);
+            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(type, context, text));
             return;
         }
         QString event = Timeline::quoted(text.toUtf8());
         if (category != "default")
             event = QString::fromUtf8(category) + QStringLiteral(": ") + event;
         activeObserver->m_timeline->add(type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning, event,
-                                        messageDetails(context, text));
+                                        messageDetails(type, context, text));
         if (type == QtFatalMsg && activeObserver->m_previousHandler)
             activeObserver->m_previousHandler(type, context, text);
     }

@@ -30,6 +30,9 @@ public:
     // timeline the last one was requested.
     int startsPending() const { return m_startsPending; }
     qint64 startRequestedMs() const { return m_startRequestedMs; }
+    // The status queries app-common has answered while the observer lived,
+    // a reset of the simulator or not.
+    int statusQueries() const { return m_statusQueries; }
 
 private:
     friend struct PlatformObserverHooks;
@@ -38,6 +41,7 @@ private:
     QtMessageHandler m_previousHandler;
     std::atomic<int> m_startsPending{0};
     std::atomic<qint64> m_startRequestedMs{0};
+    std::atomic<int> m_statusQueries{0};
     bool m_forwardQtMessages;
 };
 

@@ -155,8 +155,10 @@ void Simulator::reset()
     // Starts and notifications asked for before the reset land first, so
     // that none of them changes the state afterwards.
     settle();
+    // A new connection, so that handles attached before are refused; then
+    // a fresh client: status 0 and every count back to 0.
     app_common_sim_restart();
-    app_common_sim_set_status(0);
+    app_common_sim_reset();
     configure(m_settings);
     refresh();
 }

@@ -83,7 +83,8 @@ public:
     // and its hand-over to this thread has been handled.
     Q_INVOKABLE void settle();
     // app-common and process control back to the state the settings gave
-    // them; the plugin's controller and adapter stay, as on the target.
+    // them, its counts (notificationsDelivered, statusQueries()) back to 0;
+    // the plugin's controller and adapter stay, as on the target.
     Q_INVOKABLE void reset();
 
 Q_SIGNALS:

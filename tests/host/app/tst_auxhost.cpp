@@ -2,6 +2,8 @@
 // its output, its error output and its exit status.
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -118,9 +120,13 @@ private Q_SLOTS:
     void secondRegistrationIsWarnedAbout();
     void qmlMessages_data();
     void qmlMessages();
+    void consoleLevels();
+    void qtOptionsGoToQt_data();
+    void qtOptionsGoToQt();
     void noDisplay_data();
     void noDisplay();
     void importFolders();
+    void moduleFolderOnTheImportPath();
     void rootItemFollowsTheWindowSize();
     void qmlDebuggingOnlyWhenAsked();
     void screenshotOffscreen_data();
@@ -414,6 +420,9 @@ void TestAuxHost::badInput_data()
                                                  << "aux-host: --screenshot: %2/no/shot.png: folder %2/no: No such file or directory";
     QTest::newRow("--start-delay past a day") << QByteArray() << QStringList({"--start-delay", "2147483648"})
                                               << "aux-host: --start-delay: '2147483648' is not a number of milliseconds up to 24 hours";
+    QTest::newRow("Qt's -style without a value") << QByteArray() << QStringList({"-style"}) << "aux-host: -style: the value is missing";
+    QTest::newRow("unknown single-dash option") << QByteArray() << QStringList({"-stile", "Material"})
+                                                << "aux-host: Unknown options: s, t, i, l, e.";
     QTest::newRow("--name reserved word") << QByteArray() << QStringList({"--name", "if"}) << "aux-host: --name: 'if' is a reserved word of JavaScript";
     QTest::newRow("--name with escape") << QByteArray() << QStringList({"--name", "a\x1b[2J"})
                                         << "aux-host: --name: 'a\\x1b[2J' is not a QML identifier";
@@ -652,8 +661,9 @@ void TestAuxHost::qmlMessages_data()
                       "        console.log(\"log\")\n        console.assert(false, \"assert\")\n        console.trace()\n"
                       "        console.count(\"c\")\n        console.time(\"t\"); console.timeEnd(\"t\")\n        console.error(\"error\")\n"
                       "    }\n}\n") << 0
-        << QStringList{"qml console: FILE:4: log", "qml console: FILE:5: assert", "qml console: FILE:6: onCompleted (FILE:6)",
-                       "qml console: FILE:7: c: 1", "qml console: t: ", "qml console: FILE:9: error"};
+        << QStringList{"qml console: debug: FILE:4: log", "qml console: error: FILE:5: assert",
+                       "qml console: debug: FILE:6: onCompleted (FILE:6)", "qml console: debug: FILE:7: c: 1",
+                       "qml console: debug: t: ", "qml console: error: FILE:9: error"};
     QTest::newRow("exception at run time")
         << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 1
         << QStringList{"qml console: error: FILE:3: TypeError: Cannot read property 'x' of null"};
@@ -682,6 +692,65 @@ void TestAuxHost::qmlMessages()
                  qPrintable(line));
     QVERIFY(!run.lines.join('\n').contains(QLatin1String("file://")));
     QCOMPARE(run.summary().contains(QLatin1String("QML error")), status != 0);
+}
+
+// Each console call keeps its level, on the text timeline (under --quiet)
+// and in the JSON one.
+void TestAuxHost::consoleLevels()
+{
+    const QString path = writeFile(m_dir, QStringLiteral("Levels.qml"),
+                                   "import QtQuick 2.15\nItem {\n    Component.onCompleted: {\n"
+                                   "        console.debug(\"d\"); console.log(\"l\"); console.info(\"i\")\n"
+                                   "        console.warn(\"w\"); console.error(\"e\")\n    }\n}\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const QString json = m_dir.filePath(QStringLiteral("levels.jsonl"));
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--timeline"), json, QStringLiteral("--scenario"), scenario, path});
+    QCOMPARE(run.status, 0);
+    const QStringList levels = {"debug", "debug", "info", "warn", "error"};
+    const QStringList texts = {"d", "l", "i", "w", "e"};
+    QStringList expected;
+    for (int i = 0; i < texts.size(); ++i)
+        expected << QStringLiteral("qml console: %1: %2:%3: %4").arg(levels[i], path).arg(i < 3 ? 4 : 5).arg(texts[i]);
+    QCOMPARE(run.events(), expected);
+
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringList seen;
+    while (!file.atEnd()) {
+        const QJsonObject o = QJsonDocument::fromJson(file.readLine()).object();
+        if (o.value(QStringLiteral("source")).toString() == QLatin1String("qml console"))
+            seen << o.value(QStringLiteral("level")).toString() + QLatin1Char(' ') + o.value(QStringLiteral("message")).toString();
+    }
+    QCOMPARE(seen, QStringList({"debug d", "debug l", "info i", "warn w", "error e"}));
+}
+
+void TestAuxHost::qtOptionsGoToQt_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("seen"); // the Button's implicit height (Material's is 48) and the layout direction
+
+    QTest::newRow("none") << QStringList() << "40 0";
+    QTest::newRow("-style Material") << QStringList{"-style", "Material"} << "48 0";
+    QTest::newRow("-style=Material -reverse") << QStringList{"-style=Material", "-reverse"} << "48 1";
+    QTest::newRow("-platform offscreen") << QStringList{"-platform", "offscreen"} << "40 0";
+    // A value of aux-host's own options is never taken for Qt's.
+    QTest::newRow("-I -reverse") << QStringList{"-I", "-reverse"} << "40 0";
+}
+
+void TestAuxHost::qtOptionsGoToQt()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, seen);
+
+    const QString path = writeFile(m_dir, QStringLiteral("Styled.qml"),
+                                   "import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                                   "Button { id: b; Component.onCompleted: console.log(b.implicitHeight, Qt.application.layoutDirection) }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    QProcessEnvironment environment = offscreenEnvironment();
+    environment.remove(QStringLiteral("QT_QUICK_CONTROLS_STYLE"));
+    const HostRun run = runHost(options + QStringList{"--quiet", "--scenario", scenario, path}, QByteArray(), environment);
+    QVERIFY2(run.status == 0, qPrintable(run.errors));
+    QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1:3: %2").arg(path, seen)}));
 }
 
 void TestAuxHost::noDisplay_data()
@@ -734,8 +803,21 @@ void TestAuxHost::importFolders()
         const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"),
                                      QStringLiteral("--scenario"), scenario, path});
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
+        QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
     }
+}
+
+void TestAuxHost::moduleFolderOnTheImportPath()
+{
+    // The folder qmllint and Qt Creator are given may be aux-host's import path too.
+    const QString path = writeFile(m_dir, QStringLiteral("Module.qml"),
+                                   "import QtQuick 2.15\nimport AuxHost 1.0\n"
+                                   "Item { Component.onCompleted: console.log(\"registrations\", Simulator.registrations) }\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const HostRun run = runHost({QStringLiteral("-I"), QStringLiteral(AUX_HOST_MODULE_PARENT), QStringLiteral("--quiet"),
+                                 QStringLiteral("--scenario"), scenario, path});
+    QVERIFY2(run.status == 0, qPrintable(run.errors + run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1:3: registrations 0").arg(path)}));
 }
 
 void TestAuxHost::rootItemFollowsTheWindowSize()
@@ -800,7 +882,8 @@ void TestAuxHost::screenshotOffscreen()
     const QString path = writeFile(m_dir, QStringLiteral("Offscreen.qml"), qml);
     const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
     picture.replace(QLatin1String("PICTURE"), m_dir.filePath(QStringLiteral("offscreen.png")));
-    const HostRun run = runHost({QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario, path});
+    // Quiet: what changes the picture is said all the same.
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario, path});
     QCOMPARE(run.status, status);
     const QStringList events = run.events();
     if (says.startsWith(QLatin1String("aux-host:"))) {

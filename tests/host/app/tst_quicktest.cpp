@@ -134,6 +134,7 @@ private Q_SLOTS:
     void testFiles_data();
     void testFiles();
     void sameControllerPlatformResetBetweenFiles();
+    void importFolders_data();
     void importFolders();
     void badInput_data();
     void badInput();
@@ -218,8 +219,19 @@ void TestQuickTest::sameControllerPlatformResetBetweenFiles()
     QCOMPARE(controllers.at(1), controllers.at(0));
 }
 
+void TestQuickTest::importFolders_data()
+{
+    // DIR is the test's folder; its tst_badge.qml imports a module from DIR/imports.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("-I, --test FILE") << QStringList{"-I", "DIR/imports", "--test", "DIR/tst_badge.qml"};
+    // A qmltestrunner command line, with the program's name changed.
+    QTest::newRow("--test -input DIR -import DIR") << QStringList{"--test", "-input", "DIR", "-import", "DIR/imports"};
+    QTest::newRow("-import before --test -input") << QStringList{"-import", "DIR/imports", "--test", "-input", "DIR"};
+}
+
 void TestQuickTest::importFolders()
 {
+    QFETCH(QStringList, arguments);
     // -I applies to the test files as to a screen: a module of the user's own.
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("imports/Widgets")));
@@ -230,8 +242,12 @@ void TestQuickTest::importFolders()
                                    "import QtQuick 2.15\nimport QtTest 1.15\nimport Widgets 1.0\n"
                                    "TestCase { name: \"Badge\"; Badge { id: badge }\n"
                                    "    function test_off() { compare(badge.text, \"off\") } }\n");
-    const HostRun run = runHost({"-I", dir.filePath(QStringLiteral("imports")), "--test", file});
-    QVERIFY2(run.lines.contains(QStringLiteral("PASS   : tst_badge::Badge::test_off()")), qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QVERIFY(!file.isEmpty());
+    const HostRun run = runHost(arguments.replaceInStrings(QStringLiteral("DIR"), dir.path()));
+    // Named after the file, or after the folder when the folder is run.
+    const QRegularExpression passed(QStringLiteral("^PASS   : (tst_badge|%1)::Badge::test_off\\(\\)$")
+                                               .arg(QRegularExpression::escape(QFileInfo(dir.path()).fileName())));
+    QVERIFY2(!run.lines.filter(passed).isEmpty(), qPrintable(run.lines.join(QLatin1Char('\n'))));
     QCOMPARE(run.status, 0);
 }
 
@@ -248,6 +264,14 @@ void TestQuickTest::badInput_data()
                                      << QStringLiteral("aux-host: --test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)");
     QTest::newRow("QtTest options without --test") << QStringList{"--", "-o", "-,txt"}
                                                    << QStringLiteral("aux-host: options after -- are QtTest's, for --test");
+    QTest::newRow("-input without --test") << QStringList{"-input", m_dir.path()}
+                                           << QStringLiteral("aux-host: -input and -import are qmltestrunner's: only with --test");
+    QTest::newRow("-import without --test") << QStringList{"-import", m_dir.path()}
+                                            << QStringLiteral("aux-host: -input and -import are qmltestrunner's: only with --test");
+    QTest::newRow("--test, no path") << QStringList{"--test", "-import", m_dir.path()}
+                                     << QStringLiteral("aux-host: --test needs PATH, or -input PATH as qmltestrunner takes it");
+    QTest::newRow("--test PATH and -input") << QStringList{"--test", m_dir.path(), "-input", m_dir.path()}
+                                            << QStringLiteral("aux-host: --test PATH and -input PATH: one path at most");
 }
 
 void TestQuickTest::badInput()

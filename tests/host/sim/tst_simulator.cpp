@@ -234,11 +234,26 @@ void TestSimulator::resetGoesBackToTheSettings()
     m_simulator->setAttachNull(true);
     m_simulator->setStatus(7);
     evaluate(QStringLiteral("auxCtrl.checkCommonApp()")); // a start that fails
+    // Counts to go back to 0: a delivery and a query.
+    m_simulator->setAttachNull(false);
+    m_simulator->setAppCommonRunning(true);
+    evaluate(QStringLiteral("auxCtrl.checkCommonApp()"));
+    m_simulator->notify(1);
+    m_simulator->settle();
+    evaluate(QStringLiteral("auxCtrl.auxConnectState"));
+    QVERIFY(m_simulator->notificationsDelivered() > 0);
+    QVERIFY(m_simulator->statusQueries() > 0);
+    m_simulator->setAppCommonRunning(false);
+    m_simulator->setAttachNull(true);
     QSignalSpy running(m_simulator.get(), &Simulator::appCommonRunningChanged);
+    QSignalSpy delivered(m_simulator.get(), &Simulator::notificationsDeliveredChanged);
 
     m_simulator->reset();
     QCOMPARE(m_simulator->appCommonRunning(), true);
     QCOMPARE(running.count(), 1);
+    QCOMPARE(m_simulator->notificationsDelivered(), 0);
+    QCOMPARE(delivered.count(), 1);
+    QCOMPARE(m_simulator->statusQueries(), 0);
     QCOMPARE(m_simulator->startSucceeds(), true);
     QCOMPARE(m_simulator->startDelay(), 20);
     QCOMPARE(m_simulator->attachNull(), false);
