@@ -57,11 +57,16 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
     , m_options(options)
     , m_timeline(timeline)
 {
+    setUpEngine(&m_engine);
+}
+
+void AuxHost::setUpEngine(QQmlEngine *engine)
+{
     // QML's runtime errors belong on the timeline, next to what caused them.
-    m_engine.setOutputWarningsToStandardError(false);
+    engine->setOutputWarningsToStandardError(false);
     // Warnings that break nothing (a deprecation, a binding loop) are not
     // errors: they neither count nor change the exit status.
-    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
+    connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
             if (QmlDiagnostics::isHarmless(w)) {
                 m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
@@ -107,16 +112,12 @@ int AuxHost::run()
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
-    if (steps.isEmpty() && !(m_options.interactive && m_options.scenarioFile.isEmpty()))
+    if (steps.isEmpty() && !m_options.scenarioFile.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
     m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_session->simulator(), m_timeline);
     m_runner->add(steps);
-    // A window to work in, rather than one to take a picture of.
-    if (m_options.gui && m_options.screenshot.isEmpty()) {
-        watchScreen();
-        if (m_options.panel)
-            showPanel();
-    }
+    if (m_options.gui && m_options.screenshot.isEmpty() && m_options.panel)
+        showPanel();
     if (m_options.interactive)
         startConsole();
     if (!m_options.recordFile.isEmpty() && !startRecording())
@@ -130,8 +131,10 @@ int AuxHost::run()
 
 bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
 {
-    // A recording holds only what is done by hand: no bundled scenario plays meanwhile.
-    if ((m_options.interactive || !m_options.recordFile.isEmpty()) && m_options.scenarioFile.isEmpty())
+    // The bundled scenario goes with the bundled sample: a screen of the
+    // user's own runs alone. A recording holds only what is done by hand.
+    if ((!m_options.qmlFile.isEmpty() || m_options.interactive || !m_options.recordFile.isEmpty())
+        && m_options.scenarioFile.isEmpty())
         return true;
     const QString path = m_options.scenarioFile.isEmpty() ? QString::fromLatin1(bundledScenario) : m_options.scenarioFile;
     QString error;
@@ -191,6 +194,10 @@ bool AuxHost::loadQml()
         m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
     m_screen->setWindowSize(m_options.size);
+    // A window to work in, rather than one to take a picture of: it follows
+    // the files, which the reloader sees from the first load on.
+    if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())
+        watchScreen(url);
     if (!m_screen->load(url)) {
         for (const QQmlError &e : m_screen->errors())
             complain(QmlDiagnostics::located(e));
@@ -213,17 +220,33 @@ bool AuxHost::startRecording()
     return true;
 }
 
-void AuxHost::watchScreen()
+void AuxHost::watchScreen(const QUrl &url)
 {
-    if (m_options.qmlFile.isEmpty())
-        return; // the bundled sample does not change
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(m_options.qmlFile).absoluteFilePath());
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), &m_engine, m_timeline, url, m_options.imports);
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
+    connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
+    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
     connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) { m_qmlErrors += errors; });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
         if (ok)
             checkRenderer();
     });
+}
+
+// The new screen starts as the first did: on an app-common that holds none
+// of the old screen's registrations (a screen that registers when created
+// would otherwise add one a reload), with the controller published into its
+// engine's context as an HMI that rebuilds its engine publishes it.
+void AuxHost::replaceScreen(QQmlContext *context)
+{
+    Simulator *simulator = m_session->simulator();
+    if (!m_options.keepRegistrations) {
+        const int dropped = simulator->registrations();
+        simulator->restartAppCommon();
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("app-common restarted for the new screen: %1 of the old one dropped")
+                            .arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
+    }
+    m_session->createAppControl(context);
 }
 
 void AuxHost::showPanel()
@@ -435,6 +458,7 @@ void AuxHost::writeJUnitReport()
         return;
     const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
         : m_options.interactive                            ? QStringLiteral("<stdin>")
+        : !m_options.qmlFile.isEmpty()                     ? m_options.qmlFile
                                                            : QString::fromLatin1(bundledScenario);
     QString error;
     if (!JUnitReport::write(m_options.junitFile, suite, m_runner->expectations().results(), m_timeline->elapsedMs(), &error)) {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QUrl>
 #include <QVector>
 
 #include <memory>
@@ -13,6 +14,7 @@ class Console;
 class ControlPanel;
 class InteractiveSteps;
 class PluginSession;
+class QQmlContext;
 class QmlProbe;
 class QmlScreen;
 class ScenarioParser;
@@ -48,13 +50,17 @@ public:
     bool leftWorkBehind() const { return m_leftWorkBehind; }
 
 private:
+    // What every engine a screen is made in has: QML's warnings and errors
+    // on the timeline.
+    void setUpEngine(QQmlEngine *engine);
     bool loadScenario(QVector<ScenarioStep> *steps);
     // The platform as the command line set it up, on the timeline.
     void describePlatform();
     bool createController();
     bool loadQml();
     bool startRecording();
-    void watchScreen();
+    void watchScreen(const QUrl &url);
+    void replaceScreen(QQmlContext *context);
     void showPanel();
     void checkRenderer();
     void startConsole();

@@ -71,11 +71,22 @@ void Timeline::addSink(TimelineSink *sink)
 //
 // Lines from a thread other than the one that created the timeline name
 // their thread. An event of several lines continues on lines indented to
-// the event's column. Quiet keeps only what QML sees. Without an output
-// file (null) the text goes nowhere, and only the sinks see the events.
+// the event's column. Quiet keeps only what QML sees, and the notices.
+// Without an output file (null) the text goes nowhere, and only the sinks
+// see the events.
 void Timeline::add(Source source, const QString &event, const TimelineDetails &details)
 {
-    const bool print = m_out && !(m_quiet && !seenByQml(source));
+    add(source, event, details, false);
+}
+
+void Timeline::addNotice(Source source, const QString &event)
+{
+    add(source, event, {}, true);
+}
+
+void Timeline::add(Source source, const QString &event, const TimelineDetails &details, bool notice)
+{
+    const bool print = m_out && !(m_quiet && !notice && !seenByQml(source));
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!print && m_sinks.empty())
         return;

@@ -45,6 +45,9 @@ public:
     void setWriter(Writer writer);
 
     void add(Source source, const QString &event, const TimelineDetails &details = {});
+    // An event that quiet shows as well: one that changes what is seen or
+    // heard (a reload, a notification that will arrive twice).
+    void addNotice(Source source, const QString &event);
     // The sink sees every event from now on, quiet or not; it must outlive the timeline's use.
     void addSink(TimelineSink *sink);
     // A line without time or source: the closing summary.
@@ -56,6 +59,7 @@ public:
     static QString quoted(const QByteArray &text);
 
 private:
+    void add(Source source, const QString &event, const TimelineDetails &details, bool notice);
     int threadNumber(std::thread::id id);
     void write(const QByteArray &text);
 
