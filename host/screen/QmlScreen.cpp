@@ -20,8 +20,9 @@ QmlScreen::~QmlScreen()
 {
     if (m_window)
         disconnect(m_window, nullptr, this, nullptr);
-    // The root item goes before the window it is shown in.
+    // The root item goes before the window it is shown in, and before its engine.
     m_root.reset();
+    delete m_retiredEngine.data();
 }
 
 void QmlScreen::setWindowSize(const QSize &size)
@@ -46,8 +47,11 @@ bool QmlScreen::load(const QUrl &url, std::unique_ptr<QQmlEngine> engine)
     replace(url, std::move(root));
     // The old screen is gone; its engine goes once the events already posted
     // for its objects have been handled.
-    if (m_ownEngine)
-        m_ownEngine.release()->deleteLater();
+    if (m_ownEngine) {
+        delete m_retiredEngine.data();
+        m_retiredEngine = m_ownEngine.release();
+        m_retiredEngine->deleteLater();
+    }
     m_ownEngine = std::move(engine);
     m_engine = m_ownEngine.get();
     return true;

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlError>
 #include <QSize>
 #include <QUrl>
@@ -63,6 +64,7 @@ private:
 
     // Declared first, so that it goes after the root and the windows.
     std::unique_ptr<QQmlEngine> m_ownEngine;
+    QPointer<QQmlEngine> m_retiredEngine; // the last screen's, until its events are handled
     QQmlEngine *m_engine;
     Display m_display;
     QSize m_size;
