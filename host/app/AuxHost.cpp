@@ -247,6 +247,14 @@ void AuxHost::replaceScreen(QQmlContext *context)
                             .arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
     }
     m_session->createAppControl(context);
+    // The plugin's controller is one object for the process; the probe hears
+    // the one it published first.
+    QObject *published = context->contextProperty(m_options.name).value<QObject *>();
+    if (published != m_engine.rootContext()->contextProperty(m_options.name).value<QObject *>())
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("warning: the plugin published another object as \"%1\" for the new screen; "
+                                       "the timeline's qml lines are of the first one")
+                            .arg(m_options.name));
 }
 
 void AuxHost::showPanel()
