@@ -225,11 +225,29 @@ void AuxHost::watchScreen(const QUrl &url)
     m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
     connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
     connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
+    if (!m_options.keepRegistrations)
+        m_reloader->setReadyCheck([this] { return readyForNewScreen(); });
     connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) { m_qmlErrors += errors; });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
         if (ok)
             checkRenderer();
     });
+}
+
+// A start of app-common under way registers the old screen when it
+// completes, after the restart a reload makes: the reload waits for it.
+bool AuxHost::readyForNewScreen()
+{
+    if (m_session->observer()->startsPending() > 0) {
+        if (!m_reloadWaits)
+            m_timeline->add(Timeline::Source::Host, QStringLiteral("the reload waits for the start of app-common under way"));
+        m_reloadWaits = true;
+        return false;
+    }
+    m_reloadWaits = false;
+    // The registration the start handed over to this thread lands now.
+    m_session->simulator()->settle();
+    return true;
 }
 
 // The new screen starts as the first did: on an app-common that holds none

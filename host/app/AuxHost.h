@@ -60,6 +60,7 @@ private:
     bool loadQml();
     bool startRecording();
     void watchScreen(const QUrl &url);
+    bool readyForNewScreen();
     void replaceScreen(QQmlContext *context);
     void showPanel();
     void checkRenderer();
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<ScenarioRecorder> m_recorder;
     int m_qmlErrors = 0;
     bool m_warnedRenderer = false;
+    bool m_reloadWaits = false; // a reload waits for a start of app-common
     int m_status = Done;
     bool m_finished = false;
     bool m_quitting = false; // quit asked for, waiting for a start to complete

@@ -117,6 +117,10 @@ void ScreenReloader::check()
         m_saving = false;
         return;
     }
+    if (m_ready && !m_ready()) {
+        m_settle.start();
+        return;
+    }
     reload();
 }
 

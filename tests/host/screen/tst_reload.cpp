@@ -349,11 +349,16 @@ void TestReload::registrationsOverReloads_data()
     QTest::addColumn<int>("heard");    // how often the screen hears one notification
     QTest::addColumn<int>("restarts"); // "app-common restarted" lines
     QTest::addColumn<int>("warnings"); // a registration too many, each time
+    QTest::addColumn<bool>("waits");   // the first reload waits for a start of app-common
 
-    QTest::newRow("app-common restarted") << QStringList{} << 1 << 5 << 0;
+    const QStringList running{"--app-common", "running"};
+    QTest::newRow("app-common restarted") << running << 1 << 5 << 0 << false;
     // The restart is not what QML sees; the reload still shows.
-    QTest::newRow("quiet") << QStringList{"--quiet"} << 1 << 0 << 0;
-    QTest::newRow("kept, quiet") << QStringList{"--quiet", "--keep-registrations"} << 6 << 0 << 5;
+    QTest::newRow("quiet") << running + QStringList{"--quiet"} << 1 << 0 << 0 << false;
+    QTest::newRow("kept, quiet") << running + QStringList{"--quiet", "--keep-registrations"} << 6 << 0 << 5 << false;
+    // The screen's checkCommonApp() starts app-common, and the first save
+    // comes while it starts: the start's registration is the old screen's.
+    QTest::newRow("during a start") << QStringList{"--start-delay", "2000"} << 1 << 5 << 0 << true;
 }
 
 // As a developer works: aux-host shows the screen, which is saved five
@@ -364,16 +369,15 @@ void TestReload::registrationsOverReloads()
     QFETCH(int, heard);
     QFETCH(int, restarts);
     QFETCH(int, warnings);
+    QFETCH(bool, waits);
 
     const QString screen = path(QStringLiteral("Registering.qml"));
     QVERIFY(save(screen, registeringScreen(0), Save::InPlace));
     TargetProcess host;
     host.setProcessEnvironment(offscreenEnvironment());
-    host.startProgram(QStringLiteral(AUX_HOST_PATH), options + QStringList{"--gui", "--no-panel", "--interactive",
-                                                                         "--app-common", "running", screen});
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), options + QStringList{"--gui", "--no-panel", "--interactive", screen});
     QVERIFY(host.waitForStarted());
     QByteArray output;
-    QVERIFY2(waitForOutput(&host, &output, "qml console", 0), output.constData());
     // The console is up once it says so, on standard error, after the screen loaded.
     QElapsedTimer clock;
     clock.start();
@@ -401,6 +405,7 @@ void TestReload::registrationsOverReloads()
     QCOMPARE(text.count(QLatin1String("host             app-common restarted for the new screen: 1 AUX status callback of the old one dropped")),
              restarts);
     QCOMPARE(text.count(QLatin1String("host             warning: app-common now holds ")), warnings);
+    QCOMPARE(text.count(QLatin1String("host             the reload waits for the start of app-common under way")), waits ? 1 : 0);
     QVERIFY2(text.contains(QStringLiteral("summary: %1 delivered").arg(heard == 1 ? QStringLiteral("1 notification") : QStringLiteral("%1 notifications").arg(heard))),
              qPrintable(text));
 }
