@@ -83,7 +83,8 @@ bool benchReload(const QString &host, const QString &sampleDir)
         std::fprintf(stderr, "aux-bench-host: %s did not start the sample\n", qPrintable(host));
         return false;
     }
-    // The screen registers while it loads; the watcher starts right after.
+    // The screen registers while it loads, watched from the load on; its
+    // window comes up meanwhile.
     QThread::msleep(500);
 
     std::vector<double> ms;

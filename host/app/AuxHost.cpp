@@ -57,11 +57,16 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
     , m_options(options)
     , m_timeline(timeline)
 {
+    setUpEngine(&m_engine);
+}
+
+void AuxHost::setUpEngine(QQmlEngine *engine)
+{
     // QML's runtime errors belong on the timeline, next to what caused them.
-    m_engine.setOutputWarningsToStandardError(false);
+    engine->setOutputWarningsToStandardError(false);
     // Warnings that break nothing (a deprecation, a binding loop) are not
     // errors: they neither count nor change the exit status.
-    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
+    connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
             if (QmlDiagnostics::isHarmless(w)) {
                 m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
@@ -109,16 +114,12 @@ int AuxHost::run()
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
-    if (steps.isEmpty() && !(m_options.interactive && m_options.scenarioFile.isEmpty()))
+    if (steps.isEmpty() && !m_options.scenarioFile.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
     m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_session->simulator(), m_timeline);
     m_runner->add(steps);
-    // A window to work in, rather than one to take a picture of.
-    if (m_options.gui && m_options.screenshot.isEmpty()) {
-        watchScreen();
-        if (m_options.panel)
-            showPanel();
-    }
+    if (m_options.gui && m_options.screenshot.isEmpty() && m_options.panel)
+        showPanel();
     if (m_options.interactive)
         startConsole();
     if (!m_options.recordFile.isEmpty() && !startRecording())
@@ -132,8 +133,10 @@ int AuxHost::run()
 
 bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
 {
-    // A recording holds only what is done by hand: no bundled scenario plays meanwhile.
-    if ((m_options.interactive || !m_options.recordFile.isEmpty()) && m_options.scenarioFile.isEmpty())
+    // The bundled scenario goes with the bundled sample: a screen of the
+    // user's own runs alone. A recording holds only what is done by hand.
+    if ((!m_options.qmlFile.isEmpty() || m_options.interactive || !m_options.recordFile.isEmpty())
+        && m_options.scenarioFile.isEmpty())
         return true;
     const QString path = m_options.scenarioFile.isEmpty() ? QString::fromLatin1(bundledScenario) : m_options.scenarioFile;
     QString error;
@@ -193,6 +196,10 @@ bool AuxHost::loadQml()
         m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
     m_screen->setWindowSize(m_options.size);
+    // A window to work in, rather than one to take a picture of: it follows
+    // the files, which the reloader sees from the first load on.
+    if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())
+        watchScreen(url);
     if (!m_screen->load(url)) {
         for (const QQmlError &e : m_screen->errors())
             complain(QmlDiagnostics::located(e));
@@ -215,17 +222,59 @@ bool AuxHost::startRecording()
     return true;
 }
 
-void AuxHost::watchScreen()
+void AuxHost::watchScreen(const QUrl &url)
 {
-    if (m_options.qmlFile.isEmpty())
-        return; // the bundled sample does not change
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(m_options.qmlFile).absoluteFilePath());
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), &m_engine, m_timeline, url, m_options.imports);
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
+    connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
+    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
+    if (!m_options.keepRegistrations)
+        m_reloader->setReadyCheck([this] { return readyForNewScreen(); });
     connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) { m_qmlErrors += errors; });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
         if (ok)
             checkRenderer();
     });
+}
+
+// A start of app-common under way registers the old screen when it
+// completes, after the restart a reload makes: the reload waits for it.
+bool AuxHost::readyForNewScreen()
+{
+    if (m_session->observer()->startsPending() > 0) {
+        if (!m_reloadWaits)
+            m_timeline->add(Timeline::Source::Host, QStringLiteral("the reload waits for the start of app-common under way"));
+        m_reloadWaits = true;
+        return false;
+    }
+    m_reloadWaits = false;
+    // The registration the start handed over to this thread lands now.
+    m_session->simulator()->settle();
+    return true;
+}
+
+// The new screen starts as the first did: on an app-common that holds none
+// of the old screen's registrations (a screen that registers when created
+// would otherwise add one a reload), with the controller published into its
+// engine's context as an HMI that rebuilds its engine publishes it.
+void AuxHost::replaceScreen(QQmlContext *context)
+{
+    Simulator *simulator = m_session->simulator();
+    if (!m_options.keepRegistrations) {
+        const int dropped = simulator->registrations();
+        simulator->restartAppCommon();
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("app-common restarted for the new screen: %1 of the old one dropped")
+                            .arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
+    }
+    m_session->createAppControl(context);
+    // The plugin's controller is one object for the process; the probe hears
+    // the one it published first.
+    QObject *published = context->contextProperty(m_options.name).value<QObject *>();
+    if (published != m_engine.rootContext()->contextProperty(m_options.name).value<QObject *>())
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("warning: the plugin published another object as \"%1\" for the new screen; "
+                                       "the timeline's qml lines are of the first one")
+                            .arg(m_options.name));
 }
 
 void AuxHost::showPanel()
@@ -437,6 +486,7 @@ void AuxHost::writeJUnitReport()
         return;
     const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
         : m_options.interactive                            ? QStringLiteral("<stdin>")
+        : !m_options.qmlFile.isEmpty()                     ? m_options.qmlFile
                                                            : QString::fromLatin1(bundledScenario);
     QString error;
     if (!JUnitReport::write(m_options.junitFile, suite, m_runner->expectations().results(), m_timeline->elapsedMs(), &error)) {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QUrl>
 #include <QVector>
 
 #include <memory>
@@ -13,6 +14,7 @@ class Console;
 class ControlPanel;
 class InteractiveSteps;
 class PluginSession;
+class QQmlContext;
 class QmlProbe;
 class QmlScreen;
 class ScenarioParser;
@@ -48,13 +50,18 @@ public:
     bool leftWorkBehind() const { return m_leftWorkBehind; }
 
 private:
+    // What every engine a screen is made in has: QML's warnings and errors
+    // on the timeline.
+    void setUpEngine(QQmlEngine *engine);
     bool loadScenario(QVector<ScenarioStep> *steps);
     // The platform as the command line set it up, on the timeline.
     void describePlatform();
     bool createController();
     bool loadQml();
     bool startRecording();
-    void watchScreen();
+    void watchScreen(const QUrl &url);
+    bool readyForNewScreen();
+    void replaceScreen(QQmlContext *context);
     void showPanel();
     void checkRenderer();
     void startConsole();
@@ -98,6 +105,7 @@ private:
     std::unique_ptr<ScenarioRecorder> m_recorder;
     int m_qmlErrors = 0;
     bool m_warnedRenderer = false;
+    bool m_reloadWaits = false; // a reload waits for a start of app-common
     int m_status = Done;
     bool m_finished = false;
     bool m_quitting = false; // quit asked for, waiting for a start to complete

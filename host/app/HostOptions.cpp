@@ -84,12 +84,13 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption appCommon(QStringLiteral("app-common"), QStringLiteral("What process control reports for app-common at the start (default: stopped)."), QStringLiteral("running|stopped"), QStringLiteral("stopped"));
     const QCommandLineOption startResult(QStringLiteral("start-result"), QStringLiteral("How a start of app-common ends (default: ok)."), QStringLiteral("ok|fail"), QStringLiteral("ok"));
     const QCommandLineOption startDelay(QStringLiteral("start-delay"), QStringLiteral("How long a start of app-common takes (default: 300)."), QStringLiteral("MS"), QString::number(startDelayMs));
-    const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Timed steps to play (default: the bundled scenario, none with --interactive)."), QStringLiteral("FILE"));
+    const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Timed steps to play (default: the bundled scenario with the bundled sample; none with a QML file of your own or --interactive)."), QStringLiteral("FILE"));
     const QCommandLineOption interactiveOption(QStringLiteral("interactive"), QStringLiteral("Read steps from standard input; type help for the list."));
-    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees, and the warnings about what is not seen as it would be."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees, and what changes what is seen or heard (effects not drawn, a screenshot still animating, a reload, a registration too many)."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window, with the control panel beside it, and reload it when its files change."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, once animations have finished, render the window to FILE.png and end (implies --gui; needs no display)."), QStringLiteral("FILE.png"));
     const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
+    const QCommandLineOption keepRegistrationsOption(QStringLiteral("keep-registrations"), QStringLiteral("With --gui, keep app-common as it is when the screen reloads, the old screen's registrations included (default: restart it)."));
     const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's)."), QStringLiteral("WxH"));
     const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only parse the scenario files given instead of a QML file; list every bad line."));
@@ -99,8 +100,9 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
-                                           quietOption, guiOption, screenshotOption, noPanelOption, importOption, sizeOption,
-                                           checkOption, testOption, timelineOption, junitOption, recordOption, forceOption};
+                                           quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
+                                           importOption, sizeOption, checkOption, testOption, timelineOption, junitOption,
+                                           recordOption, forceOption};
     parser.addOptions(all);
     // Not addHelpOption(): its --help-all would list Qt's options as if
     // this parser read them; the help's end names them instead.
@@ -211,6 +213,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     if (!recordFile.isEmpty() && !scenarioFile.isEmpty())
         return fail(QStringLiteral("--record: not with --scenario (the recording would not hold the scenario's steps)"));
     panel = !parser.isSet(noPanelOption);
+    keepRegistrations = parser.isSet(keepRegistrationsOption);
     imports = parser.values(importOption);
 
     if (parser.isSet(sizeOption)) {

@@ -21,7 +21,7 @@ struct HostOptions {
     QString pluginPath;
     QString name = QStringLiteral("auxCtrl");
     QString qmlFile;      // empty: the bundled sample
-    QString scenarioFile; // empty: the bundled scenario, unless interactive
+    QString scenarioFile; // empty: the bundled scenario with the bundled sample, unless interactive
     QString screenshot;
     QString recordFile; // --record: the steps taken at the console or the panel, as a scenario
     bool force = false; // --record may overwrite a file that exists
@@ -32,6 +32,7 @@ struct HostOptions {
     bool quiet = false;
     bool gui = false;
     bool panel = true;     // the control panel beside a --gui window
+    bool keepRegistrations = false; // a reload leaves app-common as it is
     QStringList imports;   // -I / --import: QML import folders, in the order given
     QSize size;            // --size: the window's size; invalid: the root's own
     QString qmlDebugger;   // -qmljsdebugger=...: handed on to Qt as it is

@@ -46,7 +46,8 @@ public:
 
     void add(Source source, const QString &event, const TimelineDetails &details = {});
     // An event that changes what is seen or heard (effects not drawn, a
-    // screenshot taken while the screen still moves): shown when quiet too.
+    // screenshot taken while the screen still moves, a reload, a
+    // notification that will arrive twice): shown when quiet too.
     void addNotable(Source source, const QString &event, const TimelineDetails &details = {});
     // The sink sees every event from now on, quiet or not; it must outlive the timeline's use.
     void addSink(TimelineSink *sink);

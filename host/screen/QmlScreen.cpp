@@ -20,8 +20,9 @@ QmlScreen::~QmlScreen()
 {
     if (m_window)
         disconnect(m_window, nullptr, this, nullptr);
-    // The root item goes before the window it is shown in.
+    // The root item goes before the window it is shown in, and before its engine.
     m_root.reset();
+    delete m_retiredEngine.data();
 }
 
 void QmlScreen::setWindowSize(const QSize &size)
@@ -31,18 +32,50 @@ void QmlScreen::setWindowSize(const QSize &size)
 
 bool QmlScreen::load(const QUrl &url)
 {
-    QQmlComponent component(m_engine, url);
+    std::unique_ptr<QObject> root;
+    if (!create(url, m_engine, &root))
+        return false;
+    replace(url, std::move(root));
+    return true;
+}
+
+bool QmlScreen::load(const QUrl &url, std::unique_ptr<QQmlEngine> engine)
+{
+    std::unique_ptr<QObject> root;
+    if (!create(url, engine.get(), &root))
+        return false;
+    replace(url, std::move(root));
+    // The old screen is gone; its engine goes once the events already posted
+    // for its objects have been handled.
+    if (m_ownEngine) {
+        delete m_retiredEngine.data();
+        m_retiredEngine = m_ownEngine.release();
+        m_retiredEngine->deleteLater();
+    }
+    m_ownEngine = std::move(engine);
+    m_engine = m_ownEngine.get();
+    return true;
+}
+
+bool QmlScreen::create(const QUrl &url, QQmlEngine *engine, std::unique_ptr<QObject> *root)
+{
+    QQmlComponent component(engine, url);
     // create() on a component with errors only adds "Component is not ready".
     if (component.isError()) {
         m_errors = component.errors();
         return false;
     }
-    std::unique_ptr<QObject> root(component.create(m_engine->rootContext()));
-    if (!root) {
+    root->reset(component.create(engine->rootContext()));
+    if (!*root) {
         m_errors = component.errors();
         return false;
     }
     m_errors.clear();
+    return true;
+}
+
+void QmlScreen::replace(const QUrl &url, std::unique_ptr<QObject> root)
+{
     const QString title = QFileInfo(url.path()).fileName() + QStringLiteral(" - aux-host");
     if (m_display == Display::Window) {
         show(root.get());
@@ -53,7 +86,6 @@ bool QmlScreen::load(const QUrl &url)
     m_root = std::move(root);
     if (m_ownWindow && m_window != m_ownWindow.get())
         m_ownWindow.reset();
-    return true;
 }
 
 // Without a window the objects live on their own, bindings and all; with

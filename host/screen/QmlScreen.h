@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlError>
 #include <QSize>
 #include <QUrl>
@@ -16,8 +17,8 @@ class QQuickWindow;
 /*
  * The QML client under test: a file loaded into the engine's root context,
  * where the plugin has published its controller, shown in a window or not.
- * Loading again replaces the screen; a version that does not load leaves
- * the last good one in place.
+ * Loading again replaces the screen, in the same engine or in a fresh one;
+ * a version that does not load leaves the last good one in place.
  */
 class QmlScreen : public QObject
 {
@@ -35,7 +36,14 @@ public:
     // False if the file has errors; errors() then has them, with file and
     // line, and the screen shown before stays.
     bool load(const QUrl &url);
+    // The same in a fresh engine, which the screen keeps with the root made
+    // in it; the engine of the screen before goes with that screen (the one
+    // given to the constructor stays, it is not the screen's).
+    bool load(const QUrl &url, std::unique_ptr<QQmlEngine> engine);
     QList<QQmlError> errors() const;
+
+    // The engine the screen shown now was made in.
+    QQmlEngine *engine() const { return m_engine; }
 
     QObject *rootObject() const { return m_root.get(); }
     // The window the screen is shown in; null without a display.
@@ -49,9 +57,14 @@ Q_SIGNALS:
     void closed();
 
 private:
+    bool create(const QUrl &url, QQmlEngine *engine, std::unique_ptr<QObject> *root);
+    void replace(const QUrl &url, std::unique_ptr<QObject> root);
     void show(QObject *root);
     void fitRootItem();
 
+    // Declared first, so that it goes after the root and the windows.
+    std::unique_ptr<QQmlEngine> m_ownEngine;
+    QPointer<QQmlEngine> m_retiredEngine; // the last screen's, until its events are handled
     QQmlEngine *m_engine;
     Display m_display;
     QSize m_size;

@@ -1,122 +1,196 @@
 #include "ScreenReloader.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include "LoadedFiles.h"
 #include "QmlDiagnostics.h"
 #include "QmlScreen.h"
 #include "Timeline.h"
 
-namespace {
-
-// Import folders hold modules in folders of their own (My/Widgets/qmldir);
-// a bound keeps a folder such as $HOME from being walked whole.
-const int maxWatchedFiles = 2000;
-
-bool isQmlSource(const QString &name)
-{
-    return name.endsWith(QLatin1String(".qml")) || name.endsWith(QLatin1String(".js"))
-        || name.endsWith(QLatin1String(".mjs")) || name == QLatin1String("qmldir");
-}
-
-} // namespace
-
-ScreenReloader::ScreenReloader(QmlScreen *screen, QQmlEngine *engine, Timeline *timeline, const QUrl &url,
-                               const QStringList &importFolders, QObject *parent)
+ScreenReloader::ScreenReloader(QmlScreen *screen, Timeline *timeline, const QUrl &url, QObject *parent)
     : QObject(parent)
     , m_screen(screen)
-    , m_engine(engine)
     , m_timeline(timeline)
     , m_url(url)
     , m_file(url.toLocalFile())
 {
-    m_folders << QFileInfo(m_file).absolutePath();
-    for (const QString &folder : importFolders)
-        m_folders << QFileInfo(folder).absoluteFilePath();
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
-    connect(&m_settle, &QTimer::timeout, this, &ScreenReloader::reload);
+    connect(&m_settle, &QTimer::timeout, this, &ScreenReloader::check);
     m_frameLimit.setSingleShot(true);
     // A window that is not exposed renders no frame; the reload is done anyway.
     m_frameLimit.setInterval(500);
     connect(&m_frameLimit, &QTimer::timeout, this, &ScreenReloader::announce);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ScreenReloader::changed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ScreenReloader::changed);
-    watch();
+    track(new LoadedFiles, screen->engine());
 }
 
-// Editors that save by writing a new file and renaming it over the old one
-// leave the watcher watching nothing: every change re-adds the paths.
-void ScreenReloader::watch()
+ScreenReloader::~ScreenReloader()
 {
-    QStringList files{m_file};
-    // The screen's own folder: the files beside it. Import folders: their
-    // modules, folders within folders.
-    for (int i = 0; i < m_folders.size() && files.size() < maxWatchedFiles; ++i) {
-        const auto depth = i == 0 ? QDirIterator::NoIteratorFlags : QDirIterator::Subdirectories;
-        QDirIterator it(m_folders.at(i), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, depth);
-        while (it.hasNext() && files.size() < maxWatchedFiles) {
-            const QString path = it.next();
-            const QFileInfo info = it.fileInfo();
-            if (info.isDir() && i > 0)
-                m_watcher.addPath(path); // files that appear in a module folder
-            else if (info.isFile() && isQmlSource(info.fileName()))
-                files << path;
+    // The engine may outlive the reloader; it must not call an interceptor that is gone.
+    if (m_loadedEngine)
+        m_loadedEngine->setUrlInterceptor(nullptr);
+}
+
+// From now on `files` is what the screen loaded: what it loads later (a
+// Loader's source, a url property) is watched as it comes.
+void ScreenReloader::track(LoadedFiles *files, QQmlEngine *engine)
+{
+    if (m_loadedEngine && m_loadedEngine != engine)
+        m_loadedEngine->setUrlInterceptor(nullptr);
+    m_loaded.reset(files);
+    m_loadedEngine = engine;
+    engine->setUrlInterceptor(files);
+    // The engine may load on a thread of its own; the files object is the
+    // context, so that nothing of an engine replaced since arrives here.
+    connect(files, &LoadedFiles::loaded, files, [this, files](const QString &path) {
+        remember(path, files->files().value(path));
+    }, Qt::QueuedConnection);
+    const QHash<QString, QByteArray> loaded = files->files();
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+        remember(it.key(), it.value());
+}
+
+// A file is watched for saves in place, its folder for saves by rename
+// (the file watched is then gone) and files that come back.
+void ScreenReloader::remember(const QString &path, const QByteArray &digest)
+{
+    m_known.insert(path, digest);
+    if (!m_watcher.files().contains(path))
+        m_watcher.addPath(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!m_watcher.directories().contains(folder))
+        m_watcher.addPath(folder);
+}
+
+void ScreenReloader::forgetAllBut(const QHash<QString, QByteArray> &files)
+{
+    QStringList folders;
+    for (const QString &path : files.keys())
+        folders << QFileInfo(path).absolutePath();
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (files.contains(it.key())) {
+            ++it;
+            continue;
         }
+        m_watcher.removePath(it.key());
+        it = m_known.erase(it);
     }
-    files.removeDuplicates();
-    // Paths already watched are refused with a warning on stderr: add the new ones only.
-    const QStringList watchedFiles = m_watcher.files();
-    for (const QString &f : files) {
-        if (!watchedFiles.contains(f) && QFileInfo::exists(f))
-            m_watcher.addPath(f);
-    }
-    const QStringList watchedFolders = m_watcher.directories();
-    for (const QString &d : qAsConst(m_folders)) {
-        if (!watchedFolders.contains(d) && QFileInfo(d).isDir())
-            m_watcher.addPath(d);
+    for (const QString &folder : m_watcher.directories()) {
+        if (!folders.contains(folder))
+            m_watcher.removePath(folder);
     }
 }
 
-// Saves come in bursts (truncate, write, rename); one reload follows the
+// Saves come in bursts (truncate, write, rename); one look follows the
 // last change of a burst.
 void ScreenReloader::changed()
 {
-    if (!m_settle.isActive() && !m_frameLimit.isActive())
+    if (!m_saving) {
+        m_saving = true;
         m_clock.start();
+    }
     m_settle.start();
+}
+
+// Whether a loaded file now holds something else: a file half-way through a
+// save by rename is not there, and the next change brings it.
+void ScreenReloader::check()
+{
+    bool edited = false;
+    const QStringList watched = m_watcher.files();
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        const QString &path = it.key();
+        if (!QFileInfo(path).isFile())
+            continue;
+        // A file saved by rename is a new file: watched anew.
+        if (!watched.contains(path))
+            m_watcher.addPath(path);
+        if (LoadedFiles::digest(path) != it.value())
+            edited = true;
+    }
+    if (!edited) {
+        m_saving = false;
+        return;
+    }
+    if (m_ready && !m_ready()) {
+        m_settle.start();
+        return;
+    }
+    reload();
 }
 
 void ScreenReloader::reload()
 {
-    // A save by rename leaves the new file unwatched.
-    watch();
-    if (!QFileInfo::exists(m_file)) {
-        // Half-way through a save by rename: the next change brings the file.
+    QQmlEngine *last = m_screen->engine();
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->setImportPathList(last->importPathList());
+    engine->setPluginPathList(last->pluginPathList());
+    auto files = std::make_unique<LoadedFiles>();
+    engine->setUrlInterceptor(files.get());
+    Q_EMIT engineCreated(engine.get());
+    {
+        // Compiled before anything changes, so that a version with errors
+        // leaves the platform as the screen shown has it.
+        QQmlComponent component(engine.get(), m_url);
+        if (component.isError()) {
+            const QList<QQmlError> errors = component.errors();
+            engine->setUrlInterceptor(nullptr);
+            fail(errors, *files);
+            return;
+        }
+    }
+    Q_EMIT aboutToReplace(engine->rootContext());
+    QQmlEngine *next = engine.get();
+    // On failure the engine goes here; the files object outlives it.
+    if (!m_screen->load(m_url, std::move(engine))) {
+        fail(m_screen->errors(), *files);
         return;
     }
-    m_engine->clearComponentCache();
-    if (!m_screen->load(m_url)) {
-        const QList<QQmlError> errors = m_screen->errors();
-        for (const QQmlError &e : errors)
-            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(e));
-        m_timeline->add(Timeline::Source::Host,
-                        QStringLiteral("%1 does not load: the last good screen stays").arg(m_file));
-        Q_EMIT failed(errors.size());
-        Q_EMIT reloaded(false);
-        return;
-    }
+    track(files.release(), next);
+    forgetAllBut(m_loaded->files());
+    waitForFrame();
+}
+
+// The old screen stays, and so do its files; the files the version read
+// are watched as well, so that fixing any of them reloads.
+void ScreenReloader::fail(const QList<QQmlError> &errors, const LoadedFiles &attempt)
+{
+    m_saving = false;
+    const QHash<QString, QByteArray> read = attempt.files();
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        remember(it.key(), it.value());
+    for (const QQmlError &e : errors)
+        m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(e));
+    m_timeline->addNotable(Timeline::Source::Host, QStringLiteral("%1 does not load: the last good screen stays").arg(m_file));
+    Q_EMIT failed(errors.size());
+    Q_EMIT reloaded(false);
+}
+
+// Done when the new screen is on the window: a frame rendered from a scene
+// graph synchronised after the load. Both signals come from the render
+// thread, when there is one, in the order they were emitted; a frame under
+// way during the load swaps before the next synchronisation.
+void ScreenReloader::waitForFrame()
+{
     m_announcing = true;
     QQuickWindow *window = m_screen->window();
     if (!window) {
         announce();
         return;
     }
-    // Done when the new screen is on the window: its first frame.
-    m_frame = connect(window, &QQuickWindow::frameSwapped, this, &ScreenReloader::announce, Qt::QueuedConnection);
+    m_sawSync = false;
+    disconnect(m_synced);
+    disconnect(m_frame);
+    m_synced = connect(window, &QQuickWindow::afterSynchronizing, this, [this] { m_sawSync = true; }, Qt::QueuedConnection);
+    m_frame = connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        if (m_sawSync)
+            announce();
+    }, Qt::QueuedConnection);
     m_frameLimit.start();
     window->update();
 }
@@ -126,8 +200,10 @@ void ScreenReloader::announce()
     if (!m_announcing)
         return;
     m_announcing = false;
+    m_saving = false;
+    disconnect(m_synced);
     disconnect(m_frame);
     m_frameLimit.stop();
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("reloaded %1 in %2 ms").arg(m_file).arg(m_clock.elapsed()));
+    m_timeline->addNotable(Timeline::Source::Host, QStringLiteral("reloaded %1 in %2 ms").arg(m_file).arg(m_clock.elapsed()));
     Q_EMIT reloaded(true);
 }

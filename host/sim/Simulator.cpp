@@ -184,7 +184,7 @@ void Simulator::refresh()
     const int nowDelivered = notificationsDelivered();
 
     if (nowRegistrations > m_registrations && nowRegistrations > 1 && m_timeline)
-        m_timeline->add(Timeline::Source::Host,
+        m_timeline->addNotable(Timeline::Source::Host,
                         QStringLiteral("warning: app-common now holds %1 AUX status callbacks: every notification "
                                        "will now arrive %1 times (checkCommonApp() was called more than once)")
                             .arg(nowRegistrations));

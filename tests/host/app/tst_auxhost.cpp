@@ -108,6 +108,7 @@ private Q_SLOTS:
     void qmlErrors();
     void consoleGoesOnAfterABadLine();
     void screenshotShowsTheState();
+    void ownScreenRunsAlone();
     void badInput_data();
     void badInput();
     void nothingDroppedInSilence_data();
@@ -368,6 +369,28 @@ void TestAuxHost::screenshotShowsTheState()
     QVERIFY(tileColour["0"] != background);
     QVERIFY2(tileColour["1"] != tileColour["0"],
              qPrintable(QStringLiteral("connected %1, not connected %2").arg(tileColour["1"], 0, 16).arg(tileColour["0"], 0, 16)));
+}
+
+// The bundled scenario goes with the bundled sample: a screen of one's own,
+// without --scenario, is pictured as it starts, and nothing is played or checked.
+void TestAuxHost::ownScreenRunsAlone()
+{
+    const QString path = writeFile(m_dir, QStringLiteral("Own.qml"),
+                                   "import QtQuick 2.15\nRectangle { width: 40; height: 30; color: \"#00ff00\" }\n");
+    const QString picture = m_dir.filePath(QStringLiteral("own.png"));
+    const QString junit = m_dir.filePath(QStringLiteral("own.xml"));
+    const HostRun run = runHost({QStringLiteral("--screenshot"), picture, QStringLiteral("--junit"), junit, path});
+    QCOMPARE(run.status, 0);
+    const QStringList events = run.events();
+    QCOMPARE(events.filter(QRegularExpression(QStringLiteral("^scenario: "))), QStringList());
+    QVERIFY2(!events.join(QLatin1Char('\n')).contains(QLatin1String("scenario")), qPrintable(events.join(QLatin1Char('\n'))));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 0 reads, 0 enter requests"));
+    QCOMPARE(QColor(QImage(picture).pixel(20, 15)), QColor(Qt::green));
+    // The report names the screen, with no test cases in it.
+    QFile report(junit);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray xml = report.readAll();
+    QVERIFY2(xml.contains("tests=\"0\"") && xml.contains(QFile::encodeName(path)), xml.constData());
 }
 
 void TestAuxHost::badInput_data()
@@ -676,8 +699,7 @@ void TestAuxHost::qmlMessages()
     QFETCH(QStringList, events);
 
     const QString path = writeFile(m_dir, QStringLiteral("Messages.qml"), qml);
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
-    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--scenario"), scenario, path});
+    const HostRun run = runHost({QStringLiteral("--quiet"), path});
     QCOMPARE(run.status, status);
     for (QString &e : events)
         e.replace(QLatin1String("FILE"), path);
@@ -794,14 +816,12 @@ void TestAuxHost::importFolders()
     QVERIFY(!writeFile(m_dir, QStringLiteral("imports/My/Widgets/qmldir"), "module My.Widgets\nTag 1.0 Tag.qml\n").isEmpty());
     QVERIFY(!writeFile(m_dir, QStringLiteral("imports/My/Widgets/Tag.qml"), "import QtQuick 2.15\nItem { Component.onCompleted: console.log(\"tag\") }\n").isEmpty());
     const QString path = writeFile(m_dir, QStringLiteral("Tagged.qml"), "import QtQuick 2.15\nimport My.Widgets 1.0\nItem { Tag {} }\n");
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
 
-    const HostRun without = runHost({QStringLiteral("--scenario"), scenario, path});
+    const HostRun without = runHost({path});
     QCOMPARE(without.status, 1);
     QVERIFY2(without.errors.contains(QLatin1String("module \"My.Widgets\" is not installed")), qPrintable(without.errors));
     for (const QString &option : {QStringLiteral("-I"), QStringLiteral("--import")}) {
-        const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"),
-                                     QStringLiteral("--scenario"), scenario, path});
+        const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"), path});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1: tag").arg(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml:2")))}));
     }
@@ -823,10 +843,8 @@ void TestAuxHost::moduleFolderOnTheImportPath()
 void TestAuxHost::rootItemFollowsTheWindowSize()
 {
     const QString path = writeFile(m_dir, QStringLiteral("Red.qml"), "import QtQuick 2.15\nRectangle { width: 50; height: 40; color: \"red\" }\n");
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
     const QString picture = m_dir.filePath(QStringLiteral("red.png"));
-    const HostRun run = runHost({QStringLiteral("--size"), QStringLiteral("300x200"), QStringLiteral("--screenshot"), picture,
-                                 QStringLiteral("--scenario"), scenario, path});
+    const HostRun run = runHost({QStringLiteral("--size"), QStringLiteral("300x200"), QStringLiteral("--screenshot"), picture, path});
     QCOMPARE(run.status, 0);
     const QImage image(picture);
     QCOMPARE(image.size(), QSize(300, 200));
@@ -880,10 +898,9 @@ void TestAuxHost::screenshotOffscreen()
     QFETCH(QString, says);
 
     const QString path = writeFile(m_dir, QStringLiteral("Offscreen.qml"), qml);
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
     picture.replace(QLatin1String("PICTURE"), m_dir.filePath(QStringLiteral("offscreen.png")));
     // Quiet: what changes the picture is said all the same.
-    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario, path});
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--screenshot"), picture, path});
     QCOMPARE(run.status, status);
     const QStringList events = run.events();
     if (says.startsWith(QLatin1String("aux-host:"))) {

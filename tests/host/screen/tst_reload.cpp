@@ -1,12 +1,17 @@
-// aux-host's reload on save in-process: the screen's file, a file beside it
-// and a module in an import folder rewritten while the screen is shown, the
-// way editors save them.
+// aux-host's reload on save: in-process, the screen's file, its relative
+// imports, its JavaScript and the modules and singletons of an import folder
+// rewritten while the screen is shown, the way editors save them, and files
+// it never loaded coming and going beside it; as a process, the
+// registrations a screen makes when created, over several reloads.
 
+#include <QDateTime>
 #include <QPointer>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,9 +20,11 @@
 #include <memory>
 
 #include "DisplaySetup.h"
+#include "HostRun.h"
 #include "PluginLoader.h"
 #include "QmlScreen.h"
 #include "ScreenReloader.h"
+#include "TargetProcess.h"
 #include "TimelineCapture.h"
 
 
@@ -29,21 +36,37 @@ QByteArray screenText(const QByteArray &label)
 {
     return "import QtQuick 2.15\n"
            "import My.Widgets 1.0\n"
+           "import \"pages\"\n"
+           "import \"logic.js\" as Logic\n"
            "Rectangle {\n"
            "    width: 200; height: 100\n"
+           "    color: Theme.accent\n"
            "    property QtObject controller: auxCtrl\n"
            "    property alias label: text.text\n"
            "    property alias badge: badge.label\n"
            "    property alias tag: tag.label\n"
+           "    property alias page: page.label\n"
+           "    property string word: Logic.word()\n"
            "    Text { id: text; text: \"" + label + "\" }\n"
            "    Badge { id: badge }\n"
            "    Tag { id: tag }\n"
+           "    Page { id: page }\n"
            "}\n";
 }
 
 QByteArray componentText(const QByteArray &label)
 {
     return "import QtQuick 2.15\nItem { property string label: \"" + label + "\" }\n";
+}
+
+QByteArray themeText(const QByteArray &accent)
+{
+    return "pragma Singleton\nimport QtQuick 2.15\nQtObject { property color accent: \"" + accent + "\" }\n";
+}
+
+QByteArray libraryText(const QByteArray &word)
+{
+    return ".pragma library\nfunction word() { return \"" + word + "\" }\n";
 }
 
 enum class Save { InPlace, ByRename };
@@ -57,6 +80,44 @@ bool save(const QString &path, const QByteArray &content, Save how)
     file.close();
     // As editors do: the new file renamed over the old one.
     return how == Save::InPlace || ::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// What the window shows now, rendered.
+QImage shown(QQuickWindow *window)
+{
+    QImage image = window->grabWindow();
+    if (image.isNull() && window->screen())
+        image = window->screen()->grabWindow(window->winId()).toImage();
+    return image;
+}
+
+// A screen that registers when created, as HMI screens do, and logs what it hears.
+QByteArray registeringScreen(int version)
+{
+    return "import QtQuick 2.15\n"
+           "Item {\n"
+           "    width: 100; height: 100\n"
+           "    property int version: " + QByteArray::number(version) + "\n"
+           "    Component.onCompleted: auxCtrl.checkCommonApp()\n"
+           "    Connections {\n"
+           "        target: auxCtrl\n"
+           "        function onAuxConnectStateChanged(state) { console.log(\"heard \" + state) }\n"
+           "    }\n"
+           "}\n";
+}
+
+// Reads the process's output until `wanted` occurs `times` times in it.
+bool waitForOutput(QProcess *process, QByteArray *output, const QByteArray &wanted, int times)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (output->count(wanted) < times) {
+        if (clock.elapsed() > 30000 || process->state() == QProcess::NotRunning)
+            return false;
+        process->waitForReadyRead(100);
+        *output += process->readAllStandardOutput();
+    }
+    return true;
 }
 
 } // namespace
@@ -75,11 +136,16 @@ private Q_SLOTS:
 
     void savedFileIsReloaded_data();
     void savedFileIsReloaded();
+    void filesNotLoadedChangeNothing_data();
+    void filesNotLoadedChangeNothing();
     void brokenVersionKeepsTheLastGoodScreen();
+    void registrationsOverReloads_data();
+    void registrationsOverReloads();
 
 private:
     QObject *root() const { return m_screen->rootObject(); }
     QString timelineText() const { return m_timeline->text(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
     QString m_file;
@@ -98,41 +164,46 @@ void TestReload::initTestCase()
     QVERIFY2(m_plugin.load(&error), qPrintable(error));
     m_timeline = std::make_unique<TimelineCapture>();
     QVERIFY(m_timeline->isValid());
-    m_engine = std::make_unique<QQmlEngine>();
-    m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("screen")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("screen/pages")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("imports/My/Widgets")));
-    m_file = m_dir.filePath(QStringLiteral("screen/Screen.qml"));
-    m_engine->addImportPath(m_dir.filePath(QStringLiteral("imports")));
+    m_file = path(QStringLiteral("screen/Screen.qml"));
 }
 
 void TestReload::init()
 {
     QVERIFY(save(m_file, screenText("one"), Save::InPlace));
-    QVERIFY(save(m_dir.filePath(QStringLiteral("screen/Badge.qml")), componentText("badge one"), Save::InPlace));
-    QVERIFY(save(m_dir.filePath(QStringLiteral("imports/My/Widgets/qmldir")), "module My.Widgets\nTag 1.0 Tag.qml\n", Save::InPlace));
-    QVERIFY(save(m_dir.filePath(QStringLiteral("imports/My/Widgets/Tag.qml")), componentText("tag one"), Save::InPlace));
-    m_engine->clearComponentCache();
+    QVERIFY(save(path(QStringLiteral("screen/Badge.qml")), componentText("badge one"), Save::InPlace));
+    QVERIFY(save(path(QStringLiteral("screen/pages/Page.qml")), componentText("page one"), Save::InPlace));
+    QVERIFY(save(path(QStringLiteral("screen/logic.js")), libraryText("js one"), Save::InPlace));
+    QVERIFY(save(path(QStringLiteral("imports/My/Widgets/qmldir")), "module My.Widgets\nTag 1.0 Tag.qml\nsingleton Theme 1.0 Theme.qml\n", Save::InPlace));
+    QVERIFY(save(path(QStringLiteral("imports/My/Widgets/Tag.qml")), componentText("tag one"), Save::InPlace));
+    QVERIFY(save(path(QStringLiteral("imports/My/Widgets/Theme.qml")), themeText("#ff0000"), Save::InPlace));
+    // As the host does: the controller published into the first engine and
+    // into each fresh one a reload makes.
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(path(QStringLiteral("imports")));
+    m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
     m_screen = std::make_unique<QmlScreen>(m_engine.get(), QmlScreen::Display::Window);
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline->timeline(), QUrl::fromLocalFile(m_file));
+    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, [this](QQmlContext *context) {
+        m_plugin.createAppControl(context, QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
+    });
     QVERIFY(m_screen->load(QUrl::fromLocalFile(m_file)));
     QVERIFY(QTest::qWaitForWindowExposed(m_screen->window()));
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_engine.get(), m_timeline->timeline(), QUrl::fromLocalFile(m_file),
-                                                  QStringList{m_dir.filePath(QStringLiteral("imports"))});
 }
 
 void TestReload::cleanup()
 {
     m_reloader.reset();
     m_screen.reset();
+    m_engine.reset();
 }
 
 void TestReload::cleanupTestCase()
 {
     m_plugin.destroyAppControl();
-    m_engine.reset();
     m_timeline.reset();
 }
-
 
 void TestReload::savedFileIsReloaded_data()
 {
@@ -140,12 +211,22 @@ void TestReload::savedFileIsReloaded_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<Save>("how");
     QTest::addColumn<QString>("property");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QColor>("colour"); // the screen's, as drawn
 
-    QTest::newRow("screen in place") << "screen/Screen.qml" << screenText("two") << Save::InPlace << "label" << "two";
-    QTest::newRow("screen by rename") << "screen/Screen.qml" << screenText("two") << Save::ByRename << "label" << "two";
-    QTest::newRow("file beside it") << "screen/Badge.qml" << componentText("badge two") << Save::ByRename << "badge" << "badge two";
-    QTest::newRow("module in an import folder") << "imports/My/Widgets/Tag.qml" << componentText("tag two") << Save::InPlace << "tag" << "tag two";
+    const QColor red(Qt::red);
+    QTest::newRow("screen in place") << "screen/Screen.qml" << screenText("two") << Save::InPlace << "label" << "two" << red;
+    QTest::newRow("screen by rename") << "screen/Screen.qml" << screenText("two") << Save::ByRename << "label" << "two" << red;
+    QTest::newRow("file beside it") << "screen/Badge.qml" << componentText("badge two") << Save::ByRename << "badge" << "badge two" << red;
+    QTest::newRow("relatively imported folder") << "screen/pages/Page.qml" << componentText("page two") << Save::InPlace
+                                                << "page" << "page two" << red;
+    QTest::newRow("JavaScript library") << "screen/logic.js" << libraryText("js two") << Save::ByRename << "word" << "js two" << red;
+    QTest::newRow("module in an import folder") << "imports/My/Widgets/Tag.qml" << componentText("tag two") << Save::InPlace
+                                                << "tag" << "tag two" << red;
+    QTest::newRow("singleton in place") << "imports/My/Widgets/Theme.qml" << themeText("#0000ff") << Save::InPlace
+                                        << "color" << "#0000ff" << QColor(Qt::blue);
+    QTest::newRow("singleton by rename") << "imports/My/Widgets/Theme.qml" << themeText("#0000ff") << Save::ByRename
+                                         << "color" << "#0000ff" << QColor(Qt::blue);
 }
 
 void TestReload::savedFileIsReloaded()
@@ -154,17 +235,19 @@ void TestReload::savedFileIsReloaded()
     QFETCH(QByteArray, content);
     QFETCH(Save, how);
     QFETCH(QString, property);
-    QFETCH(QString, shown);
+    QFETCH(QString, value);
+    QFETCH(QColor, colour);
 
     const QPointer<QObject> before = root();
     QObject *controller = root()->property("controller").value<QObject *>();
     QVERIFY(controller);
     QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
 
-    QVERIFY(save(m_dir.filePath(file), content, how));
+    QVERIFY(save(path(file), content, how));
     QVERIFY(reloaded.wait(5000));
     QCOMPARE(reloaded.at(0).at(0).toBool(), true);
-    QCOMPARE(root()->property(qPrintable(property)).toString(), shown);
+    QCOMPARE(root()->property(qPrintable(property)).toString(), value);
+    QCOMPARE(shown(m_screen->window()).pixelColor(190, 90), colour);
     // A new root, shown in the window, on the same controller.
     QVERIFY(before.isNull());
     QCOMPARE(qobject_cast<QQuickItem *>(root())->parentItem(), m_screen->window()->contentItem());
@@ -175,11 +258,55 @@ void TestReload::savedFileIsReloaded()
     m_screen->window()->resize(320, 160);
     QTRY_COMPARE(qobject_cast<QQuickItem *>(root())->size(), QSizeF(320, 160));
 
-    // Still watched after a save by rename: the next save reloads too.
+    // Still watched after the reload: the next save of the same file reloads too.
     reloaded.clear();
-    QVERIFY(save(m_file, screenText("three"), how));
+    QVERIFY(save(path(file), content.replace("two", "three").replace("#0000ff", "#00ff00"), how));
     QVERIFY(reloaded.wait(5000));
-    QCOMPARE(root()->property("label").toString(), QStringLiteral("three"));
+    QCOMPARE(reloaded.count(), 1);
+    QCOMPARE(root()->property(qPrintable(property)).toString(), value.replace(QLatin1String("two"), QLatin1String("three")).replace(QLatin1String("#0000ff"), QLatin1String("#00ff00")));
+}
+
+void TestReload::filesNotLoadedChangeNothing_data()
+{
+    QTest::addColumn<QString>("file"); // created, written to and removed; empty: touched
+    QTest::addColumn<QString>("touched");
+
+    QTest::newRow("vim's swap file") << "screen/.Screen.qml.swp" << "";
+    QTest::newRow("emacs's autosave") << "screen/#Screen.qml#" << "";
+    QTest::newRow("backup") << "screen/Screen.qml~" << "";
+    QTest::newRow("notes") << "screen/NOTES.txt" << "";
+    QTest::newRow("QML file not used") << "screen/pages/Unused.qml" << "";
+    QTest::newRow("module file not used") << "imports/My/Widgets/Unused.qml" << "";
+    // A loaded file whose content stays as it was.
+    QTest::newRow("touch") << "" << "screen/pages/Page.qml";
+}
+
+void TestReload::filesNotLoadedChangeNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, touched);
+
+    const QPointer<QObject> before = root();
+    const int reloadLines = timelineText().count(QLatin1String("reloaded"));
+    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
+    if (!file.isEmpty()) {
+        QVERIFY(save(path(file), componentText("not loaded"), Save::InPlace));
+        QVERIFY(save(path(file), componentText("changed"), Save::ByRename));
+        QVERIFY(QFile::remove(path(file)));
+    } else {
+        QFile f(path(touched));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(1), QFileDevice::FileModificationTime));
+    }
+    // Many times the time a reload takes.
+    QVERIFY(!reloaded.wait(1000));
+    QCOMPARE(root(), before.data());
+    QCOMPARE(timelineText().count(QLatin1String("reloaded")), reloadLines);
+
+    // The screen is still watched.
+    QVERIFY(save(m_file, screenText("two"), Save::InPlace));
+    QVERIFY(reloaded.wait(5000));
+    QCOMPARE(root()->property("label").toString(), QStringLiteral("two"));
 }
 
 void TestReload::brokenVersionKeepsTheLastGoodScreen()
@@ -200,12 +327,87 @@ void TestReload::brokenVersionKeepsTheLastGoodScreen()
     QVERIFY(timeline.contains(QStringLiteral("%1 does not load: the last good screen stays").arg(m_file)));
     QVERIFY(!timeline.contains(QStringLiteral("not ready")));
 
-    // Fixed, it loads again.
+    // An error in an imported file: fixing that file loads the screen again.
     reloaded.clear();
+    const QString page = path(QStringLiteral("screen/pages/Page.qml"));
+    QVERIFY(save(page, "import QtQuick 2.15\nItem {\n    property string label: \n}\n", Save::InPlace));
     QVERIFY(save(m_file, screenText("fixed"), Save::InPlace));
+    QVERIFY(reloaded.wait(5000));
+    QCOMPARE(reloaded.at(0).at(0).toBool(), false);
+    QCOMPARE(root(), good.data());
+    reloaded.clear();
+    QVERIFY(save(page, componentText("page fixed"), Save::ByRename));
     QVERIFY(reloaded.wait(5000));
     QCOMPARE(reloaded.at(0).at(0).toBool(), true);
     QCOMPARE(root()->property("label").toString(), QStringLiteral("fixed"));
+    QCOMPARE(root()->property("page").toString(), QStringLiteral("page fixed"));
+}
+
+void TestReload::registrationsOverReloads_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("heard");    // how often the screen hears one notification
+    QTest::addColumn<int>("restarts"); // "app-common restarted" lines
+    QTest::addColumn<int>("warnings"); // a registration too many, each time
+    QTest::addColumn<bool>("waits");   // the first reload waits for a start of app-common
+
+    const QStringList running{"--app-common", "running"};
+    QTest::newRow("app-common restarted") << running << 1 << 5 << 0 << false;
+    // The restart is not what QML sees; the reload still shows.
+    QTest::newRow("quiet") << running + QStringList{"--quiet"} << 1 << 0 << 0 << false;
+    QTest::newRow("kept, quiet") << running + QStringList{"--quiet", "--keep-registrations"} << 6 << 0 << 5 << false;
+    // The screen's checkCommonApp() starts app-common, and the first save
+    // comes while it starts: the start's registration is the old screen's.
+    QTest::newRow("during a start") << QStringList{"--start-delay", "2000"} << 1 << 5 << 0 << true;
+}
+
+// As a developer works: aux-host shows the screen, which is saved five
+// times, and then app-common notifies once.
+void TestReload::registrationsOverReloads()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, heard);
+    QFETCH(int, restarts);
+    QFETCH(int, warnings);
+    QFETCH(bool, waits);
+
+    const QString screen = path(QStringLiteral("Registering.qml"));
+    QVERIFY(save(screen, registeringScreen(0), Save::InPlace));
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), options + QStringList{"--gui", "--no-panel", "--interactive", screen});
+    QVERIFY(host.waitForStarted());
+    QByteArray output;
+    // The console is up once it says so, on standard error, after the screen loaded.
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray errors;
+    while (!errors.contains("reading steps from standard input") && clock.elapsed() < 30000) {
+        host.waitForReadyRead(100);
+        errors += host.readAllStandardError();
+        output += host.readAllStandardOutput();
+    }
+    QVERIFY2(errors.contains("reading steps"), errors.constData());
+
+    const QByteArray reloadedLine = "host             reloaded " + QFile::encodeName(screen) + " in ";
+    for (int version = 1; version <= 5; ++version) {
+        QVERIFY(save(screen, registeringScreen(version), version % 2 ? Save::ByRename : Save::InPlace));
+        QVERIFY2(waitForOutput(&host, &output, reloadedLine, version), output.constData());
+    }
+    host.write("aux 1\nquit\n");
+    host.closeWriteChannel();
+    QVERIFY(host.waitForFinished(30000));
+    output += host.readAllStandardOutput();
+    QCOMPARE(host.exitCode(), 0);
+
+    const QString text = QString::fromUtf8(output);
+    QCOMPARE(text.count(QStringLiteral("qml console      debug: %1:8: heard 1").arg(screen)), heard);
+    QCOMPARE(text.count(QLatin1String("host             app-common restarted for the new screen: 1 AUX status callback of the old one dropped")),
+             restarts);
+    QCOMPARE(text.count(QLatin1String("host             warning: app-common now holds ")), warnings);
+    QCOMPARE(text.count(QLatin1String("host             the reload waits for the start of app-common under way")), waits ? 1 : 0);
+    QVERIFY2(text.contains(QStringLiteral("summary: %1 delivered").arg(heard == 1 ? QStringLiteral("1 notification") : QStringLiteral("%1 notifications").arg(heard))),
+             qPrintable(text));
 }
 
 QTEST_MAIN(TestReload)

@@ -108,9 +108,6 @@ void TestRendering::screenshotOnADisplay()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(qml);
     file.close();
-    QFile scenario(m_dir.filePath(QStringLiteral("none.scenario")));
-    QVERIFY(scenario.open(QIODevice::WriteOnly));
-    scenario.close();
     const QString picture = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
 
     TargetProcess host;
@@ -136,7 +133,7 @@ void TestRendering::screenshotOnADisplay()
                            environment.value(QStringLiteral("TSAN_OPTIONS")) + QStringLiteral(":halt_on_error=0:exitcode=0"));
     host.setProcessEnvironment(environment);
     host.startProgram(QStringLiteral(AUX_HOST_PATH),
-                      {QStringLiteral("--screenshot"), picture, QStringLiteral("--scenario"), scenario.fileName(), path});
+                      {QStringLiteral("--screenshot"), picture, path});
     QVERIFY(host.waitForFinished(60000));
     const QString timeline = QString::fromUtf8(host.readAllStandardOutput());
     QCOMPARE(host.exitCode(), 0);
