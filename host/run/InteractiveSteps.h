@@ -41,7 +41,6 @@ public:
     Q_INVOKABLE bool take(const QString &line);
 
     // What the panel sets at once (see above); each clears errorString().
-
     Q_INVOKABLE void restartAppCommon();
     Q_INVOKABLE void setStartSucceeds(bool succeeds);
     Q_INVOKABLE void setStartDelay(int ms);

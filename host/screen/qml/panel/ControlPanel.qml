@@ -10,8 +10,8 @@ import AuxHost.Panel 1.0
 import AuxHost 1.0
 
 // aux-host's control panel: drives the simulated platform and QML's calls.
-// Every action goes through `steps`, the same way in as a console line, and
-// shows on the timeline as the panel's; the panel only reads Simulator to
+// Every action goes through `panel.steps`, the same way in as a console line,
+// and shows on the timeline as the panel's; the panel only reads Simulator to
 // show what app-common and process control hold.
 //
 // Its size is fixed: what it shows (an error, a start under way) has room
