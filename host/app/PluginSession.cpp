@@ -31,6 +31,7 @@ bool PluginSession::start(QtMessages messages)
     m_observer = std::make_unique<PlatformObserver>(m_timeline, messages == QtMessages::AlsoForwarded);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin.path()));
     m_simulator = std::make_unique<Simulator>(m_settings, m_timeline);
+    m_simulator->watchStarts(m_observer.get());
     Simulator::registerQmlSingleton(m_simulator.get());
     return true;
 }

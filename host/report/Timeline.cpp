@@ -9,6 +9,8 @@ const char *sourceName(Timeline::Source source)
         return "host";
     case Timeline::Source::Scenario:
         return "scenario";
+    case Timeline::Source::Panel:
+        return "panel";
     case Timeline::Source::Qml:
         return "qml";
     case Timeline::Source::QmlConsole:

@@ -25,6 +25,7 @@ public:
     enum class Source {
         Host,
         Scenario,
+        Panel,      // what is done in the control panel
         Qml,        // what QML does and hears through the controller
         QmlConsole, // QML's own console output and errors
         QmlWarning, // what the engine warns about that breaks nothing

@@ -30,6 +30,8 @@ bool InteractiveSteps::take(const QString &line)
     ScenarioStep step;
     switch (m_panelParser.parseLine(line, &step)) {
     case ScenarioParser::Result::Step:
+        setErrorString(QString());
+        step.fromPanel = true;
         take(step);
         return true;
     case ScenarioParser::Result::Blank:
@@ -37,8 +39,7 @@ bool InteractiveSteps::take(const QString &line)
     case ScenarioParser::Result::Error:
         break;
     }
-    m_error = m_panelParser.errorString();
-    Q_EMIT errorStringChanged();
+    setErrorString(m_panelParser.errorString());
     return false;
 }
 
@@ -62,6 +63,15 @@ void InteractiveSteps::setStartDelay(int ms)
 
 void InteractiveSteps::setting(const QString &text)
 {
-    m_timeline->add(Timeline::Source::Scenario, text);
+    setErrorString(QString());
+    m_timeline->add(Timeline::Source::Panel, text);
     Q_EMIT settingTaken(text);
+}
+
+void InteractiveSteps::setErrorString(const QString &error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    Q_EMIT errorStringChanged();
 }

@@ -21,12 +21,14 @@ class Timeline;
  * The panel also sets what the scenario format has no step for (how a start
  * of app-common ends, and when; a restart of app-common). Those go to the
  * simulator at once, shown on the timeline as steps are, and pass
- * settingTaken().
+ * settingTaken(). What the panel does shows on the timeline as the panel's;
+ * the console's steps as the scenario's.
  */
 class InteractiveSteps : public QObject
 {
     Q_OBJECT
-    // What was wrong with the last line that was refused.
+    // What was wrong with the last line the panel gave that was refused;
+    // empty again once the panel does something valid.
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
 
 public:
@@ -38,6 +40,7 @@ public:
     // the panel; false, with errorString(), when it does not parse.
     Q_INVOKABLE bool take(const QString &line);
 
+    // What the panel sets at once (see above); each clears errorString().
     Q_INVOKABLE void restartAppCommon();
     Q_INVOKABLE void setStartSucceeds(bool succeeds);
     Q_INVOKABLE void setStartDelay(int ms);
@@ -53,6 +56,7 @@ Q_SIGNALS:
 
 private:
     void setting(const QString &text);
+    void setErrorString(const QString &error);
 
     ScenarioRunner *m_runner;
     Simulator *m_simulator;

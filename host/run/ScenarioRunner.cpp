@@ -111,7 +111,7 @@ void ScenarioRunner::runDue()
 
 void ScenarioRunner::execute(const ScenarioStep &step)
 {
-    m_timeline->add(Timeline::Source::Scenario, step.text());
+    m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     switch (step.command) {
     case ScenarioStep::Aux:
         m_simulator->notify(step.value);

@@ -41,6 +41,8 @@ struct ScenarioStep {
     QString source; // the file (or "<stdin>") the step was read from
     // Taken by hand, at the console or the panel (not played from a file): --record writes it down.
     bool byHand = false;
+    // Taken at the control panel: the timeline shows it as the panel's.
+    bool fromPanel = false;
 
     // The step as it would be written in a scenario, without the time.
     QString text() const;

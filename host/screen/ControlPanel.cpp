@@ -2,10 +2,11 @@
 
 #include <QGuiApplication>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+
+#include "PanelControls.h"
 
 // The panel's QML is compiled into this static library: its resources are
 // registered by hand, outside any namespace, as Q_INIT_RESOURCE needs.
@@ -17,23 +18,25 @@ static void initPanelResources()
 ControlPanel::ControlPanel(QQmlEngine *engine, QObject *steps, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
-    , m_context(std::make_unique<QQmlContext>(engine->rootContext()))
+    , m_steps(steps)
 {
     initPanelResources();
-    m_context->setContextProperty(QStringLiteral("steps"), steps);
 }
 
-ControlPanel::~ControlPanel()
-{
-    // The panel goes before the context it was made in.
-    m_root.reset();
-}
+ControlPanel::~ControlPanel() = default;
 
 bool ControlPanel::show(QQuickWindow *beside)
 {
+    QString error;
+    if (!PanelControls::registerTypes(m_engine, &error)) {
+        QQmlError missing;
+        missing.setDescription(error);
+        m_errors = {missing};
+        return false;
+    }
     QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qml/panel/ControlPanel.qml")));
     if (!component.isError())
-        m_root.reset(component.create(m_context.get()));
+        m_root.reset(component.createWithInitialProperties({{QStringLiteral("steps"), QVariant::fromValue(m_steps)}}));
     QQuickWindow *panel = window();
     if (!panel) {
         m_errors = component.errors();

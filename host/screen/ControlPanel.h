@@ -7,22 +7,22 @@
 
 #include <memory>
 
-class QQmlContext;
 class QQmlEngine;
 class QQuickWindow;
 
 /*
  * The control panel: a window of its own beside the screen, never over it,
  * that drives the simulation through the interactive steps. It is QML
- * (host/screen/qml/panel/ControlPanel.qml) in the screen's engine, in a context of
- * its own, so that the screen never sees what the panel uses.
+ * (host/screen/qml/panel/ControlPanel.qml) in the screen's engine; the
+ * steps are given to its root object, never to a context the screen could
+ * see, and its controls are Fusion's whatever the screen's style is.
  */
 class ControlPanel : public QObject
 {
     Q_OBJECT
 
 public:
-    // `steps` is what the panel's QML calls as `steps`: the host's
+    // `steps` is what the panel's QML calls as `panel.steps`: the host's
     // InteractiveSteps.
     ControlPanel(QQmlEngine *engine, QObject *steps, QObject *parent = nullptr);
     ~ControlPanel() override;
@@ -34,7 +34,7 @@ public:
 
 private:
     QQmlEngine *m_engine;
-    std::unique_ptr<QQmlContext> m_context;
+    QObject *m_steps;
     std::unique_ptr<QObject> m_root;
     QList<QQmlError> m_errors;
 };

@@ -60,6 +60,7 @@ struct PlatformObserverHooks {
 
     static void process(oxa_sim_proc_event event, const char *name, int value, void *user)
     {
+        auto *observer = static_cast<PlatformObserver *>(user);
         const QString proc = Timeline::quoted(name);
         QString text;
         switch (event) {
@@ -68,17 +69,23 @@ struct PlatformObserverHooks {
             break;
         case OXA_SIM_START_REQUEST:
             text = QStringLiteral("start of %1 requested").arg(proc);
-            static_cast<PlatformObserver *>(user)->m_startRequestedMs = timeline(user)->elapsedMs();
-            ++static_cast<PlatformObserver *>(user)->m_startsPending;
+            observer->m_startRequestedMs = timeline(user)->elapsedMs();
+            ++observer->m_startsRequested;
+            ++observer->m_startsPending;
             break;
         case OXA_SIM_START_COMPLETE:
-            --static_cast<PlatformObserver *>(user)->m_startsPending;
+            // The result before the count: whoever sees the count sees it.
+            observer->m_lastStartSucceeded = value == OXA_CAS_OK;
+            ++observer->m_startsCompleted;
+            --observer->m_startsPending;
             text = value == OXA_CAS_OK
                 ? QStringLiteral("start of %1 completed: OXA_CAS_OK, calling back").arg(proc)
                 : QStringLiteral("start of %1 failed: result %2, calling back").arg(proc).arg(value);
             break;
         }
         timeline(user)->add(Timeline::Source::ProcessControl, text);
+        if (event != OXA_SIM_GET_STATE)
+            observer->startsChanged();
     }
 
     static void appCommon(app_common_sim_event event, uint32_t value, void *user)
@@ -158,6 +165,29 @@ PlatformObserver::~PlatformObserver()
     oxa_sim_set_log_hook(nullptr, nullptr);
     oxa_sim_set_log_stderr(1);
     activeObserver = nullptr;
+}
+
+qint64 PlatformObserver::msSinceStartRequested() const
+{
+    return m_timeline->elapsedMs() - m_startRequestedMs;
+}
+
+void PlatformObserver::setStartsChanged(StartsChanged changed)
+{
+    const std::lock_guard<std::mutex> lock(m_startsChangedMutex);
+    m_startsChanged = std::move(changed);
+}
+
+void PlatformObserver::startsChanged()
+{
+    // Called outside the lock, so that what it does may start another.
+    StartsChanged changed;
+    {
+        const std::lock_guard<std::mutex> lock(m_startsChangedMutex);
+        changed = m_startsChanged;
+    }
+    if (changed)
+        changed();
 }
 
 QString PlatformObserver::status(quint32 value)

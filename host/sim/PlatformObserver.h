@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 class Timeline;
 
@@ -33,15 +35,32 @@ public:
     // The status queries app-common has answered while the observer lived,
     // a reset of the simulator or not.
     int statusQueries() const { return m_statusQueries; }
+    qint64 msSinceStartRequested() const;
+    // Starts requested and completed so far, and how the last completed one
+    // ended.
+    int startsRequested() const { return m_startsRequested; }
+    int startsCompleted() const { return m_startsCompleted; }
+    bool lastStartSucceeded() const { return m_lastStartSucceeded; }
+
+    // Called after each start requested or completed, on the thread it
+    // happens on, once the counts above say so; empty: nothing is called.
+    using StartsChanged = std::function<void()>;
+    void setStartsChanged(StartsChanged changed);
 
 private:
     friend struct PlatformObserverHooks;
+    void startsChanged();
 
     Timeline *m_timeline;
     QtMessageHandler m_previousHandler;
     std::atomic<int> m_startsPending{0};
     std::atomic<qint64> m_startRequestedMs{0};
     std::atomic<int> m_statusQueries{0};
+    std::atomic<int> m_startsRequested{0};
+    std::atomic<int> m_startsCompleted{0};
+    std::atomic<bool> m_lastStartSucceeded{false};
+    std::mutex m_startsChangedMutex;
+    StartsChanged m_startsChanged;
     bool m_forwardQtMessages;
 };
 

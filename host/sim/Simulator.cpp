@@ -35,6 +35,8 @@ Simulator::~Simulator()
     app_common_sim_wait_idle();
     oxa_sim_set_state_hook(nullptr, nullptr);
     app_common_sim_set_change_hook(nullptr, nullptr);
+    if (m_observer)
+        m_observer->setStartsChanged({});
 }
 
 void Simulator::registerQmlSingleton(Simulator *simulator)
@@ -45,6 +47,22 @@ void Simulator::registerQmlSingleton(Simulator *simulator)
         QQmlEngine::setObjectOwnership(simulator, QQmlEngine::CppOwnership);
         return simulator;
     });
+}
+
+void Simulator::watchStarts(PlatformObserver *observer)
+{
+    m_observer = observer;
+    m_startsRequested = observer->startsRequested();
+    m_startsCompleted = observer->startsCompleted();
+    observer->setStartsChanged([this] { platformChanged(this); });
+    refresh();
+}
+
+int Simulator::startRemainingMs() const
+{
+    if (!m_starting || !m_observer)
+        return 0;
+    return int(qBound<qint64>(0, m_requestedDelayMs - m_observer->msSinceStartRequested(), m_requestedDelayMs));
 }
 
 void Simulator::configure(const Settings &settings)
@@ -161,6 +179,10 @@ void Simulator::reset()
     app_common_sim_reset();
     configure(m_settings);
     refresh();
+    if (m_lastStart != NoStart) {
+        m_lastStart = NoStart;
+        Q_EMIT lastStartChanged();
+    }
 }
 
 void Simulator::platformChanged(void *user)
@@ -205,4 +227,35 @@ void Simulator::refresh()
         Q_EMIT this->registrationsChanged();
     if (deliveredChanged)
         Q_EMIT notificationsDeliveredChanged();
+    refreshStarts();
+}
+
+void Simulator::refreshStarts()
+{
+    if (!m_observer)
+        return;
+    const int requested = m_observer->startsRequested();
+    if (requested != m_startsRequested) {
+        // The simulator alone sets the delay, on this thread, and the plugin
+        // asks for a start on this thread too: this is the one it got.
+        m_startsRequested = requested;
+        m_requestedDelayMs = m_startDelayMs;
+    }
+    // The completed count before the result: see PlatformObserver.
+    const int completed = m_observer->startsCompleted();
+    StartResult nowLast = m_lastStart;
+    if (completed != m_startsCompleted) {
+        m_startsCompleted = completed;
+        nowLast = m_observer->lastStartSucceeded() ? StartSucceeded : StartFailed;
+    }
+    const bool nowStarting = m_observer->startsPending() > 0;
+
+    const bool startingChanged = nowStarting != m_starting;
+    const bool lastChanged = nowLast != m_lastStart;
+    m_starting = nowStarting;
+    m_lastStart = nowLast;
+    if (startingChanged)
+        Q_EMIT this->startingChanged();
+    if (lastChanged)
+        Q_EMIT lastStartChanged();
 }

@@ -8,6 +8,7 @@
 
 #include "SimulatorSettings.h"
 
+class PlatformObserver;
 class Timeline;
 
 /*
@@ -41,9 +42,21 @@ class Simulator : public QObject
     // The calls of those callbacks app-common has made: one notification
     // with two callbacks registered counts twice.
     Q_PROPERTY(int notificationsDelivered READ notificationsDelivered NOTIFY notificationsDeliveredChanged)
+    // A start of app-common is under way (startRemainingMs() tells how long
+    // it still takes), and how the last one ended; both once watchStarts()
+    // is given the observer.
+    Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
+    Q_PROPERTY(StartResult lastStart READ lastStart NOTIFY lastStartChanged)
 
 public:
     using Settings = SimulatorSettings;
+
+    enum StartResult {
+        NoStart, // none has ended since the simulator was made or reset
+        StartSucceeded,
+        StartFailed,
+    };
+    Q_ENUM(StartResult)
 
     // Sets the platform up as `settings` say. The timeline, when given,
     // hears what the simulator has to say (a notification nobody receives,
@@ -54,6 +67,10 @@ public:
     // Makes this object the singleton `Simulator` of `AuxHost 1.0`, in every
     // engine of the process, one after another.
     static void registerQmlSingleton(Simulator *simulator);
+
+    // Follows the starts of app-common the observer sees. The observer must
+    // outlive the simulator.
+    void watchStarts(PlatformObserver *observer);
 
     quint32 status() const;
     void setStatus(quint32 status);
@@ -67,6 +84,12 @@ public:
     void setAttachNull(bool on);
     int registrations() const;
     int notificationsDelivered() const;
+    bool starting() const { return m_starting; }
+    StartResult lastStart() const { return m_lastStart; }
+    // How long the start under way still takes: the delay it was requested
+    // with, less the time since; 0 when none is under way. Of several, the
+    // last requested.
+    Q_INVOKABLE int startRemainingMs() const;
 
     // The status queries app-common has answered so far.
     int statusQueries() const;
@@ -95,15 +118,19 @@ Q_SIGNALS:
     void attachNullChanged();
     void registrationsChanged();
     void notificationsDeliveredChanged();
+    void startingChanged();
+    void lastStartChanged();
 
 private:
     static void platformChanged(void *user);
     void configure(const Settings &settings);
     // Compares what the stand-ins hold now with what was last signalled.
     void refresh();
+    void refreshStarts();
 
     Settings m_settings;
     Timeline *m_timeline;
+    PlatformObserver *m_observer = nullptr;
     bool m_startSucceeds = true;
     int m_startDelayMs = 0;
     bool m_attachNull = false;
@@ -112,6 +139,13 @@ private:
     bool m_running = false;
     int m_registrations = 0;
     int m_delivered = 0;
+    bool m_starting = false;
+    StartResult m_lastStart = NoStart;
+    // The observer's counts as last seen, and the delay in effect when the
+    // last start was requested.
+    int m_startsRequested = 0;
+    int m_startsCompleted = 0;
+    int m_requestedDelayMs = 0;
     // A refresh is queued to this thread and has not run yet.
     std::atomic<bool> m_refreshQueued{false};
 };

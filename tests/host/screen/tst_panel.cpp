@@ -1,11 +1,12 @@
 // aux-host's control panel in-process, as a developer uses it: mouse clicks
 // on its window reach the real plugin and the screen, and show on the
-// timeline as scenario steps do.
+// timeline as the panel's steps.
 
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,13 +75,21 @@ private Q_SLOTS:
     void statusButtonReachesTheScreen();
     void typedStatus_data();
     void typedStatus();
+    void errorKeepsTheLayoutAndClears_data();
+    void errorKeepsTheLayoutAndClears();
     void restartDropsTheRegistration();
     void switchesDriveProcessControlAndAttach();
+    void startShownWhileItRunsAndItsEndAfter_data();
+    void startShownWhileItRunsAndItsEndAfter();
     void qmlCallButtons();
+    void everyControlHasATip();
     void clickedFlowReplays();
 
 private:
     void click(const QString &name);
+    QQuickItem *item(const QString &name) const { return findItem(m_panel->window()->contentItem(), name); }
+    // Where each control is, and the window's size.
+    QVector<QRectF> layout() const;
     QVariantList screen(const char *property) const { return m_screen->rootObject()->property(property).toList(); }
     QString timelineText() const { return m_timeline->text(); }
 
@@ -102,6 +111,8 @@ void TestPanel::initTestCase()
     qRegisterMetaType<ScenarioStep>();
     // As aux-host chooses: the software renderer on the offscreen platform.
     DisplaySetup().chooseRenderer();
+    // The pointer hovers, as on a desktop; the offscreen platform says it does not.
+    qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     QString error;
     QVERIFY2(m_plugin.load(&error), qPrintable(error));
     m_timeline = std::make_unique<TimelineCapture>();
@@ -110,6 +121,7 @@ void TestPanel::initTestCase()
     Simulator::Settings settings;
     settings.appCommonRunning = true;
     m_simulator = std::make_unique<Simulator>(settings, m_timeline->timeline());
+    m_simulator->watchStarts(m_observer.get());
     Simulator::registerQmlSingleton(m_simulator.get());
 
     m_engine = std::make_unique<QQmlEngine>();
@@ -138,6 +150,7 @@ void TestPanel::init()
     m_simulator->reset();
     m_steps->take(QStringLiteral("check"));
     QTRY_COMPARE(m_simulator->registrations(), 1);
+    QTRY_VERIFY(m_steps->errorString().isEmpty());
     m_simulator->settle();
     m_screen->rootObject()->setProperty("heard", QVariantList());
     m_screen->rootObject()->setProperty("reads", QVariantList());
@@ -194,9 +207,9 @@ void TestPanel::statusButtonReachesTheScreen()
     QCOMPARE(screen("reads"), QVariantList({read}));
     QCOMPARE(taken.count(), 1);
     QCOMPARE(taken.at(0).at(0).value<ScenarioStep>().text(), step);
-    // On the timeline as a scenario's step, followed by what it caused.
+    // On the timeline as the panel's step, followed by what it caused.
     const QString timeline = timelineText();
-    const int at = timeline.lastIndexOf(QStringLiteral("scenario         ") + step + QLatin1Char('\n'));
+    const int at = timeline.lastIndexOf(QStringLiteral("panel            ") + step + QLatin1Char('\n'));
     QVERIFY2(at >= 0, qPrintable(timeline));
     QVERIFY(timeline.indexOf(QStringLiteral("qml              auxConnectStateChanged(%1)").arg(signalled), at) > at);
 }
@@ -233,20 +246,68 @@ void TestPanel::typedStatus()
     QCOMPARE(screen("heard"), heard);
 }
 
+QVector<QRectF> TestPanel::layout() const
+{
+    QVector<QRectF> rects{QRectF(QPointF(), m_panel->window()->size())};
+    for (const char *name : {"status0", "status2", "typedStatus", "notifyTyped", "running", "startDelay", "restart",
+                             "startState", "checkCommonApp", "reqEnterAUX", "auxConnectState", "delivered"}) {
+        const QQuickItem *control = item(QLatin1String(name));
+        rects << (control ? QRectF(control->mapToScene(QPointF()), control->size()) : QRectF());
+    }
+    return rects;
+}
+
+void TestPanel::errorKeepsTheLayoutAndClears_data()
+{
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("short") << "on";
+    // Longer than the panel is wide: cut, and whole in the tip.
+    QTest::newRow("long") << QString(200, QLatin1Char('x'));
+}
+
+void TestPanel::errorKeepsTheLayoutAndClears()
+{
+    QFETCH(QString, typed);
+
+    QQuickItem *error = item(QStringLiteral("error"));
+    QVERIFY(error);
+    const QVector<QRectF> before = layout();
+    item(QStringLiteral("typedStatus"))->setProperty("text", typed);
+    click(QStringLiteral("notifyTyped"));
+    QTRY_VERIFY(!error->property("text").toString().isEmpty());
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->property("text").toString(), m_steps->errorString());
+    QCOMPARE(layout(), before);
+
+    // The next valid action clears it.
+    click(QStringLiteral("status1"));
+    QTRY_COMPARE(error->property("text").toString(), QString());
+    QCOMPARE(m_steps->errorString(), QString());
+    QCOMPARE(layout(), before);
+
+    // A setting is a valid action too.
+    click(QStringLiteral("notifyTyped"));
+    QTRY_VERIFY(!m_steps->errorString().isEmpty());
+    click(QStringLiteral("attachNull"));
+    QTRY_COMPARE(error->property("text").toString(), QString());
+    QCOMPARE(layout(), before);
+}
+
 void TestPanel::restartDropsTheRegistration()
 {
     QSignalSpy settings(m_steps.get(), &InteractiveSteps::settingTaken);
     click(QStringLiteral("restart"));
     QTRY_COMPARE(m_simulator->registrations(), 0);
     QCOMPARE(settings.count(), 1);
-    QVERIFY(timelineText().contains(QStringLiteral("scenario         app-common restart\n")));
+    QVERIFY(timelineText().contains(QStringLiteral("panel            app-common restart\n")));
 
     // Nothing reaches the screen until it checks again.
     click(QStringLiteral("status1"));
     QTRY_COMPARE(m_simulator->status(), 1u);
     m_simulator->settle();
     QCOMPARE(screen("heard"), QVariantList());
-    click(QStringLiteral("check"));
+    click(QStringLiteral("checkCommonApp"));
     QTRY_COMPARE(m_simulator->registrations(), 1);
     click(QStringLiteral("status0"));
     QTRY_COMPARE(screen("heard"), QVariantList({0}));
@@ -257,15 +318,15 @@ void TestPanel::switchesDriveProcessControlAndAttach()
     QVERIFY(m_simulator->appCommonRunning());
     click(QStringLiteral("running"));
     QTRY_VERIFY(!m_simulator->appCommonRunning());
-    QVERIFY(timelineText().contains(QStringLiteral("scenario         app-common down\n")));
+    QVERIFY(timelineText().contains(QStringLiteral("panel            app-common down\n")));
 
     click(QStringLiteral("attachNull"));
     QTRY_VERIFY(m_simulator->attachNull());
-    QVERIFY(timelineText().contains(QStringLiteral("scenario         attach-null on\n")));
+    QVERIFY(timelineText().contains(QStringLiteral("panel            attach-null on\n")));
 
     click(QStringLiteral("startSucceeds"));
     QTRY_VERIFY(!m_simulator->startSucceeds());
-    QVERIFY(timelineText().contains(QStringLiteral("scenario         start-result fail\n")));
+    QVERIFY(timelineText().contains(QStringLiteral("panel            start-result fail\n")));
 
     // The switches follow the simulator, whoever changed it.
     m_simulator->reset();
@@ -273,15 +334,99 @@ void TestPanel::switchesDriveProcessControlAndAttach()
     QTRY_VERIFY(running->property("checked").toBool());
 }
 
+void TestPanel::startShownWhileItRunsAndItsEndAfter_data()
+{
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QString>("shownAfter");
+
+    QTest::newRow("fails") << false << "the last start failed";
+    QTest::newRow("succeeds") << true << "the last start succeeded";
+}
+
+void TestPanel::startShownWhileItRunsAndItsEndAfter()
+{
+    QFETCH(bool, succeeds);
+    QFETCH(QString, shownAfter);
+
+    QQuickItem *state = item(QStringLiteral("startState"));
+    QVERIFY(state);
+    const QVector<QRectF> before = layout();
+    QCOMPARE(state->property("text").toString(), QStringLiteral("no start of app-common yet"));
+    click(QStringLiteral("running"));
+    QTRY_VERIFY(!m_simulator->appCommonRunning());
+    if (!succeeds) {
+        click(QStringLiteral("startSucceeds"));
+        QTRY_VERIFY(!m_simulator->startSucceeds());
+    }
+    m_steps->setStartDelay(500);
+    QTRY_COMPARE(item(QStringLiteral("startDelay"))->property("value").toInt(), 500);
+
+    // checkCommonApp() while app-common is not running starts it.
+    click(QStringLiteral("checkCommonApp"));
+    const QRegularExpression toGo(QStringLiteral("^starting app-common: (\\d+) ms to go$"));
+    auto remaining = [&] {
+        const QRegularExpressionMatch match = toGo.match(state->property("text").toString());
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    QTRY_VERIFY(remaining() > 0);
+    const int first = remaining();
+    QVERIFY2(first <= 500, qPrintable(state->property("text").toString()));
+    // It counts down while the start runs.
+    QTRY_VERIFY(remaining() >= 0 && remaining() < first);
+    QCOMPARE(layout(), before);
+
+    QTRY_COMPARE(state->property("text").toString(), shownAfter);
+    QCOMPARE(m_simulator->lastStart(), succeeds ? Simulator::StartSucceeded : Simulator::StartFailed);
+    QCOMPARE(layout(), before);
+    // The plugin registers once the start has ended, whatever its result.
+    QTRY_COMPARE(m_simulator->registrations(), 2);
+}
+
 void TestPanel::qmlCallButtons()
 {
     const int enters = m_probe->enterSignals();
-    click(QStringLiteral("enter"));
+    click(QStringLiteral("reqEnterAUX"));
     QTRY_COMPARE(m_probe->enterSignals(), enters + 1);
     const int queries = m_simulator->statusQueries();
-    click(QStringLiteral("read"));
+    click(QStringLiteral("auxConnectState"));
     QTRY_COMPARE(m_simulator->statusQueries(), queries + 1);
     QVERIFY(timelineText().contains(QStringLiteral("qml              reads auxCtrl.auxConnectState\n")));
+}
+
+void TestPanel::everyControlHasATip()
+{
+    QQuickWindow *window = m_panel->window();
+    QList<QQuickItem *> items{window->contentItem()};
+    int controls = 0;
+    while (!items.isEmpty()) {
+        QQuickItem *control = items.takeFirst();
+        items << control->childItems();
+        if (!control->inherits("QQuickAbstractButton") && !control->inherits("QQuickSpinBox")
+            && !control->inherits("QQuickTextField"))
+            continue;
+        ++controls;
+        QObject *tip = nullptr;
+        for (QObject *child : control->children()) {
+            if (child->inherits("QQuickToolTip"))
+                tip = child;
+        }
+        QVERIFY2(tip && !tip->property("text").toString().isEmpty(), qPrintable(control->objectName()));
+    }
+    QVERIFY(controls >= 13);
+
+    // The pointer resting on a control shows its tip, in the panel's window.
+    QQuickItem *button = item(QStringLiteral("checkCommonApp"));
+    QObject *tip = nullptr;
+    for (QObject *child : button->children()) {
+        if (child->inherits("QQuickToolTip"))
+            tip = child;
+    }
+    QVERIFY(!tip->property("visible").toBool());
+    QTest::mouseMove(window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_VERIFY(tip->property("visible").toBool());
+    QVERIFY(tip->property("text").toString().contains(QLatin1String("checkCommonApp()")));
+    QTest::mouseMove(window, QPoint(1, 1));
+    QTRY_VERIFY(!tip->property("visible").toBool());
 }
 
 void TestPanel::clickedFlowReplays()
@@ -299,7 +444,8 @@ void TestPanel::clickedFlowReplays()
         QString error;
         QVERIFY2(recorder.open(false, command, &error), qPrintable(error));
         // restart is set at once rather than run as a step: it is recorded all the same.
-        for (const char *button : {"status1", "read", "status2", "enter", "restart", "status1", "check", "status0", "read"}) {
+        for (const char *button : {"status1", "auxConnectState", "status2", "reqEnterAUX", "restart", "status1",
+                                   "checkCommonApp", "status0", "auxConnectState"}) {
             QTRY_VERIFY(m_runner->isIdle());
             click(QLatin1String(button));
         }
