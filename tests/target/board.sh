@@ -107,7 +107,7 @@ fi
         else
             tail -n 30 <<< "$body"
         fi
-    done < <(sed -nE 's/^board: end ([^:]+): exit [1-9][0-9]*$/\1/p; s/^board: FAIL ([^:]+): .*/\1/p' <<< "$console" | awk '!seen[$0]++')
+    done < <(sed -nE 's/^board: end ([^:]+): exit [1-9][0-9]*,.*/\1/p; s/^board: FAIL ([^:]+): .*/\1/p' <<< "$console" | awk '!seen[$0]++')
     if [[ -z $result ]]; then
         echo "---- the console's last lines"
         tail -n 30 <<< "$console"

@@ -50,11 +50,28 @@ BOARD_DTB=imx6q-sabrelite.dtb
 
 note() { echo "image.sh: $*" >&2; }
 
-# --- The project's packages, made now from this build --------------------
+# --- The project's packages, made from this build ------------------------
+# CPack runs again only when what its components install has changed: each
+# component installed (and stripped, as CPack does) into a scratch folder
+# and hashed with CPack's configuration.
 packages=$work/packages
-rm -rf "$packages"
-cpack --config "$CPACK_CONFIG" -B "$packages" > "$work/cpack.log" 2>&1 \
-    || { cat "$work/cpack.log" >&2; note "cpack failed"; exit 1; }
+staged=$work/staged
+rm -rf "$staged"
+components=$(sed -nE 's/^set\(CPACK_COMPONENTS_ALL "([^"]*)"\)$/\1/p' "$CPACK_CONFIG" | tr ';' ' ')
+for component in $components; do
+    cmake --install "$BUILD_DIR" --component "$component" --prefix "$staged/$component" --strip > /dev/null
+done
+packages_key=$( {
+    cat "$CPACK_CONFIG" "$BUILD_DIR"/AuxCPackOptions.cmake 2>/dev/null
+    (cd "$staged" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 cat)
+} | sha256sum | cut -c1-16)
+rm -rf "$staged"
+if [[ $(cat "$packages/key" 2>/dev/null) != "$packages_key" ]]; then
+    rm -rf "$packages"
+    cpack --config "$CPACK_CONFIG" -B "$packages" > "$work/cpack.log" 2>&1 \
+        || { cat "$work/cpack.log" >&2; note "cpack failed"; exit 1; }
+    echo "$packages_key" > "$packages/key"
+fi
 own_debs=()
 for name in libauxctrl libauxctrl-dbgsym libauxctrl-dev; do
     deb=$(find "$packages" -maxdepth 1 -name "${name}_*.deb" | head -n 1)
@@ -68,19 +85,31 @@ mapfile -t depends < <(dpkg-deb --field "${own_debs[0]}" Depends | tr ',' '\n' \
     | sed -E 's/\|.*//; s/\(.*\)//; s/:any//; s/^ +//; s/ +$//' | grep -v '^$')
 
 # --- Debian's packages: resolved as for an empty armhf system -------------
-: > "$work/empty-status"
-apt_armhf=(-o "Dir::State::status=$work/empty-status" -o APT::Architecture=armhf
-    -o APT::Architectures::=armhf -o APT::Install-Recommends=false)
-# "Inst NAME (VERSION RELEASE [ARCH])", one a package: NAME VERSION ARCH.
-apt-get -s "${apt_armhf[@]}" install "${ROOT_PACKAGES[@]}" "${depends[@]}" > "$work/resolve.log" 2>&1 \
-    || { cat "$work/resolve.log" >&2; note "apt-get could not resolve the board's packages"; exit 1; }
-sed -nE 's/^Inst ([^ ]+) \(([^ ]+) .*\[([^]]+)\]\).*$/\1 \2 \3/p' "$work/resolve.log" | LC_ALL=C sort > "$work/rootfs.list"
-[[ -s $work/rootfs.list ]] || { note "apt-get resolved no packages"; exit 1; }
+# Again only when the request or apt's package lists have changed.
+resolve_key=$( {
+    printf '%s\n' "${ROOT_PACKAGES[@]}" -- "${depends[@]}" -- "$KERNEL_PACKAGE"
+    stat -c '%n %s %Y' /var/lib/apt/lists/*_Packages* 2>/dev/null || true
+} | sha256sum | cut -c1-16)
+if [[ $(cat "$work/resolve.key" 2>/dev/null) != "$resolve_key" || ! -s $work/rootfs.list || ! -s $work/kernel ]]; then
+    rm -f "$work/resolve.key"
+    : > "$work/empty-status"
+    apt_armhf=(-o "Dir::State::status=$work/empty-status" -o APT::Architecture=armhf
+        -o APT::Architectures::=armhf -o APT::Install-Recommends=false)
+    # "Inst NAME (VERSION RELEASE [ARCH])", one a package: NAME VERSION ARCH.
+    apt-get -s "${apt_armhf[@]}" install "${ROOT_PACKAGES[@]}" "${depends[@]}" > "$work/resolve.log" 2>&1 \
+        || { cat "$work/resolve.log" >&2; note "apt-get could not resolve the board's packages"; exit 1; }
+    sed -nE 's/^Inst ([^ ]+) \(([^ ]+) .*\[([^]]+)\]\).*$/\1 \2 \3/p' "$work/resolve.log" | LC_ALL=C sort > "$work/rootfs.list"
+    [[ -s $work/rootfs.list ]] || { note "apt-get resolved no packages"; exit 1; }
 
-kernel=$(apt-cache depends "$KERNEL_PACKAGE:armhf" | awk '$1 == "Depends:" { sub(/:armhf$/, "", $2); print $2; exit }')
-kernel_version=$(apt-cache policy "$kernel:armhf" | awk '$1 == "Candidate:" { print $2 }')
-[[ -n $kernel && -n $kernel_version && $kernel_version != "(none)" ]] \
-    || { note "no candidate for $KERNEL_PACKAGE:armhf; has apt-get update run since armhf was added?"; exit 1; }
+    # The kernel package the meta-package stands for: NAME VERSION.
+    name=$(apt-cache depends "$KERNEL_PACKAGE:armhf" | awk '$1 == "Depends:" { sub(/:armhf$/, "", $2); print $2; exit }')
+    version=$(apt-cache policy "$name:armhf" | awk '$1 == "Candidate:" { print $2 }')
+    [[ -n $name && -n $version && $version != "(none)" ]] \
+        || { note "no candidate for $KERNEL_PACKAGE:armhf; has apt-get update run since armhf was added?"; exit 1; }
+    echo "$name $version" > "$work/kernel"
+    echo "$resolve_key" > "$work/resolve.key"
+fi
+read -r kernel kernel_version < "$work/kernel"
 
 # deb_file NAME VERSION ARCH: where apt-get download puts it.
 deb_file() { echo "$debs/${1}_${2//:/%3a}_${3}.deb"; }
@@ -122,6 +151,23 @@ if [[ ! -f $base/done ]]; then
         for file in "$base/control"/*; do
             [[ ${file##*/} == control ]] || mv "$file" "$info/$entry.${file##*/}"
         done
+        # The triggers it is interested in (libc-bin's ldconfig), as dpkg
+        # records them when it configures the package.
+        if [[ -f $info/$entry.triggers ]]; then
+            while read -r directive trigger _; do
+                case $directive in
+                    interest) suffix="" ;;
+                    interest-await) suffix="" ;;
+                    interest-noawait) suffix=/noawait ;;
+                    *) continue ;;
+                esac
+                if [[ $trigger == /* ]]; then
+                    echo "$trigger $entry$suffix" >> "$root/var/lib/dpkg/triggers/File"
+                else
+                    echo "$entry$suffix" >> "$root/var/lib/dpkg/triggers/$trigger"
+                fi
+            done < "$info/$entry.triggers"
+        fi
     done < "$work/rootfs.list"
     rm -rf "$base/control"
     # What a board's programs never read, left out as Debian's minimal images
@@ -165,12 +211,13 @@ if [[ ! -f $image/initrd ]]; then
     note "adding the project's packages and programs"
     rm -rf "$work"/image-*
     root=$image/root
-    mkdir -p "$root/opt/auxctrl/packages" "$root/opt/auxctrl/bin" "$root/opt/auxctrl/sample" "$root/usr/local/lib" "$root/etc"
+    mkdir -p "$root/opt/auxctrl/packages" "$root/opt/auxctrl/bin" "$root/opt/auxctrl/sample" "$root/usr/lib" "$root/etc"
     cp "${own_debs[@]}" "$root/opt/auxctrl/packages/"
     cp "$MINIMAL_HOST" "$AUX_HOST" "$TST_AUXCTRL" "$TST_THREADS" "$root/opt/auxctrl/bin/"
     # The platform's libraries, which the platform installs in the loader's
-    # path: here the stand-ins of this build.
-    cp -a "$PLATFORM_SIM_DIR"/libapp-common.so* "$PLATFORM_SIM_DIR"/libplatform-sim.so "$root/usr/local/lib/"
+    # path: here the stand-ins of this build, in a folder the loader searches
+    # with or without ldconfig's cache.
+    cp -a "$PLATFORM_SIM_DIR"/libapp-common.so* "$PLATFORM_SIM_DIR"/libplatform-sim.so "$root/usr/lib/"
     cp -r "$SOURCE_DIR/host/sample/qml" "$root/opt/auxctrl/sample/"
     # Where the build's tests look for the plugin; /init points it at the
     # installed one.
