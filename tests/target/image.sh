@@ -213,7 +213,10 @@ if [[ ! -f $image/initrd ]]; then
     root=$image/root
     mkdir -p "$root/opt/auxctrl/packages" "$root/opt/auxctrl/bin" "$root/opt/auxctrl/sample" "$root/usr/lib" "$root/etc"
     cp "${own_debs[@]}" "$root/opt/auxctrl/packages/"
-    cp "$MINIMAL_HOST" "$AUX_HOST" "$TST_AUXCTRL" "$TST_THREADS" "$root/opt/auxctrl/bin/"
+    cp "$MINIMAL_HOST" "$root/opt/auxctrl/bin/minimal-host"
+    cp "$AUX_HOST" "$root/opt/auxctrl/bin/aux-host"
+    cp "$TST_AUXCTRL" "$root/opt/auxctrl/bin/tst_auxctrl"
+    cp "$TST_THREADS" "$root/opt/auxctrl/bin/tst_threads"
     # The platform's libraries, which the platform installs in the loader's
     # path: here the stand-ins of this build, in a folder the loader searches
     # with or without ldconfig's cache.
