@@ -27,7 +27,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=/dev/null
 source "$1"
-for var in BUILD_DIR SOURCE_DIR CPACK_CONFIG BUILT_PLUGIN MINIMAL_HOST AUX_HOST TST_AUXCTRL TST_THREADS PLATFORM_SIM_DIR; do
+for var in BUILD_DIR SOURCE_DIR CPACK_CONFIG STRIP BUILT_PLUGIN MINIMAL_HOST AUX_HOST TST_AUXCTRL TST_THREADS PLATFORM_SIM_DIR; do
     [[ -n ${!var:-} ]] || { echo "image.sh: $var is not set in $1" >&2; exit 2; }
 done
 
@@ -170,10 +170,16 @@ if [[ ! -f $base/done ]]; then
         fi
     done < "$work/rootfs.list"
     rm -rf "$base/control"
-    # What a board's programs never read, left out as Debian's minimal images
-    # do through dpkg's path-exclude.
-    rm -rf "$root"/usr/share/{doc,man,info,locale,lintian,bug,bash-completion} "$root"/usr/include
+    # What no program on the board reads, left out as Debian's minimal images
+    # leave documentation out through dpkg's path-exclude: documentation,
+    # headers and static libraries; X11's keyboard and locale data, tablet
+    # descriptions and the MIME database (the offscreen platform reads none);
+    # glibc's iconv modules (Qt converts with ICU); dpkg's symbols files
+    # (read by dpkg-shlibdeps on a build machine).
+    rm -rf "$root"/usr/share/{doc,man,info,locale,lintian,bug,bash-completion,X11,libwacom,mime} \
+        "$root"/usr/include "$root"/usr/lib/arm-linux-gnueabihf/gconv
     find "$root" -name '*.a' -delete
+    rm -f "$root"/var/lib/dpkg/info/*.symbols
 
     # Debian's armhf kernel: the zImage, the board's device tree and the
     # watchdog driver, which has the board's only way to reset (and so end).
@@ -213,10 +219,11 @@ if [[ ! -f $image/initrd ]]; then
     root=$image/root
     mkdir -p "$root/opt/auxctrl/packages" "$root/opt/auxctrl/bin" "$root/opt/auxctrl/sample" "$root/usr/lib" "$root/etc"
     cp "${own_debs[@]}" "$root/opt/auxctrl/packages/"
-    cp "$MINIMAL_HOST" "$root/opt/auxctrl/bin/minimal-host"
-    cp "$AUX_HOST" "$root/opt/auxctrl/bin/aux-host"
-    cp "$TST_AUXCTRL" "$root/opt/auxctrl/bin/tst_auxctrl"
-    cp "$TST_THREADS" "$root/opt/auxctrl/bin/tst_threads"
+    # Without their debug information, which nothing on the board reads.
+    "$STRIP" -o "$root/opt/auxctrl/bin/minimal-host" "$MINIMAL_HOST"
+    "$STRIP" -o "$root/opt/auxctrl/bin/aux-host" "$AUX_HOST"
+    "$STRIP" -o "$root/opt/auxctrl/bin/tst_auxctrl" "$TST_AUXCTRL"
+    "$STRIP" -o "$root/opt/auxctrl/bin/tst_threads" "$TST_THREADS"
     # The platform's libraries, which the platform installs in the loader's
     # path: here the stand-ins of this build, in a folder the loader searches
     # with or without ldconfig's cache.
