@@ -84,7 +84,7 @@ elif [[ $result != "board: result: pass"* ]]; then
 fi
 
 if [[ -z $reason ]]; then
-    ((live)) || grep -E '^board: (model|kernel|plugin|end |result)|^(Setting up|summary:|Totals:)' <<< "$console"
+    ((live)) || grep -E '^board: (model|init|kernel|dpkg-dev|plugin|end |result)|^(Setting up|summary:|Totals:)' <<< "$console"
     echo "board.sh: the board passed in ${elapsed} s; console: $log"
     exit 0
 fi
