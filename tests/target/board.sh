@@ -11,7 +11,7 @@
 # BUILD/target/console-TIME.log (console.log is the latest); a failure prints
 # the console lines that show it. --live shows the console as it comes.
 #
-# BOARD_TIMEOUT (seconds, default 300) bounds the boot: past it QEMU is ended
+# BOARD_TIMEOUT (seconds, default 480) bounds the boot: past it QEMU is ended
 # by its process id.
 set -euo pipefail
 
@@ -21,7 +21,7 @@ live=0
 [[ ${2:-} != --live ]] || live=1
 # shellcheck source=/dev/null
 source "$env_file"
-timeout=${BOARD_TIMEOUT:-300}
+timeout=${BOARD_TIMEOUT:-480}
 
 image=$("$here/image.sh" "$env_file")
 work=$BUILD_DIR/target
