@@ -45,6 +45,12 @@ ROOT_PACKAGES=(dpkg libc-bin bash busybox-static fonts-dejavu-core
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qttest
     qml-module-qtquick-controls2 qml-module-qtquick-templates2
     qml-module-qtquick-layouts qml-module-qtgraphicaleffects)
+# BOARD_MODE=bench: the benchmarks in place of the tests, after the install.
+BOARD_MODE=${BOARD_MODE:-test}
+if [[ $BOARD_MODE == bench ]]; then
+    [[ -n ${BENCH:-} ]] || { echo "image.sh: BOARD_MODE=bench needs a build with the benchmarks" >&2; exit 2; }
+    ROOT_PACKAGES+=(libbenchmark1debian)
+fi
 KERNEL_PACKAGE=linux-image-armmp
 BOARD_DTB=imx6q-sabrelite.dtb
 
@@ -204,7 +210,8 @@ project_files=("${own_debs[@]}" "$here/init" "$MINIMAL_HOST" "$AUX_HOST" "$TST_A
     "$SOURCE_DIR"/host/sample/qml/*)
 # A package's content, not its archive (which carries the time it was made).
 project_key=$( {
-    echo "$base_key $BUILT_PLUGIN"
+    echo "$base_key $BUILT_PLUGIN $BOARD_MODE"
+    [[ $BOARD_MODE != bench ]] || cat "$BENCH"
     for deb in "${own_debs[@]}"; do
         dpkg-deb --info "$deb" control
         dpkg-deb --fsys-tarfile "$deb" | tar -t
@@ -224,6 +231,7 @@ if [[ ! -f $image/initrd ]]; then
     "$STRIP" -o "$root/opt/auxctrl/bin/aux-host" "$AUX_HOST"
     "$STRIP" -o "$root/opt/auxctrl/bin/tst_auxctrl" "$TST_AUXCTRL"
     "$STRIP" -o "$root/opt/auxctrl/bin/tst_threads" "$TST_THREADS"
+    [[ $BOARD_MODE != bench ]] || "$STRIP" -o "$root/opt/auxctrl/bin/aux-bench" "$BENCH"
     # The platform's libraries, which the platform installs in the loader's
     # path: here the stand-ins of this build, in a folder the loader searches
     # with or without ldconfig's cache.
@@ -231,7 +239,7 @@ if [[ ! -f $image/initrd ]]; then
     cp -r "$SOURCE_DIR/host/sample/qml" "$root/opt/auxctrl/sample/"
     # Where the build's tests look for the plugin; /init points it at the
     # installed one.
-    echo "BUILT_PLUGIN=$BUILT_PLUGIN" > "$root/etc/auxctrl-board.conf"
+    printf 'BUILT_PLUGIN=%s\nBOARD_MODE=%s\n' "$BUILT_PLUGIN" "$BOARD_MODE" > "$root/etc/auxctrl-board.conf"
     install -m 0755 "$here/init" "$root/init"
     (cd "$root" && find . -mindepth 1 | LC_ALL=C sort | cpio --quiet -o -H newc -R 0:0) > "$image/project.cpio"
     rm -rf "$root"
