@@ -25,7 +25,7 @@ const QString moduleParent = QStringLiteral(AUX_HOST_IMPORT_DIR);
 // source line with carets.
 QStringList unqualified(const QString &file, bool withModule, QString *output)
 {
-    QStringList arguments{QStringLiteral("-U"), QStringLiteral("-I"), QLibraryInfo::location(QLibraryInfo::Qml2ImportsPath)};
+    QStringList arguments{QStringLiteral("-U"), QStringLiteral("-I"), QStringLiteral(AUX_QMLLINT_IMPORTS)};
     if (withModule)
         arguments << QStringLiteral("-I") << moduleParent;
     // qmllint is the build machine's own: started as it is, never through
