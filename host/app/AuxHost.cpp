@@ -212,7 +212,8 @@ bool AuxHost::loadQml()
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
     m_screen->setWindowSize(m_options.size);
     if (!m_screen->load(url)) {
-        for (const QQmlError &e : m_screen->errors())
+        const QList<QQmlError> errors = m_screen->errors();
+        for (const QQmlError &e : errors)
             complain(QmlDiagnostics::located(e));
         return false;
     }
@@ -251,7 +252,8 @@ void AuxHost::showPanel()
     m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
     if (!m_panel->show(m_screen->window())) {
         // The screen works without it; say why it is missing.
-        for (const QQmlError &e : m_panel->errors())
+        const QList<QQmlError> errors = m_panel->errors();
+        for (const QQmlError &e : errors)
             m_timeline->add(Timeline::Source::Host, QStringLiteral("no control panel: ") + QmlDiagnostics::located(e));
         m_panel.reset();
     }
@@ -332,7 +334,8 @@ void AuxHost::showPending()
 {
     const qint64 now = m_runner->scenarioMs();
     QStringList lines;
-    for (const ScenarioStep &step : m_runner->pending())
+    const QVector<ScenarioStep> pending = m_runner->pending();
+    for (const ScenarioStep &step : pending)
         lines << QStringLiteral("  at %1 ms (in %2 ms): %3").arg(step.atMs).arg(std::max<qint64>(0, step.atMs - now)).arg(step.text());
     if (m_observer->startsPending() > 0) {
         const qint64 due = m_observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs();

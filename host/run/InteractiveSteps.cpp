@@ -1,5 +1,7 @@
 #include "InteractiveSteps.h"
 
+#include <qqml.h>
+
 #include "ScenarioRunner.h"
 #include "Simulator.h"
 #include "Timeline.h"
@@ -12,6 +14,10 @@ InteractiveSteps::InteractiveSteps(ScenarioRunner *runner, Simulator *simulator,
     , m_panelParser(QStringLiteral("<panel>"), ScenarioParser::Time::Optional)
     , m_consoleParser(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional)
 {
+    // The control panel's QML holds its steps as a property of this type.
+    static const int qmlType = qmlRegisterUncreatableType<InteractiveSteps>("AuxHost", 1, 0, "InteractiveSteps",
+                                                                            QStringLiteral("aux-host makes the steps"));
+    Q_UNUSED(qmlType)
 }
 
 void InteractiveSteps::take(const ScenarioStep &step)

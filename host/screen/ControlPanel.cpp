@@ -17,10 +17,10 @@ static void initPanelResources()
 ControlPanel::ControlPanel(QQmlEngine *engine, QObject *steps, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
+    , m_steps(steps)
     , m_context(std::make_unique<QQmlContext>(engine->rootContext()))
 {
     initPanelResources();
-    m_context->setContextProperty(QStringLiteral("steps"), steps);
 }
 
 ControlPanel::~ControlPanel()
@@ -33,7 +33,7 @@ bool ControlPanel::show(QQuickWindow *beside)
 {
     QQmlComponent component(m_engine, QUrl(QStringLiteral("qrc:/qml/panel/ControlPanel.qml")));
     if (!component.isError())
-        m_root.reset(component.create(m_context.get()));
+        m_root.reset(component.createWithInitialProperties({{QStringLiteral("steps"), QVariant::fromValue(m_steps)}}, m_context.get()));
     QQuickWindow *panel = window();
     if (!panel) {
         m_errors = component.errors();

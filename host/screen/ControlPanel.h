@@ -22,7 +22,7 @@ class ControlPanel : public QObject
     Q_OBJECT
 
 public:
-    // `steps` is what the panel's QML calls as `steps`: the host's
+    // `steps` is the panel's QML property `steps`: the host's
     // InteractiveSteps.
     ControlPanel(QQmlEngine *engine, QObject *steps, QObject *parent = nullptr);
     ~ControlPanel() override;
@@ -34,6 +34,7 @@ public:
 
 private:
     QQmlEngine *m_engine;
+    QObject *m_steps;
     std::unique_ptr<QQmlContext> m_context;
     std::unique_ptr<QObject> m_root;
     QList<QQmlError> m_errors;

@@ -68,7 +68,7 @@ void ScreenReloader::watch()
     files.removeDuplicates();
     // Paths already watched are refused with a warning on stderr: add the new ones only.
     const QStringList watchedFiles = m_watcher.files();
-    for (const QString &f : files) {
+    for (const QString &f : qAsConst(files)) {
         if (!watchedFiles.contains(f) && QFileInfo::exists(f))
             m_watcher.addPath(f);
     }

@@ -2,6 +2,7 @@
 // on its window reach the real plugin and the screen, and show on the
 // timeline as scenario steps do.
 
+#include <QMetaMethod>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -57,6 +58,53 @@ QQuickItem *findItem(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// The members of each type of a .qmltypes file, as "Kind name".
+QMap<QString, QStringList> qmlTypesMembers(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    static const QRegularExpression opens(QStringLiteral("^\\s*(Component|Property|Signal|Method|Parameter)\\s*\\{"));
+    static const QRegularExpression named(QStringLiteral("\\bname:\\s*\"(\\w+)\""));
+    QMap<QString, QStringList> members;
+    QString type;
+    QString kind;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine());
+        const QRegularExpressionMatch open = opens.match(line);
+        if (open.hasMatch())
+            kind = open.captured(1);
+        const QRegularExpressionMatch name = named.match(line);
+        if (kind.isEmpty() || !name.hasMatch())
+            continue;
+        if (kind == QLatin1String("Component"))
+            type = name.captured(1);
+        else if (kind != QLatin1String("Parameter"))
+            members[type] << kind + QLatin1Char(' ') + name.captured(1);
+        kind.clear();
+    }
+    for (QStringList &list : members)
+        list.sort();
+    return members;
+}
+
+// The same of a class's own meta-object: what QML sees of it.
+QStringList metaObjectMembers(const QMetaObject &meta)
+{
+    QStringList members;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        members << QStringLiteral("Property ") + QLatin1String(meta.property(i).name());
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.access() != QMetaMethod::Public)
+            continue;
+        const bool signal = method.methodType() == QMetaMethod::Signal;
+        members << (signal ? QStringLiteral("Signal ") : QStringLiteral("Method ")) + QString::fromLatin1(method.name());
+    }
+    members.sort();
+    return members;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ScenarioStep)
@@ -78,6 +126,7 @@ private Q_SLOTS:
     void switchesDriveProcessControlAndAttach();
     void qmlCallButtons();
     void clickedFlowReplays();
+    void qmlTypesDescribeTheHostsTypes();
 
 private:
     void click(const QString &name);
@@ -325,6 +374,16 @@ void TestPanel::clickedFlowReplays()
     const QString output = QString::fromUtf8(replay.readAll());
     QVERIFY2(replay.exitCode() == 0 && output.contains(QLatin1String(" expectations met, 0 failed")),
              qPrintable(recorded + output));
+}
+
+void TestPanel::qmlTypesDescribeTheHostsTypes()
+{
+    // What qmllint and Qt Creator know of the panel's types comes from this
+    // file alone: it has to say what the classes are.
+    const QMap<QString, QStringList> described = qmlTypesMembers(QStringLiteral(AUX_HOST_QMLTYPES));
+    QCOMPARE(described.keys(), QStringList({"InteractiveSteps", "Simulator"}));
+    QCOMPARE(described.value(QStringLiteral("Simulator")), metaObjectMembers(Simulator::staticMetaObject));
+    QCOMPARE(described.value(QStringLiteral("InteractiveSteps")), metaObjectMembers(InteractiveSteps::staticMetaObject));
 }
 
 QTEST_MAIN(TestPanel)

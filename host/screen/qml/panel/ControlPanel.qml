@@ -10,6 +10,9 @@ import AuxHost 1.0
 ApplicationWindow {
     id: panel
 
+    // The host's steps taken by hand, given by ControlPanel.
+    required property InteractiveSteps steps
+
     title: qsTr("aux-host: simulation")
     width: Math.max(320, layout.implicitWidth + 24)
     height: layout.implicitHeight + 24
@@ -30,10 +33,11 @@ ApplicationWindow {
                     Repeater {
                         model: [0, 1, 2]
                         Button {
+                            required property int modelData
                             objectName: "status" + modelData
                             text: String(modelData)
                             Layout.fillWidth: true
-                            onClicked: steps.take("aux " + modelData)
+                            onClicked: panel.steps.take("aux " + modelData)
                         }
                     }
                 }
@@ -49,13 +53,13 @@ ApplicationWindow {
                         id: notifyTyped
                         objectName: "notifyTyped"
                         text: qsTr("Notify")
-                        onClicked: steps.take("aux " + typedStatus.text.trim())
+                        onClicked: panel.steps.take("aux " + String(typedStatus.text).trim())
                     }
                 }
                 Label {
                     objectName: "error"
-                    visible: text.length > 0
-                    text: steps.errorString
+                    visible: text !== ""
+                    text: panel.steps.errorString
                     color: "#c62828"
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -73,14 +77,14 @@ ApplicationWindow {
                     objectName: "running"
                     text: qsTr("running")
                     checked: Simulator.appCommonRunning
-                    onToggled: steps.take(checked ? "app-common up" : "app-common down")
+                    onToggled: panel.steps.take(checked ? "app-common up" : "app-common down")
                     Layout.columnSpan: 2
                 }
                 Switch {
                     objectName: "startSucceeds"
                     text: qsTr("a start succeeds")
                     checked: Simulator.startSucceeds
-                    onToggled: steps.setStartSucceeds(checked)
+                    onToggled: panel.steps.setStartSucceeds(checked)
                     Layout.columnSpan: 2
                 }
                 Label { text: qsTr("a start takes (ms)") }
@@ -91,19 +95,19 @@ ApplicationWindow {
                     stepSize: 100
                     editable: true
                     value: Simulator.startDelay
-                    onValueModified: steps.setStartDelay(value)
+                    onValueModified: panel.steps.setStartDelay(value)
                 }
                 Switch {
                     objectName: "attachNull"
                     text: qsTr("attach stores a null handle")
                     checked: Simulator.attachNull
-                    onToggled: steps.take(checked ? "attach-null on" : "attach-null off")
+                    onToggled: panel.steps.take(checked ? "attach-null on" : "attach-null off")
                     Layout.columnSpan: 2
                 }
                 Button {
                     objectName: "restart"
                     text: qsTr("Restart app-common")
-                    onClicked: steps.restartAppCommon()
+                    onClicked: panel.steps.restartAppCommon()
                     Layout.columnSpan: 2
                 }
             }
@@ -114,9 +118,9 @@ ApplicationWindow {
             Layout.fillWidth: true
             RowLayout {
                 anchors.fill: parent
-                Button { objectName: "read"; text: qsTr("read"); Layout.fillWidth: true; onClicked: steps.take("read") }
-                Button { objectName: "enter"; text: qsTr("enter"); Layout.fillWidth: true; onClicked: steps.take("enter") }
-                Button { objectName: "check"; text: qsTr("check"); Layout.fillWidth: true; onClicked: steps.take("check") }
+                Button { objectName: "read"; text: qsTr("read"); Layout.fillWidth: true; onClicked: panel.steps.take("read") }
+                Button { objectName: "enter"; text: qsTr("enter"); Layout.fillWidth: true; onClicked: panel.steps.take("enter") }
+                Button { objectName: "check"; text: qsTr("check"); Layout.fillWidth: true; onClicked: panel.steps.take("check") }
             }
         }
 
@@ -127,11 +131,15 @@ ApplicationWindow {
             Label { objectName: "status"; text: Simulator.status; font.bold: true }
             Label { text: qsTr("AUX callbacks registered") }
             Label {
+                id: registrations
                 objectName: "registrations"
                 text: Simulator.registrations
                 font.bold: true
                 // More than one: every notification arrives that many times.
-                color: Simulator.registrations > 1 ? "#c62828" : palette.windowText
+                states: State {
+                    when: Simulator.registrations > 1
+                    PropertyChanges { target: registrations; color: "#c62828" }
+                }
             }
             Label { text: qsTr("callback deliveries") }
             Label { objectName: "delivered"; text: Simulator.notificationsDelivered; font.bold: true }
