@@ -11,7 +11,12 @@
 
 namespace {
 
-QByteArray outputFile = "aux-bench-output.log";
+// Where File output goes: set, if at all, before the benchmarks run.
+QByteArray &outputFile()
+{
+    static QByteArray path = "aux-bench-output.log";
+    return path;
+}
 
 void swallow(QtMsgType, const QMessageLogContext &, const QString &)
 {
@@ -32,7 +37,7 @@ OutputScope::OutputScope(Output output, bool debugOutput)
     // Qt's default handler, writing to stderr, which goes to the file.
     m_previousHandler = qInstallMessageHandler(nullptr);
     std::fflush(stderr);
-    const int fd = ::open(outputFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(outputFile().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
         m_savedStderr = ::dup(STDERR_FILENO);
         ::dup2(fd, STDERR_FILENO);
@@ -55,10 +60,10 @@ OutputScope::~OutputScope()
 
 void OutputScope::setFilePath(const QByteArray &path)
 {
-    outputFile = path;
+    outputFile() = path;
 }
 
 QByteArray OutputScope::filePath()
 {
-    return outputFile;
+    return outputFile();
 }

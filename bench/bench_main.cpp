@@ -155,7 +155,8 @@ void load(benchmark::State &state, BenchHost::Side side, Mode mode)
         probe.start(QStringLiteral(AUX_LOAD_PROBE_PATH), arguments);
         probe.waitForFinished(30000);
         QMap<QByteArray, double> figures;
-        for (const QByteArray &field : probe.readAllStandardOutput().trimmed().split(' ')) {
+        const QList<QByteArray> fields = probe.readAllStandardOutput().trimmed().split(' ');
+        for (const QByteArray &field : fields) {
             const int eq = field.indexOf('=');
             if (eq > 0)
                 figures.insert(field.left(eq), field.mid(eq + 1).toDouble());

@@ -21,10 +21,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 instructions() {
-    local out="$work/$1.$2.$3"
+    local out="$work/$1.$2.$3" debug=()
+    [[ $3 != off ]] || debug=(nodebug)
     QT_HASH_SEED=0 valgrind --tool=callgrind --zero-before=aux_bench_measured_ops \
         --dump-after=aux_bench_measured_ops --callgrind-out-file="$out" \
-        "$ops" "$1" "$2" "$count" $([[ $3 == off ]] && echo nodebug) >"$work/log" 2>&1 \
+        "$ops" "$1" "$2" "$count" "${debug[@]}" >"$work/log" 2>&1 \
         || { cat "$work/log" >&2; return 1; }
     local summary
     summary=$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$out.1")

@@ -10,7 +10,8 @@ bool isPrintableMessage(const QString &message)
     // characters (an escape is up to ten).
     if (message.size() > 600)
         return false;
-    for (const uint c : message.toUcs4()) {
+    const QVector<uint> codePoints = message.toUcs4();
+    for (const uint c : codePoints) {
         if (Printable::needsEscape(char32_t(c)))
             return false;
     }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // "f.scenario:N: ", N a line of the input.
         const int lineEnd = error.indexOf(QLatin1Char(':'), source.size() + 1);
         FUZZ_CHECK(lineEnd > source.size() + 1);
-        const int line = error.mid(source.size() + 1, lineEnd - source.size() - 1).toInt();
+        const int line = error.midRef(source.size() + 1, lineEnd - source.size() - 1).toInt();
         FUZZ_CHECK(line >= 1 && line <= bytes.count('\n') + 1);
         FUZZ_CHECK(isPrintableMessage(error));
         return 0;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         last = step.atMs;
     }
     FUZZ_CHECK(warnings.size() <= 1);
-    for (const QString &w : warnings)
+    for (const QString &w : qAsConst(warnings))
         FUZZ_CHECK(w.startsWith(source + QLatin1Char(':')) && w.contains(QLatin1String(": warning: ")));
     return 0;
 }

@@ -46,10 +46,12 @@ struct LoaderCall {
     bool operator==(const LoaderCall &o) const { return data == o.data && value == o.value && published == o.published; }
 };
 
+// The loader callbacks are plain functions: what they see goes here, in a
+// test program whose start-up nobody waits for.
 QQmlContext *publishingContext = nullptr;
-QString publishingName;
-QVector<LoaderCall> firstLoaderCalls;
-QVector<LoaderCall> secondLoaderCalls;
+QString publishingName; // clazy:exclude=non-pod-global-static
+QVector<LoaderCall> firstLoaderCalls; // clazy:exclude=non-pod-global-static
+QVector<LoaderCall> secondLoaderCalls; // clazy:exclude=non-pod-global-static
 
 LoaderCall loaderCall(void *data, int value)
 {
@@ -350,7 +352,8 @@ void TestAUXCtrl::notificationsReachQml()
     // app-common's thread reports, the QML thread carries it on to QML.
     QStringList onQmlThread;
     void *appCommonThread = nullptr;
-    for (const PlatformTrace::Event &e : m_trace->events()) {
+    const QVector<PlatformTrace::Event> traced = m_trace->events();
+    for (const PlatformTrace::Event &e : traced) {
         if (e.line.startsWith("app-common: notify"))
             appCommonThread = e.thread;
     }

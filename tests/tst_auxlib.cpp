@@ -109,8 +109,11 @@ void TestAUXLib::notificationFromForeignThread()
     CAUXLib *lib = registeredAdapter();
     QSignalSpy spy(lib, &CAUXLib::auxConnectStatusChanged);
     void *emittingThread = nullptr;
-    connect(lib, &CAUXLib::auxConnectStatusChanged, lib,
-            [&emittingThread] { emittingThread = PlatformTrace::currentThread(); }, Qt::DirectConnection);
+    // Goes, and the connection with it, before emittingThread does; clazy
+    // does not see that a local context ends the connection.
+    QObject receiver;
+    connect(lib, &CAUXLib::auxConnectStatusChanged, &receiver,
+            [&emittingThread] { emittingThread = PlatformTrace::currentThread(); }, Qt::DirectConnection); // clazy:exclude=lambda-in-connect
 
     PlatformTrace trace;
     app_common_sim_notify(status);
@@ -190,7 +193,8 @@ void TestAUXLib::messagesKeepTheirContext()
     }
 
     QVector<PlatformTrace::Event> events;
-    for (const PlatformTrace::Event &e : trace.events()) {
+    const QVector<PlatformTrace::Event> traced = trace.events();
+    for (const PlatformTrace::Event &e : traced) {
         if (!e.line.startsWith(QLatin1String("app-common")))
             events << e;
     }

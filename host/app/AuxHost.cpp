@@ -201,7 +201,8 @@ bool AuxHost::loadQml()
     if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())
         watchScreen(url);
     if (!m_screen->load(url)) {
-        for (const QQmlError &e : m_screen->errors())
+        const QList<QQmlError> errors = m_screen->errors();
+        for (const QQmlError &e : errors)
             complain(QmlDiagnostics::located(e));
         return false;
     }
@@ -282,7 +283,8 @@ void AuxHost::showPanel()
     m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
     if (!m_panel->show(m_screen->window())) {
         // The screen works without it; say why it is missing.
-        for (const QQmlError &e : m_panel->errors())
+        const QList<QQmlError> errors = m_panel->errors();
+        for (const QQmlError &e : errors)
             m_timeline->add(Timeline::Source::Host, QStringLiteral("no control panel: ") + QmlDiagnostics::located(e));
         m_panel.reset();
     }
@@ -341,7 +343,8 @@ void AuxHost::showPending()
 {
     const qint64 now = m_runner->scenarioMs();
     QStringList lines;
-    for (const ScenarioStep &step : m_runner->pending())
+    const QVector<ScenarioStep> pending = m_runner->pending();
+    for (const ScenarioStep &step : pending)
         lines << QStringLiteral("  at %1 ms (in %2 ms): %3").arg(step.atMs).arg(std::max<qint64>(0, step.atMs - now)).arg(step.text());
     const PlatformObserver *observer = m_session->observer();
     if (observer->startsPending() > 0) {

@@ -62,7 +62,8 @@ int checkScenarios(const QStringList &files)
 {
     int bad = 0;
     for (const QString &file : files) {
-        for (const QString &problem : ScenarioCheck::problems(file)) {
+        const QStringList problems = ScenarioCheck::problems(file);
+        for (const QString &problem : problems) {
             std::fprintf(stderr, "%s\n", qUtf8Printable(problem));
             ++bad;
         }

@@ -1,5 +1,7 @@
 #include "InteractiveSteps.h"
 
+#include <qqml.h>
+
 #include "ScenarioRunner.h"
 #include "Simulator.h"
 #include "Timeline.h"

@@ -23,7 +23,7 @@ bool parseStatus(const QString &token, quint32 *value)
         return false;
     bool ok = false;
     const qulonglong v = token.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-        ? token.mid(2).toULongLong(&ok, 16)
+        ? token.midRef(2).toULongLong(&ok, 16)
         : token.toULongLong(&ok, 10);
     if (!ok || v > std::numeric_limits<quint32>::max())
         return false;

@@ -65,7 +65,7 @@ struct PlatformObserverHooks {
         QString text;
         switch (event) {
         case OXA_SIM_GET_STATE:
-            text = QStringLiteral("state of %1: %2 (%3)").arg(proc).arg(value).arg(value == 0 ? "running" : "not running");
+            text = QStringLiteral("state of %1: %2 (%3)").arg(proc).arg(value).arg(value == 0 ? QLatin1String("running") : QLatin1String("not running"));
             break;
         case OXA_SIM_START_REQUEST:
             text = QStringLiteral("start of %1 requested").arg(proc);

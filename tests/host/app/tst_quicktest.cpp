@@ -8,6 +8,8 @@
 
 #include "HostRun.h"
 
+// The QML files below are constants of a test program, whose start-up
+// nobody waits for: clazy:excludeall=non-pod-global-static
 namespace {
 
 const QByteArray passing = R"(import QtQuick 2.15

@@ -17,7 +17,7 @@ namespace {
 
 // The flow the tests type: register, connect, app-common's own 2, a read,
 // enter, disconnect.
-const QByteArray typedFlow = "check\naux 1\naux 2\nread\nenter\naux 0\n";
+const char typedFlow[] = "check\naux 1\naux 2\nread\nenter\naux 0\n";
 
 QByteArray readAll(const QString &path)
 {
@@ -35,7 +35,8 @@ QStringList fileLines(const QString &path)
 QStringList replayArguments(const QString &path)
 {
     const QString prefix = QStringLiteral("#   aux-host ");
-    for (const QString &line : fileLines(path)) {
+    const QStringList lines = fileLines(path);
+    for (const QString &line : lines) {
         if (line.startsWith(prefix))
             return QProcess::splitCommand(line.mid(prefix.size()));
     }
@@ -47,7 +48,8 @@ QStringList recordedSteps(const QString &path)
 {
     static const QRegularExpression timed(QStringLiteral("^\\+\\d+ (.*)$"));
     QStringList steps;
-    for (const QString &line : fileLines(path)) {
+    const QStringList lines = fileLines(path);
+    for (const QString &line : lines) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QRegularExpressionMatch m = timed.match(line);

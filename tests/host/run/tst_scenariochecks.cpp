@@ -242,7 +242,7 @@ void TestScenarioChecks::timelineAsJsonLines()
     QCOMPARE(objects.last().value(QStringLiteral("text")).toString(), run.summary());
 
     const auto find = [&objects](const QString &source, const QString &textPart) {
-        for (const QJsonObject &o : objects) {
+        for (const QJsonObject &o : qAsConst(objects)) {
             if (o.value(QStringLiteral("source")).toString() == source && o.value(QStringLiteral("text")).toString().contains(textPart))
                 return o;
         }

@@ -2,6 +2,7 @@
 // on its window reach the real plugin and the screen, and show on the
 // timeline as the panel's steps.
 
+#include <QMetaMethod>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -290,6 +290,7 @@ ApplicationWindow {
             Label { objectName: "status"; text: Simulator.status; font.bold: true }
             Label { text: qsTr("AUX callbacks registered") }
             Label {
+                id: registrations
                 objectName: "registrations"
                 text: Simulator.registrations
                 font.bold: true
