@@ -163,7 +163,8 @@ void TestWrongThread::verifyServesQml()
     QCOMPARE(client->property("shown").toInt(), 2);
     void *notifiedOn = nullptr;
     void *updatedOn = nullptr;
-    for (const PlatformTrace::Event &e : m_trace->events()) {
+    const auto events = m_trace->events();
+    for (const PlatformTrace::Event &e : events) {
         if (e.line == "log 2003/2: CAUXLib::notifyAUXCallBack() \n")
             notifiedOn = e.thread;
         else if (e.line == "log 2003/2: updateAUXConnectState() \n")

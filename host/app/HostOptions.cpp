@@ -127,7 +127,8 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     for (const QCommandLineOption &option : all) {
         if (option.valueName().isEmpty())
             continue;
-        for (const QString &n : option.names())
+        const QStringList names = option.names();
+        for (const QString &n : names)
             valued << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
     }
     CommandLineSplit split;

@@ -3,6 +3,8 @@
 
 #include "QmlTypesWriter.h"
 
+#include <QMetaEnum>
+
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QMetaProperty>
@@ -58,6 +60,14 @@ void QmlTypesWriter::add(const QMetaObject &metaObject, Kind kind, const QString
     if (kind == Kind::Singleton)
         block += QStringLiteral("        isSingleton: true\n");
 
+    for (int i = metaObject.enumeratorOffset(); i < metaObject.enumeratorCount(); ++i) {
+        const QMetaEnum enumerator = metaObject.enumerator(i);
+        QStringList values;
+        for (int k = 0; k < enumerator.keyCount(); ++k)
+            values << QStringLiteral("%1: %2").arg(quoted(enumerator.key(k))).arg(enumerator.value(k));
+        block += QStringLiteral("        Enum {\n            name: %1\n            values: { %2 }\n        }\n")
+                     .arg(quoted(enumerator.name()), values.join(QStringLiteral(", ")));
+    }
     for (int i = base.propertyCount(); i < metaObject.propertyCount(); ++i) {
         const QMetaProperty property = metaObject.property(i);
         block += QStringLiteral("        Property { name: %1; type: %2%3 }\n")

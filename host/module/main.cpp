@@ -15,6 +15,7 @@
 
 #include "PluginLoader.h"
 #include "QmlTypesWriter.h"
+#include "InteractiveSteps.h"
 #include "Simulator.h"
 #include "platform_sim.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char *argv[])
 
     QmlTypesWriter types;
     types.add(Simulator::staticMetaObject, QmlTypesWriter::Kind::Singleton, QStringLiteral("AuxHost/Simulator 1.0"));
+    // The control panel's `steps`: a type of the module QML cannot create.
+    types.add(InteractiveSteps::staticMetaObject, QmlTypesWriter::Kind::Uncreatable, QStringLiteral("AuxHost/InteractiveSteps 1.0"));
     // A context property, not a type of the module: described, not exported.
     types.add(*controller->metaObject(), QmlTypesWriter::Kind::Uncreatable);
     plugin.destroyAppControl();

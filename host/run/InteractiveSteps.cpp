@@ -13,6 +13,10 @@ InteractiveSteps::InteractiveSteps(ScenarioRunner *runner, Simulator *simulator,
     , m_timeline(timeline)
     , m_panelParser(QStringLiteral("<panel>"), ScenarioParser::Time::Optional)
 {
+    // The control panel's QML holds its steps as a property of this type.
+    static const int qmlType = qmlRegisterUncreatableType<InteractiveSteps>("AuxHost", 1, 0, "InteractiveSteps",
+                                                                            QStringLiteral("aux-host makes the steps"));
+    Q_UNUSED(qmlType)
 }
 
 void InteractiveSteps::take(const ScenarioStep &step)

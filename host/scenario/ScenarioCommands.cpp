@@ -23,7 +23,8 @@ QStringList ScenarioCommand::forms() const
     if (!*syntax)
         return {first};
     QStringList forms;
-    for (const QString &arguments : QString::fromLatin1(syntax).split(formSeparator))
+    const QStringList written = QString::fromLatin1(syntax).split(formSeparator);
+    for (const QString &arguments : written)
         forms << first + QLatin1Char(' ') + arguments;
     return forms;
 }

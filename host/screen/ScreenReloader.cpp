@@ -70,8 +70,8 @@ void ScreenReloader::remember(const QString &path, const QByteArray &digest)
 void ScreenReloader::forgetAllBut(const QHash<QString, QByteArray> &files)
 {
     QStringList folders;
-    for (const QString &path : files.keys())
-        folders << QFileInfo(path).absolutePath();
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        folders << QFileInfo(it.key()).absolutePath();
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (files.contains(it.key())) {
             ++it;
@@ -80,7 +80,8 @@ void ScreenReloader::forgetAllBut(const QHash<QString, QByteArray> &files)
         m_watcher.removePath(it.key());
         it = m_known.erase(it);
     }
-    for (const QString &folder : m_watcher.directories()) {
+    const QStringList watched = m_watcher.directories();
+    for (const QString &folder : watched) {
         if (!folders.contains(folder))
             m_watcher.removePath(folder);
     }

@@ -57,7 +57,8 @@ QString difference(QStringList expected, QStringList got)
 QStringList examples(const QString &form)
 {
     QStringList lines{QString()};
-    for (const QString &token : form.split(QLatin1Char(' '))) {
+    const QStringList tokens = form.split(QLatin1Char(' '));
+    for (const QString &token : tokens) {
         QStringList words = token.split(QLatin1Char('|'));
         for (QString &word : words) {
             if (word == QLatin1String("N"))
@@ -98,8 +99,10 @@ void TestScenarioCommands::formsParse_data()
     QTest::addColumn<bool>("consoleOnly");
 
     for (const ScenarioCommand &command : ScenarioCommands::all()) {
-        for (const QString &form : command.forms()) {
-            for (const QString &line : examples(form))
+        const QStringList forms = command.forms();
+        for (const QString &form : forms) {
+            const QStringList lines = examples(form);
+            for (const QString &line : lines)
                 QTest::newRow(qPrintable(line)) << line << command.command << (command.where == ScenarioCommand::Where::ConsoleOnly);
         }
     }
@@ -142,7 +145,8 @@ void TestScenarioCommands::docsTableListsEveryForm()
     // | `form` | what happens |, a pipe in the form written \|.
     static const QRegularExpression row(QStringLiteral("^\\| `([^`]+)` \\| (.+) \\|$"));
     QStringList forms;
-    for (const QString &line : lines.mid(begin + 1, end - begin - 1)) {
+    const QStringList rows = lines.mid(begin + 1, end - begin - 1);
+    for (const QString &line : rows) {
         if (line == QLatin1String("| step | what happens |") || line == QLatin1String("|---|---|"))
             continue;
         const QRegularExpressionMatch m = row.match(line);
@@ -174,7 +178,8 @@ void TestScenarioCommands::consoleHelpNamesEveryCommand()
 void TestScenarioCommands::completionIsTheNames()
 {
     QStringList firstWords;
-    for (const QString &form : allForms())
+    const QStringList forms = allForms();
+    for (const QString &form : forms)
         firstWords << form.section(QLatin1Char(' '), 0, 0);
     firstWords.removeDuplicates();
     QCOMPARE(ScenarioCommands::names(), firstWords);
@@ -193,7 +198,8 @@ void TestScenarioCommands::hostHelpNamesEveryForm()
     const QString consoleOnly = QStringLiteral(" (the console only)");
     QStringList steps;
     QStringList consoleSteps;
-    for (const QString &line : run.lines.mid(begin + 1, end - begin - 1)) {
+    const QStringList helpLines = run.lines.mid(begin + 1, end - begin - 1);
+    for (const QString &line : helpLines) {
         if (line.startsWith(timed))
             steps << line.mid(timed.size()).split(formSeparator);
         else if (line.endsWith(consoleOnly))

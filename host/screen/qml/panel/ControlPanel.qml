@@ -20,7 +20,7 @@ ApplicationWindow {
     id: panel
 
     // The host's InteractiveSteps, given when the panel is made.
-    required property QtObject steps
+    required property InteractiveSteps steps
 
     title: qsTr("aux-host: simulation")
     width: 380
