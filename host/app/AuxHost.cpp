@@ -102,7 +102,7 @@ int AuxHost::run()
     connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
 
     m_session = std::make_unique<PluginSession>(m_options, m_timeline);
-    if (!m_session->start())
+    if (!m_session->setUp())
         return BadInput;
     describePlatform();
     if (!createController())
@@ -117,7 +117,7 @@ int AuxHost::run()
     if (steps.isEmpty() && !m_options.scenarioFile.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
     m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_session->simulator(), m_timeline);
-    m_runner->add(steps);
+    m_runner->enqueue(steps);
     if (m_options.gui && m_options.screenshot.isEmpty() && m_options.panel)
         showPanel();
     if (m_options.interactive)

@@ -20,7 +20,7 @@ PluginSession::PluginSession(const HostOptions &options, Timeline *timeline)
 
 PluginSession::~PluginSession() = default;
 
-bool PluginSession::start(QtMessages messages)
+bool PluginSession::setUp(QtMessages messages)
 {
     QString error;
     if (!m_plugin.load(&error)) {

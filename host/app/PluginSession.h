@@ -38,14 +38,14 @@ public:
 
     // Loads the plugin and sets up the platform; on failure says why on
     // standard error and returns false.
-    bool start(QtMessages messages = QtMessages::TimelineOnly);
+    bool setUp(QtMessages messages = QtMessages::TimelineOnly);
     // CreateAppControl: the plugin publishes its controller into `context`
     // under the --name.
     void createAppControl(QQmlContext *context);
     void destroyAppControl();
 
     QString pluginPath() const { return m_plugin.path(); }
-    // Null until start() has succeeded.
+    // Null until setUp() has succeeded.
     PlatformObserver *observer() const { return m_observer.get(); }
     Simulator *simulator() const { return m_simulator.get(); }
 

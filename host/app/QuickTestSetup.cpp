@@ -56,7 +56,7 @@ int QuickTestSetup::run(const char *programName)
 
     m_session = std::make_unique<PluginSession>(m_options, m_timeline);
     // Qt's messages stay QtTest's to report; the timeline has the rest.
-    if (!m_session->start(PluginSession::QtMessages::AlsoForwarded))
+    if (!m_session->setUp(PluginSession::QtMessages::AlsoForwarded))
         return badInput;
 
     // Qt Quick Test reads its own command line: where the tests are, then

@@ -28,7 +28,7 @@ void InteractiveSteps::take(const ScenarioStep &step)
     ScenarioStep byHand = step;
     byHand.byHand = true;
     Q_EMIT stepTaken(byHand);
-    m_runner->add(byHand);
+    m_runner->enqueue(byHand);
 }
 
 bool InteractiveSteps::take(const QString &line)

@@ -108,7 +108,7 @@ void ScenarioRecorder::finish(bool settled)
             writeResponse();
         else
             write(QStringLiteral("# The run ended here, before the response to the last step had landed."));
-        m_runner->release();
+        m_runner->releaseSteps();
     }
     m_file.close();
 }
@@ -167,7 +167,7 @@ void ScenarioRecorder::settingTaken(const QString &text)
     // The setting is told before it is made: the response is looked at once
     // it is, and nothing runs meanwhile.
     m_awaiting = true;
-    m_runner->hold();
+    m_runner->holdSteps();
     QMetaObject::invokeMethod(this, &ScenarioRecorder::awaitResponse, Qt::QueuedConnection);
 }
 
@@ -207,7 +207,7 @@ void ScenarioRecorder::awaitResponse()
     if (!m_file.isOpen())
         return;
     m_awaiting = true;
-    m_runner->hold();
+    m_runner->holdSteps();
     if (m_observer->startsPending() > 0)
         m_timeline->add(Timeline::Source::Host, QStringLiteral("--record: the next step waits for the start of app-common"));
     checkResponse();
@@ -235,7 +235,7 @@ void ScenarioRecorder::checkResponse()
     }
     writeResponse();
     m_awaiting = false;
-    m_runner->release();
+    m_runner->releaseSteps();
 }
 
 // A step's signals are judged in one window (an expectation looks at what

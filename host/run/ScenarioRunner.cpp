@@ -23,7 +23,7 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
     connect(&m_timer, &QTimer::timeout, this, &ScenarioRunner::runDue);
 }
 
-void ScenarioRunner::add(const ScenarioStep &step)
+void ScenarioRunner::enqueue(const ScenarioStep &step)
 {
     ScenarioStep s = step;
     // Step times count from the scenario's start, once the plugin and the QML
@@ -36,10 +36,10 @@ void ScenarioRunner::add(const ScenarioStep &step)
     schedule();
 }
 
-void ScenarioRunner::add(const QVector<ScenarioStep> &steps)
+void ScenarioRunner::enqueue(const QVector<ScenarioStep> &steps)
 {
     for (const ScenarioStep &step : steps)
-        add(step);
+        enqueue(step);
 }
 
 bool ScenarioRunner::isIdle() const
@@ -47,13 +47,13 @@ bool ScenarioRunner::isIdle() const
     return m_pending.empty() && !m_running && !m_held;
 }
 
-void ScenarioRunner::hold()
+void ScenarioRunner::holdSteps()
 {
     m_held = true;
     m_timer.stop();
 }
 
-void ScenarioRunner::release()
+void ScenarioRunner::releaseSteps()
 {
     if (!m_held)
         return;

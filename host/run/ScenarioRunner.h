@@ -29,13 +29,13 @@ class ScenarioRunner : public QObject
 public:
     ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *simulator, QObject *parent = nullptr);
 
-    void add(const ScenarioStep &step);
-    void add(const QVector<ScenarioStep> &steps);
+    void enqueue(const ScenarioStep &step);
+    void enqueue(const QVector<ScenarioStep> &steps);
     bool isIdle() const;
-    // While held, steps that fall due wait; release() runs them. For a step
+    // While held, steps that fall due wait; releaseSteps() runs them. For a step
     // whose effects must land before the next one runs.
-    void hold();
-    void release();
+    void holdSteps();
+    void releaseSteps();
     // Milliseconds since the scenario started.
     qint64 scenarioMs() const;
     // The steps still to run, in order, with their times since the start.
@@ -64,7 +64,7 @@ private:
     Expectations m_expectations;
     bool m_running = false; // runDue() is playing steps
     bool m_quit = false;
-    bool m_held = false; // hold(): steps that fall due wait
+    bool m_held = false; // holdSteps(): steps that fall due wait
 };
 
 #endif // SCENARIORUNNER_H

@@ -35,7 +35,7 @@ bool QmlScreen::load(const QUrl &url)
     std::unique_ptr<QObject> root;
     if (!create(url, m_engine, &root))
         return false;
-    replace(url, std::move(root));
+    setRoot(url, std::move(root));
     return true;
 }
 
@@ -44,7 +44,7 @@ bool QmlScreen::load(const QUrl &url, std::unique_ptr<QQmlEngine> engine)
     std::unique_ptr<QObject> root;
     if (!create(url, engine.get(), &root))
         return false;
-    replace(url, std::move(root));
+    setRoot(url, std::move(root));
     // The old screen is gone; its engine goes once the events already posted
     // for its objects have been handled.
     if (m_ownEngine) {
@@ -74,7 +74,7 @@ bool QmlScreen::create(const QUrl &url, QQmlEngine *engine, std::unique_ptr<QObj
     return true;
 }
 
-void QmlScreen::replace(const QUrl &url, std::unique_ptr<QObject> root)
+void QmlScreen::setRoot(const QUrl &url, std::unique_ptr<QObject> root)
 {
     const QString title = QFileInfo(url.path()).fileName() + QStringLiteral(" - aux-host");
     if (m_display == Display::Window) {

@@ -58,7 +58,7 @@ Q_SIGNALS:
 
 private:
     bool create(const QUrl &url, QQmlEngine *engine, std::unique_ptr<QObject> *root);
-    void replace(const QUrl &url, std::unique_ptr<QObject> root);
+    void setRoot(const QUrl &url, std::unique_ptr<QObject> root);
     void show(QObject *root);
     void fitRootItem();
 

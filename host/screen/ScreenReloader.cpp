@@ -24,8 +24,8 @@ ScreenReloader::ScreenReloader(QmlScreen *screen, Timeline *timeline, const QUrl
     // A window that is not exposed renders no frame; the reload is done anyway.
     m_frameLimit.setInterval(500);
     connect(&m_frameLimit, &QTimer::timeout, this, &ScreenReloader::announce);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ScreenReloader::changed);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ScreenReloader::changed);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &ScreenReloader::onFileChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &ScreenReloader::onFileChanged);
     track(new LoadedFiles, screen->engine());
 }
 
@@ -89,7 +89,7 @@ void ScreenReloader::forgetAllBut(const QHash<QString, QByteArray> &files)
 
 // Saves come in bursts (truncate, write, rename); one look follows the
 // last change of a burst.
-void ScreenReloader::changed()
+void ScreenReloader::onFileChanged()
 {
     if (!m_saving) {
         m_saving = true;

@@ -69,7 +69,7 @@ private:
     void track(LoadedFiles *files, QQmlEngine *engine);
     void remember(const QString &path, const QByteArray &digest);
     void forgetAllBut(const QHash<QString, QByteArray> &files);
-    void changed();
+    void onFileChanged();
     void check();
     void reload();
     void fail(const QList<QQmlError> &errors, const LoadedFiles &attempt);
