@@ -132,9 +132,9 @@ void QmlScreen::show(QObject *root)
                 Q_EMIT closed();
         });
     }
-    // The offscreen platform takes the window's size for one in device
-    // pixels when it shows it under a scale factor (QT_SCALE_FACTOR), and
-    // shrinks it by that factor; the screen keeps the size it was given.
+    // Under a scale factor (QT_SCALE_FACTOR) the offscreen platform shows a
+    // window shrunk by that factor, and an item root, which follows the
+    // window, with it: the window gets back the size it was given.
     const QSize wanted = m_window->size();
     m_window->show();
     if (m_window->size() != wanted)
@@ -189,8 +189,8 @@ bool QmlScreen::saveScreenshot(const QString &path, QString *error)
 
 QImage QmlScreen::renderContent()
 {
-    // A layer is clear where nothing is drawn; the window's colour goes
-    // under the content, as the window draws it.
+    // The software renderer's layer is black where nothing is drawn; the
+    // window's colour goes under the content, as the window draws it.
     QQmlComponent fill(m_engine);
     fill.setData("import QtQuick 2.0\nRectangle { z: -1e9; border.width: 0 }", QUrl());
     std::unique_ptr<QQuickItem> background(qobject_cast<QQuickItem *>(fill.create()));
