@@ -196,6 +196,13 @@ bool AuxHost::loadQml()
         m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
     m_screen->setWindowSize(m_options.size);
+    connect(m_screen.get(), &QmlScreen::sizeless, this, [this](const QSize &size) {
+        m_timeline->addNotable(Timeline::Source::Host,
+                               QStringLiteral("warning: the root item has no size (width and height): the window is "
+                                              "%1x%2; give the root a size, or the window one with --size WxH")
+                                   .arg(size.width())
+                                   .arg(size.height()));
+    });
     // A window to work in, rather than one to take a picture of: it follows
     // the files, which the reloader sees from the first load on.
     if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())

@@ -20,6 +20,14 @@ DisplaySetup::Result DisplaySetup::choosePlatform(const HostOptions &options)
     // A platform named on the command line or in the environment is the user's choice.
     if (!options.platform.isEmpty() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return Result::Ready;
+    // Qt Quick tests draw as a window does: on a display, Xvfb included,
+    // with OpenGL, so that grabImage() and effects work as under
+    // qmltestrunner; without one, off screen.
+    if (options.mode == HostOptions::Mode::Test) {
+        if (!hasDisplay())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return Result::Ready;
+    }
     // Without a window the QML client needs no display: run anywhere, CI included.
     if (!options.gui) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -9,7 +9,7 @@ struct HostOptions;
 /*
  * Where aux-host draws and with what, decided as qmlscene would: whatever
  * the user set (QT_QPA_PLATFORM, QT_QUICK_BACKEND, QSG_RHI) wins; a window
- * on a display gets Qt's own scene graph (OpenGL), so that effects and
+ * or a Qt Quick test on a display gets Qt's own scene graph (OpenGL), so that effects and
  * styles draw as on the target; only the offscreen platform, where no
  * OpenGL can exist, gets the software renderer.
  */

@@ -1,6 +1,7 @@
 #include "QuickTestSetup.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QQmlEngine>
 #include <QtQuickTest/quicktest.h>
@@ -10,6 +11,7 @@
 
 #include "PluginSession.h"
 #include "Simulator.h"
+#include "Timeline.h"
 
 namespace {
 
@@ -53,6 +55,19 @@ int QuickTestSetup::run(const char *programName)
     const auto quickTestMain = reinterpret_cast<QuickTestMain>(quickTest.resolve(quickTestMainSymbol));
     if (!quickTestMain)
         return complain(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
+
+    // Off screen the software renderer draws: what depends on OpenGL
+    // differs from the target, and tests should not pass or fail for it
+    // unexplained.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        const QString note = QStringLiteral(
+            "the tests run off screen, where grabImage() gives empty images and effects (DropShadow, Glow, "
+            "layer.effect) are not drawn; "
+            "for them, run on a display, Xvfb included: xvfb-run aux-host --test ...");
+        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(note));
+        std::fflush(stderr);
+        m_timeline->add(Timeline::Source::Host, note);
+    }
 
     m_session = std::make_unique<PluginSession>(m_options, m_timeline);
     // Qt's messages stay QtTest's to report; the timeline has the rest.

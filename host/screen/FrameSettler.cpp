@@ -5,19 +5,22 @@
 #include <QQuickWindow>
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 
 bool FrameSettler::waitUntilStill(QQuickWindow *window, int limitMs)
 {
     QElapsedTimer clock;
     clock.start();
-    // frameSwapped comes from the render thread when there is one, and may
-    // still be on its way there after the disconnect below: the handler
-    // touches nothing but a counter it shares the ownership of.
-    const auto frames = std::make_shared<std::atomic<int>>(0);
+    // frameSwapped comes from the render thread when there is one. The
+    // handler runs on this thread all the same, queued to the window's: Qt
+    // reads its connections on the emitting thread without ordering them
+    // after what made them here, so a handler run there could read its own
+    // captures before they are written. A frame still queued after the
+    // disconnect below counts into a counter the handler shares the
+    // ownership of.
+    const auto frames = std::make_shared<int>(0);
     const QMetaObject::Connection connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; }, Qt::DirectConnection);
+        window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
     // At least one frame of the state as it is now.
     window->update();
 

@@ -1,13 +1,13 @@
 #include "QmlScreen.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
 #include <QQuickWindow>
-#include <QScreen>
 
 QmlScreen::QmlScreen(QQmlEngine *engine, Display display, QObject *parent)
     : QObject(parent)
@@ -111,11 +111,13 @@ void QmlScreen::show(QObject *root)
                     old->setParentItem(nullptr);
             item->setParentItem(window->contentItem());
             if (fresh)
-                window->resize(m_size.isValid() ? m_size : QSize(qMax(1, int(item->width())), qMax(1, int(item->height()))));
+                window->resize(m_size.isValid() ? m_size : sizeOf(QSize(int(item->width()), int(item->height()))));
             item->setSize(window->size());
         }
     } else if (m_size.isValid()) {
         window->resize(m_size);
+    } else {
+        window->resize(sizeOf(window->size()));
     }
     if (previous && previous != window) {
         // A new window in place of the old one, where the old one was.
@@ -130,7 +132,21 @@ void QmlScreen::show(QObject *root)
                 Q_EMIT closed();
         });
     }
+    // Under a scale factor (QT_SCALE_FACTOR) the offscreen platform shows a
+    // window shrunk by that factor, and an item root, which follows the
+    // window, with it: the window gets back the size it was given.
+    const QSize wanted = m_window->size();
     m_window->show();
+    if (m_window->size() != wanted)
+        m_window->resize(wanted);
+}
+
+QSize QmlScreen::sizeOf(const QSize &rootSize)
+{
+    if (rootSize.width() > 0 && rootSize.height() > 0)
+        return rootSize;
+    Q_EMIT sizeless(defaultSize);
+    return defaultSize;
 }
 
 void QmlScreen::fitRootItem()
@@ -151,12 +167,15 @@ bool QmlScreen::saveScreenshot(const QString &path, QString *error)
         *error = QStringLiteral("there is no window to take a screenshot of");
         return false;
     }
-    // Renders a frame of the scene as it is now. Some platforms (offscreen
-    // among them) cannot hand the frame back from here, but keep it in the
-    // window's backing store, where the screen can take it from.
+    // Renders a frame of the scene as it is now. The software renderer on
+    // the offscreen platform cannot hand the frame back, and the platform's
+    // own copy of it is cut to the window's logical size, a corner of the
+    // frame under a scale factor: the window's content is rendered once
+    // more, as a layer of the window's size in device pixels, on the
+    // window's colour.
     QImage image = m_window->grabWindow();
-    if (image.isNull() && m_window->screen())
-        image = m_window->screen()->grabWindow(m_window->winId()).toImage();
+    if (image.isNull())
+        image = renderContent();
     if (image.isNull()) {
         *error = QStringLiteral("the window could not be rendered");
         return false;
@@ -166,4 +185,28 @@ bool QmlScreen::saveScreenshot(const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+QImage QmlScreen::renderContent()
+{
+    // The software renderer's layer is black where nothing is drawn; the
+    // window's colour goes under the content, as the window draws it.
+    QQmlComponent fill(m_engine);
+    fill.setData("import QtQuick 2.0\nRectangle { z: -1e9; border.width: 0 }", QUrl());
+    std::unique_ptr<QQuickItem> background(qobject_cast<QQuickItem *>(fill.create()));
+    if (background) {
+        background->setProperty("color", m_window->color());
+        background->setSize(m_window->size());
+        background->setParentItem(m_window->contentItem());
+    }
+    const QSize size = m_window->size() * m_window->effectiveDevicePixelRatio();
+    const QSharedPointer<QQuickItemGrabResult> content = m_window->contentItem()->grabToImage(size);
+    if (!content)
+        return QImage();
+    // The layer is drawn with the next frame, which this one is.
+    m_window->grabWindow();
+    const QImage image = content->image();
+    // What the grab posted for itself is done with now, not in a later event.
+    QCoreApplication::sendPostedEvents(content.data());
+    return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QImage;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -30,8 +31,10 @@ public:
     QmlScreen(QQmlEngine *engine, Display display, QObject *parent = nullptr);
     ~QmlScreen() override;
 
-    // The window's size from the next load on; invalid: the root's own.
+    // The window's size from the next load on; invalid: the root's own, or
+    // defaultSize for a root without one.
     void setWindowSize(const QSize &size);
+    static constexpr QSize defaultSize{640, 480};
 
     // False if the file has errors; errors() then has them, with file and
     // line, and the screen shown before stays.
@@ -55,12 +58,16 @@ public:
 Q_SIGNALS:
     // The user closed the window.
     void closed();
+    // The root has no size of its own, nor was one set: the window takes `size`.
+    void sizeless(const QSize &size);
 
 private:
     bool create(const QUrl &url, QQmlEngine *engine, std::unique_ptr<QObject> *root);
     void setRoot(const QUrl &url, std::unique_ptr<QObject> root);
     void show(QObject *root);
     void fitRootItem();
+    QSize sizeOf(const QSize &rootSize);
+    QImage renderContent();
 
     // Declared first, so that it goes after the root and the windows.
     std::unique_ptr<QQmlEngine> m_ownEngine;

@@ -871,23 +871,30 @@ void TestAuxHost::screenshotOffscreen_data()
     QTest::addColumn<QString>("picture"); // PICTURE: one in the test's folder
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("says");    // an event on the timeline, or a line on stderr
+    QTest::addColumn<QSize>("size");      // the picture's, if valid
 
     // The offscreen platform's software renderer draws no shader effects: said once.
     QTest::newRow("shader effects offscreen")
         << QByteArray("import QtQuick 2.15\nimport QtGraphicalEffects 1.15\nItem {\n    width: 100; height: 100\n"
                       "    Rectangle { id: r; width: 50; height: 50; color: \"red\" }\n"
                       "    DropShadow { anchors.fill: r; source: r }\n    DropShadow { anchors.fill: r; source: r }\n}\n")
-        << "PICTURE" << 0 << "host: warning: the software renderer (the offscreen platform's) does not draw shader effects";
+        << "PICTURE" << 0 << "host: warning: the software renderer (the offscreen platform's) does not draw shader effects"
+        << QSize(100, 100);
+    // Neither the root nor the command line sizes the window.
+    QTest::newRow("root without a size")
+        << QByteArray("import QtQuick 2.15\nRectangle { color: \"red\" }\n") << "PICTURE" << 0
+        << "host: warning: the root item has no size (width and height): the window is 640x480" << QSize(640, 480);
     // An animation that never ends: the picture waits 5 s, then says so.
     QTest::newRow("endless animation")
         << QByteArray("import QtQuick 2.15\nRectangle {\n    width: 100; height: 100\n"
                       "    RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }\n}\n")
-        << "PICTURE" << 0 << "host: warning: the screen was still animating after 5 s";
+        << "PICTURE" << 0 << "host: warning: the screen was still animating after 5 s" << QSize(100, 100);
     // Its folder is checked before anything runs.
     QTest::newRow("picture cannot be written")
         << QByteArray("import QtQuick 2.15\nRectangle { width: 10; height: 10 }\n")
         << "/nonexistent/folder/x.png" << 2
-        << "aux-host: --screenshot: /nonexistent/folder/x.png: folder /nonexistent/folder: No such file or directory";
+        << "aux-host: --screenshot: /nonexistent/folder/x.png: folder /nonexistent/folder: No such file or directory"
+        << QSize();
 }
 
 void TestAuxHost::screenshotOffscreen()
@@ -896,6 +903,7 @@ void TestAuxHost::screenshotOffscreen()
     QFETCH(QString, picture);
     QFETCH(int, status);
     QFETCH(QString, says);
+    QFETCH(QSize, size);
 
     const QString path = writeFile(m_dir, QStringLiteral("Offscreen.qml"), qml);
     picture.replace(QLatin1String("PICTURE"), m_dir.filePath(QStringLiteral("offscreen.png")));
@@ -908,7 +916,7 @@ void TestAuxHost::screenshotOffscreen()
         return;
     }
     QCOMPARE(events.filter(says).size(), 1);
-    QVERIFY(!QImage(picture).isNull());
+    QCOMPARE(QImage(picture).size(), size);
 }
 
 void TestAuxHost::consoleRefusesWhatIsNotText()

@@ -1,12 +1,13 @@
 // aux-host drawing on a display as Qt draws it: a real X server (Xvfb) and
 // Qt's OpenGL scene graph, where graphical effects and transitions show in
-// --screenshot as they do on the target.
+// --screenshot as they do on the target, at any scale, and in Qt Quick tests.
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,7 +24,17 @@ private Q_SLOTS:
     void screenshotOnADisplay_data();
     void screenshotOnADisplay();
 
+    void scaledScreenshot_data();
+    void scaledScreenshot();
+    void quickTestOnADisplay_data();
+    void quickTestOnADisplay();
+
 private:
+    // The display, and nothing else chosen for Qt: its own platform and
+    // scene graph.
+    QProcessEnvironment displayEnvironment() const;
+    QString writeFile(const QString &name, const QByteArray &content);
+
     QTemporaryDir m_dir;
     QProcess m_xvfb;
     QString m_display;
@@ -45,7 +56,7 @@ void TestRendering::initTestCase()
             || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
             continue;
         m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                            QStringLiteral("2048x1536x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(m_xvfb.waitForStarted());
         QElapsedTimer clock;
         clock.start();
@@ -58,6 +69,32 @@ void TestRendering::initTestCase()
             m_xvfb.waitForFinished();
     }
     QVERIFY2(!m_display.isEmpty(), "no Xvfb display could be started");
+}
+
+QProcessEnvironment TestRendering::displayEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QSG_RHI", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    // Under AddressSanitizer, Mesa's shader compiler (LLVM) allocates so much
+    // that unwinding every allocation in full, as the asan preset does for
+    // its leak suppressions, takes minutes. This test looks at pixels; the
+    // other aux-host tests check its leaks.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=1:detect_leaks=0"));
+    return environment;
+}
+
+QString TestRendering::writeFile(const QString &name, const QByteArray &content)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return QString();
+    return path;
 }
 
 void TestRendering::cleanupTestCase()
@@ -103,35 +140,12 @@ void TestRendering::screenshotOnADisplay()
     QFETCH(QColor, colour);
     QFETCH(QPoint, clear);
 
-    const QString path = m_dir.filePath(QStringLiteral("%1.qml").arg(QTest::currentDataTag()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(qml);
-    file.close();
+    const QString path = writeFile(QStringLiteral("%1.qml").arg(QTest::currentDataTag()), qml);
+    QVERIFY(!path.isEmpty());
     const QString picture = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
 
     TargetProcess host;
-    // The display, and nothing else chosen for Qt: its own platform and scene graph.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QSG_RHI", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    // Under AddressSanitizer, Mesa's shader compiler (LLVM) allocates so much
-    // that unwinding every allocation in full, as the asan preset does for
-    // its leak suppressions, takes minutes. This test looks at pixels; the
-    // other aux-host tests check its leaks.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=1:detect_leaks=0"));
-    // Under ThreadSanitizer, the same: on a display Qt Quick renders with
-    // OpenGL on a thread of its own, which it and Mesa synchronize through
-    // locks ThreadSanitizer cannot see (neither is instrumented). A report
-    // is still printed, but does not decide this test; aux-host's threads
-    // are checked by the other tests, off screen.
-    if (environment.contains(QStringLiteral("TSAN_OPTIONS")))
-        environment.insert(QStringLiteral("TSAN_OPTIONS"),
-                           environment.value(QStringLiteral("TSAN_OPTIONS")) + QStringLiteral(":halt_on_error=0:exitcode=0"));
-    host.setProcessEnvironment(environment);
+    host.setProcessEnvironment(displayEnvironment());
     host.startProgram(QStringLiteral(AUX_HOST_PATH),
                       {QStringLiteral("--screenshot"), picture, path});
     QVERIFY(host.waitForFinished(60000));
@@ -145,6 +159,167 @@ void TestRendering::screenshotOnADisplay()
     const QColor seen(image.pixel(at));
     QVERIFY2(qAbs(seen.red() - colour.red()) < 16 && qAbs(seen.green() - colour.green()) < 16 && qAbs(seen.blue() - colour.blue()) < 16,
              qPrintable(QStringLiteral("%1 at (%2, %3), wanted %4").arg(seen.name()).arg(at.x()).arg(at.y()).arg(colour.name())));
+}
+
+namespace {
+
+// The share of pixels, in percent, where a channel differs by more than
+// `fuzz`; 100 when the sizes differ.
+double differingPercent(const QImage &a, const QImage &b, int fuzz)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 100;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            if (qAbs(qRed(p[column]) - qRed(q[column])) > fuzz || qAbs(qGreen(p[column]) - qGreen(q[column])) > fuzz
+                || qAbs(qBlue(p[column]) - qBlue(q[column])) > fuzz)
+                ++differing;
+        }
+    }
+    return 100.0 * double(differing) / (double(x.width()) * x.height());
+}
+
+// A screen with something in every corner, text included: a picture cut
+// or shifted shows in all of them.
+const QByteArray corners = R"(import QtQuick 2.15
+Rectangle {
+    width: 800; height: 480; color: "white"
+    Rectangle { x: 0; y: 0; width: 200; height: 120; color: "red" }
+    Rectangle { x: 600; y: 0; width: 200; height: 120; color: "#00ff00" }
+    Rectangle { x: 0; y: 360; width: 200; height: 120; color: "blue" }
+    Rectangle { x: 600; y: 360; width: 200; height: 120; color: "black"
+        Text { anchors.centerIn: parent; text: "corner"; color: "white"; font.pixelSize: 24 }
+    }
+    Rectangle { x: 300; y: 140; width: 200; height: 200; radius: 100; color: "orange" }
+}
+)";
+
+} // namespace
+
+void TestRendering::scaledScreenshot_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QSize>("size"); // in pixels
+
+    QTest::newRow("QT_SCALE_FACTOR=2") << "QT_SCALE_FACTOR" << "2" << QSize(1600, 960);
+    QTest::newRow("QT_SCALE_FACTOR=1.5") << "QT_SCALE_FACTOR" << "1.5" << QSize(1200, 720);
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS=2") << "QT_SCREEN_SCALE_FACTORS" << "2" << QSize(1600, 960);
+}
+
+void TestRendering::scaledScreenshot()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, factor);
+    QFETCH(QSize, size);
+
+    const QString path = writeFile(QStringLiteral("Corners.qml"), corners);
+    QVERIFY(!path.isEmpty());
+    QImage pictures[2];
+    const char *platforms[] = {"offscreen", "display"};
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment environment = displayEnvironment();
+        if (i == 0) {
+            environment.remove(QStringLiteral("DISPLAY"));
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        environment.insert(variable, factor);
+        const QString picture = m_dir.filePath(QStringLiteral("corners-%1.png").arg(QLatin1String(platforms[i])));
+        QFile::remove(picture);
+        TargetProcess host;
+        host.setProcessEnvironment(environment);
+        host.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--screenshot"), picture, path});
+        QVERIFY(host.waitForFinished(60000));
+        const QString timeline = QString::fromUtf8(host.readAllStandardOutput());
+        QVERIFY2(host.exitCode() == 0, qPrintable(timeline + QString::fromUtf8(host.readAllStandardError())));
+        QVERIFY2(!timeline.contains(QLatin1String("warning:")), qPrintable(timeline));
+        pictures[i] = QImage(picture);
+        QVERIFY2(pictures[i].size() == size,
+                 qPrintable(QStringLiteral("%1: %2x%3").arg(QLatin1String(platforms[i])).arg(pictures[i].width()).arg(pictures[i].height())));
+        // The corners, where a picture cut to a part of the screen loses them.
+        const int x = size.width() - 1, y = size.height() - 1;
+        QCOMPARE(QColor(pictures[i].pixel(0, 0)), QColor(Qt::red));
+        QCOMPARE(QColor(pictures[i].pixel(x, 0)), QColor(Qt::green));
+        QCOMPARE(QColor(pictures[i].pixel(0, y)), QColor(Qt::blue));
+        QCOMPARE(QColor(pictures[i].pixel(x, y)), QColor(Qt::black));
+    }
+    // Both renderers draw the same: edges and glyphs may differ a little.
+    const double percent = differingPercent(pictures[0], pictures[1], 48);
+    QVERIFY2(percent <= 1.0, qPrintable(QStringLiteral("offscreen and display differ in %1 % of pixels").arg(percent)));
+}
+
+namespace {
+
+// grabImage() of a DropShadow, which only OpenGL draws.
+const QByteArray shadowTest = R"(import QtQuick 2.15
+import QtTest 1.15
+import QtGraphicalEffects 1.15
+Item {
+    id: root
+    width: 200; height: 200
+    Rectangle { anchors.fill: parent; color: "white" }
+    Rectangle { id: square; x: 20; y: 20; width: 100; height: 100; color: "red" }
+    DropShadow { anchors.fill: square; source: square; horizontalOffset: 12; verticalOffset: 12;
+                 radius: 0; samples: 1; color: "black" }
+    TestCase {
+        name: "Shadow"
+        when: windowShown
+        function test_shadowDrawn() {
+            var image = grabImage(root)
+            verify(Qt.colorEqual(image.pixel(180, 40), "white"), "background")
+            verify(Qt.colorEqual(image.pixel(60, 60), "red"), "square")
+            verify(Qt.colorEqual(image.pixel(126, 126), "black"), "shadow")
+        }
+    }
+}
+)";
+
+} // namespace
+
+void TestRendering::quickTestOnADisplay_data()
+{
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, if set
+    QTest::addColumn<int>("status");       // the failed tests
+    QTest::addColumn<bool>("offscreen");   // says that effects are not drawn
+
+    QTest::newRow("display") << true << QString() << 0 << false;
+    QTest::newRow("no display") << false << QString() << 1 << true;
+    // The user's platform wins over the display.
+    QTest::newRow("offscreen on a display") << true << "offscreen" << 1 << true;
+}
+
+void TestRendering::quickTestOnADisplay()
+{
+    QFETCH(bool, display);
+    QFETCH(QString, platform);
+    QFETCH(int, status);
+    QFETCH(bool, offscreen);
+
+    const QString path = writeFile(QStringLiteral("tst_shadow.qml"), shadowTest);
+    QVERIFY(!path.isEmpty());
+    QProcessEnvironment environment = displayEnvironment();
+    if (!display)
+        environment.remove(QStringLiteral("DISPLAY"));
+    if (!platform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    TargetProcess host;
+    host.setProcessEnvironment(environment);
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--test"), path});
+    QVERIFY(host.waitForFinished(60000));
+    const QString output = QString::fromUtf8(host.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(host.readAllStandardError());
+    QVERIFY2(host.exitCode() == status, qPrintable(output + errors));
+    QVERIFY2(output.contains(QLatin1String("Finished testing of tst_shadow")), qPrintable(output + errors));
+    const QString note = QStringLiteral("aux-host: the tests run off screen, where grabImage() gives empty images and "
+                                        "effects (DropShadow, Glow, layer.effect) are not drawn; for them, run on a "
+                                        "display, Xvfb included: xvfb-run aux-host --test ...\n");
+    QCOMPARE(errors.count(note), offscreen ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestRendering)
