@@ -24,6 +24,7 @@ namespace {
 
 // Words that cannot name a value in QML's JavaScript: the reserved words of
 // ECMAScript, its literals, and the names strict mode keeps for itself.
+// clang-format off
 const char *const reservedWords[] = {
     "await", "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete", "do",
     "else", "enum", "export", "extends", "false", "finally", "for", "function", "if", "implements", "import",
@@ -31,6 +32,7 @@ const char *const reservedWords[] = {
     "return", "static", "super", "switch", "this", "throw", "true", "try", "typeof", "var", "void", "while",
     "with", "yield", "arguments", "eval", "undefined", "NaN", "Infinity",
 };
+// clang-format on
 
 QString quotedValue(const QString &value)
 {

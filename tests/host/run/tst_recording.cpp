@@ -110,6 +110,8 @@ void TestRecording::consoleSessionReplays()
 
     // Each step at its time after the previous one, a settle, and what QML
     // heard: the sample registered at load, `check` registered again.
+    // One line a step and its response, as the recording groups them.
+    // clang-format off
     QCOMPARE(recordedSteps(path), QStringList({
         "settle", "expect registrations 1",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
@@ -119,6 +121,7 @@ void TestRecording::consoleSessionReplays()
         "enter", "settle", "expect signal enterAUX()",
         "aux 0", "settle", "expect signal auxConnectStateChanged(0)",
     }));
+    // clang-format on
 
     // The header names the options of the run, so the replay starts the same way.
     const QStringList arguments = replayArguments(path);
@@ -148,6 +151,8 @@ void TestRecording::settingsReplay()
                                       QStringLiteral("--record"), path, screen},
                                      "start-result fail\ncheck\nstart-result ok\nstart-delay 20\ncheck\naux 1\n");
     QCOMPARE(recorded.status, 0);
+    // One line a step and its response, as the recording groups them.
+    // clang-format off
     QCOMPARE(recordedSteps(path), QStringList({
         "settle", "expect registrations 0",
         "start-result fail",
@@ -156,6 +161,7 @@ void TestRecording::settingsReplay()
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
         "aux 1", "settle", "expect signal auxConnectStateChanged(1)",
     }));
+    // clang-format on
 
     const QStringList arguments = replayArguments(path);
     QVERIFY2(arguments.endsWith(screen) && arguments.contains(QStringLiteral("50")), qPrintable(arguments.join(QLatin1Char(' '))));
@@ -303,11 +309,14 @@ void TestRecording::interruptedRunKeepsWhatWasDone()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 130);
 
+    // One line a step and its response, as the recording groups them.
+    // clang-format off
     QCOMPARE(recordedSteps(path), QStringList({
         "settle", "expect registrations 1",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
         "aux 1", "settle", "expect signal auxConnectStateChanged(1)",
     }));
+    // clang-format on
     QCOMPARE(runHost({QStringLiteral("--check"), path}).status, 0);
 }
 
