@@ -26,9 +26,13 @@ QString sizeText(const QSize &size)
 }
 
 // Both pictures as plain ARGB, so that pixels compare channel by channel.
+// RGB32 is that already, its alpha always 0xff: a frame grabbed from a
+// window is not copied.
 QImage comparable(const QImage &image)
 {
-    return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32)
+        return image;
+    return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 // NAME.png -> NAME<suffix>.png, in the same folder.
