@@ -228,6 +228,8 @@ bool AuxHost::startRecording()
     m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
                                                     m_session->simulator(), m_session->observer(), m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
+    // A picture taken by hand goes beside the recording, where its expect picture step looks.
+    m_runner->setPictureFolder(QFileInfo(m_options.recordFile).absolutePath());
     QString error;
     if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &error)) {
         complain(QStringLiteral("aux-host: ") + error);
@@ -491,8 +493,8 @@ void AuxHost::printSummary()
     const Expectations &expectations = m_runner->expectations();
     if (!expectations.results().isEmpty())
         summary += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
-    if (m_pictures && m_options.updatePictures) {
-        const QStringList written = m_pictures->written();
+    const QStringList written = m_pictures ? m_pictures->written() : QStringList();
+    if (m_options.updatePictures || !written.isEmpty()) {
         summary += QStringLiteral(", %1").arg(counted(written.size(), "reference picture written", "reference pictures written"));
         if (!written.isEmpty())
             summary += QStringLiteral(": ") + written.join(QStringLiteral(", "));

@@ -61,6 +61,22 @@ bool PictureSteps::screenshot(const ScenarioStep &step, QString *error)
     return true;
 }
 
+bool PictureSteps::save(const QImage &frame, const QString &path, QString *error)
+{
+    const auto origin = PictureComparison::Origin::current(m_software, m_screen->window()->devicePixelRatio());
+    if (!PictureComparison::writeReference(frame, path, origin, error))
+        return false;
+    m_written << path;
+    m_timeline->add(Timeline::Source::Host, QStringLiteral("reference picture written to %1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool PictureSteps::writeReference(const QString &path, QString *error)
+{
+    QImage frame;
+    return settledFrame(&frame, error) && save(frame, path, error);
+}
+
 QString PictureSteps::expectPicture(const ScenarioStep &step)
 {
     QImage frame;
@@ -70,10 +86,8 @@ QString PictureSteps::expectPicture(const ScenarioStep &step)
     const QString path = step.resolvedPath();
     const auto origin = PictureComparison::Origin::current(m_software, m_screen->window()->devicePixelRatio());
     if (m_update) {
-        if (!PictureComparison::writeReference(frame, path, origin, &error))
+        if (!save(frame, path, &error))
             return error;
-        m_written << path;
-        m_timeline->add(Timeline::Source::Host, QStringLiteral("reference picture written to %1").arg(QDir::toNativeSeparators(path)));
         return QString();
     }
     const PictureComparison comparison(step.fuzz, step.maxPercent);

@@ -34,12 +34,15 @@ public:
     // What differs from the reference, empty when the picture matches or
     // (update) its reference was written.
     QString expectPicture(const ScenarioStep &step);
+    // The frame as the reference at `path`, as --update-pictures writes it.
+    bool writeReference(const QString &path, QString *error);
 
     // The references written, in order.
     QStringList written() const { return m_written; }
 
 private:
     bool settledFrame(QImage *frame, QString *error);
+    bool save(const QImage &frame, const QString &path, QString *error);
 
     QmlScreen *m_screen;
     Simulator *m_simulator;

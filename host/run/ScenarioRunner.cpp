@@ -1,5 +1,7 @@
 #include "ScenarioRunner.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -159,9 +161,13 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         m_expectations.record(step, m_pictures ? m_pictures->expectPicture(step)
                                                : QStringLiteral("there is no window to take a picture of"));
         break;
-    case ScenarioStep::Screenshot: {
+    case ScenarioStep::Screenshot:
+    case ScenarioStep::Picture: {
         QString error = QStringLiteral("there is no window to take a picture of");
-        if (m_pictures && m_pictures->screenshot(step, &error))
+        if (step.command == ScenarioStep::Screenshot && m_pictures && m_pictures->screenshot(step, &error))
+            break;
+        if (step.command == ScenarioStep::Picture && m_pictures
+            && m_pictures->writeReference(QDir(m_pictureFolder).filePath(step.path), &error))
             break;
         ++m_stepErrors;
         const QString message = step.location() + QStringLiteral(": ") + error;

@@ -44,6 +44,9 @@ public:
     const Expectations &expectations() const { return m_expectations; }
     // What takes the picture steps' frames; without it they fail.
     void setPictureSteps(PictureSteps *pictures) { m_pictures = pictures; }
+    // Where a picture step taken by hand writes its reference (a recording's
+    // folder, for its expect picture step to find it); empty: the working folder.
+    void setPictureFolder(const QString &folder) { m_pictureFolder = folder; }
     // Steps that could not do what they say (a screenshot not written).
     int stepErrors() const { return m_stepErrors; }
 
@@ -65,6 +68,7 @@ private:
     Simulator *m_simulator;
     PictureSteps *m_pictures = nullptr;
     int m_stepErrors = 0;
+    QString m_pictureFolder;
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;

@@ -61,6 +61,8 @@ const QVector<ScenarioCommand> &ScenarioCommands::all()
         {ScenarioStep::Screenshot, "screenshot", "FILE.png", Argument::Picture, Where::Anywhere,
          "write the settled frame to FILE.png"},
         {ScenarioStep::Quit, "quit", "", Argument::None, Where::Anywhere, "end the run"},
+        {ScenarioStep::Picture, "picture", "NAME", Argument::PictureName, Where::ConsoleOnly,
+         "write the frame to NAME.png; --record writes expect picture NAME.png"},
         {ScenarioStep::Pending, "pending", "", Argument::None, Where::ConsoleOnly, "the steps and starts still to come"},
         {ScenarioStep::Help, "help", "", Argument::None, Where::ConsoleOnly, "this list"},
     };

@@ -24,6 +24,7 @@ struct ScenarioCommand {
         Word,         // `syntax` itself ("restart")
         Expectation,  // what follows expect, read by the expectations' own grammar
         Picture,      // FILE.png, a path without blanks
+        PictureName,  // NAME, a path without blanks: NAME.png
     };
     enum class Where { Anywhere, ConsoleOnly };
 

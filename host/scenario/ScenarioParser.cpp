@@ -331,6 +331,13 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
             return fail(error);
         break;
     }
+    case ScenarioCommand::Argument::PictureName: {
+        if (tokens.isEmpty())
+            return fail(QStringLiteral("picture needs a name (NAME, for NAME.png)"));
+        const QString token = tokens.takeFirst();
+        s.path = token.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? token : token + QStringLiteral(".png");
+        break;
+    }
     case ScenarioCommand::Argument::Picture: {
         QString error;
         if (!parsePicture(name, &tokens, &s.path, &error))

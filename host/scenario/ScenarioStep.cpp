@@ -59,6 +59,8 @@ QString ScenarioStep::text() const
             text += QStringLiteral(" max %1%").arg(QString::number(maxPercent));
         return text;
     }
+    case Picture:
+        return QStringLiteral("picture %1").arg(path.endsWith(QLatin1String(".png")) ? path.chopped(4) : path);
     case Help:
         return QStringLiteral("help");
     case Pending:

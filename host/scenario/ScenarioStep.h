@@ -29,6 +29,7 @@ struct ScenarioStep {
         ExpectPicture,       // the settled frame matches the reference `path`, within `fuzz` and `maxPercent`
         Quit,
         Help,    // the console only: list the commands
+        Picture, // the console only: write the reference `path`, recorded as an expect picture step
         Pending, // the console only: list the steps and starts still to come
     };
 

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void changedScreen_data();
     void changedScreen();
     void needsAWindow();
+    void recordedPicture();
 
 private:
     HostRun run(const QString &scenarioPath, const QString &screenFolder, const QStringList &more = {});
@@ -227,6 +228,35 @@ void TestPictures::needsAWindow()
     const HostRun refused = runHost({QStringLiteral("--scenario"), path, QDir(m_screen).filePath(QStringLiteral("AuxScreen.qml"))});
     QCOMPARE(refused.status, 2);
     QVERIFY2(refused.errors.contains(QLatin1String("the scenario takes pictures of the window: run it with --gui")), qPrintable(refused.errors));
+}
+
+// `picture NAME` under --record: the reference beside the recording, and a
+// step that holds the replay to it.
+void TestPictures::recordedPicture()
+{
+    QTemporaryDir folder;
+    const QString recording = folder.filePath(QStringLiteral("flow.scenario"));
+    const QString qml = QDir(m_screen).filePath(QStringLiteral("AuxScreen.qml"));
+    const QStringList options = {QStringLiteral("--gui"), QStringLiteral("--no-panel"), QStringLiteral("--app-common"), QStringLiteral("running")};
+    const HostRun recorded = runHost(options + QStringList{QStringLiteral("--interactive"), QStringLiteral("--record"), recording, qml},
+                                     "picture before\naux 1\npicture after\nquit\n", m_display.environment(), m_dir.path());
+    QVERIFY2(recorded.status == 0, qPrintable(recorded.errors + recorded.lines.join(QLatin1Char('\n'))));
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression before(QStringLiteral("\\n\\+\\d+ expect picture before.png\\n"));
+    static const QRegularExpression after(QStringLiteral("\\n\\+\\d+ expect picture after.png\\n"));
+    QVERIFY2(text.contains(before) && text.contains(after), qPrintable(text));
+    QVERIFY(!PictureComparison(0, 0).compare(QImage(folder.filePath(QStringLiteral("before.png"))),
+                                             QImage(folder.filePath(QStringLiteral("after.png")))).matches());
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("before.png"))));
+
+    // No quit is recorded: --screenshot ends the replay once it is done.
+    const HostRun replayed = runHost(options + QStringList{QStringLiteral("--screenshot"), folder.filePath(QStringLiteral("end.png")),
+                                                           QStringLiteral("--scenario"), recording, qml}, QByteArray(),
+                                     m_display.environment(), m_dir.path());
+    QVERIFY2(replayed.status == 0, qPrintable(replayed.errors + text));
+    QVERIFY2(replayed.summary().endsWith(QLatin1String(" 0 failed")), qPrintable(replayed.summary()));
 }
 
 QTEST_GUILESS_MAIN(TestPictures)
