@@ -61,10 +61,14 @@ bool PictureSteps::screenshot(const ScenarioStep &step, QString *error)
     return true;
 }
 
+PictureComparison::Origin PictureSteps::origin() const
+{
+    return PictureComparison::Origin::current(m_software, m_screen->window()->devicePixelRatio());
+}
+
 bool PictureSteps::save(const QImage &frame, const QString &path, QString *error)
 {
-    const auto origin = PictureComparison::Origin::current(m_software, m_screen->window()->devicePixelRatio());
-    if (!PictureComparison::writeReference(frame, path, origin, error))
+    if (!PictureComparison::writeReference(frame, path, origin(), error))
         return false;
     m_written << path;
     m_timeline->add(Timeline::Source::Host, QStringLiteral("reference picture written to %1").arg(QDir::toNativeSeparators(path)));
@@ -84,14 +88,10 @@ QString PictureSteps::expectPicture(const ScenarioStep &step)
     if (!settledFrame(&frame, &error))
         return error;
     const QString path = step.resolvedPath();
-    const auto origin = PictureComparison::Origin::current(m_software, m_screen->window()->devicePixelRatio());
-    if (m_update) {
-        if (!save(frame, path, &error))
-            return error;
-        return QString();
-    }
+    if (m_update)
+        return save(frame, path, &error) ? QString() : error;
     const PictureComparison comparison(step.fuzz, step.maxPercent);
-    const PictureComparison::Result result = comparison.compareToFile(frame, path, origin);
+    const PictureComparison::Result result = comparison.compareToFile(frame, path, origin());
     if (result.outcome == PictureComparison::Outcome::MissingReference)
         return result.message + QStringLiteral(": run with --update-pictures to write it");
     return result.message;

@@ -43,6 +43,8 @@ public:
 private:
     bool settledFrame(QImage *frame, QString *error);
     bool save(const QImage &frame, const QString &path, QString *error);
+    // How this run draws the window's frames, as references record it.
+    PictureComparison::Origin origin() const;
 
     QmlScreen *m_screen;
     Simulator *m_simulator;
