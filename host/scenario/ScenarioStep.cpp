@@ -53,7 +53,7 @@ QString ScenarioStep::text() const
         return QStringLiteral("screenshot %1").arg(path);
     case ExpectPicture: {
         QString text = QStringLiteral("expect picture %1").arg(path);
-        if (fuzz != 8)
+        if (fuzz != defaultFuzz)
             text += QStringLiteral(" fuzz %1").arg(fuzz);
         if (maxPercent != 0)
             text += QStringLiteral(" max %1%").arg(QString::number(maxPercent));

@@ -41,7 +41,8 @@ struct ScenarioStep {
     quint32 value = 0;
     Signal signal = Signal::None;
     QString path;          // the picture of a screenshot or expect picture step, as written
-    int fuzz = 8;          // expect picture: how far a channel may be off, of 255
+    static constexpr int defaultFuzz = 8;
+    int fuzz = defaultFuzz; // expect picture: how far a channel may be off, of 255
     double maxPercent = 0; // expect picture: how many pixels may differ
     int line = 0;
     QString source; // the file (or "<stdin>") the step was read from
