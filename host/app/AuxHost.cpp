@@ -15,6 +15,7 @@
 #include "FrameSettler.h"
 #include "InteractiveSteps.h"
 #include "JUnitReport.h"
+#include "PictureSteps.h"
 #include "PlatformObserver.h"
 #include "PluginSession.h"
 #include "QmlDiagnostics.h"
@@ -97,6 +98,14 @@ int AuxHost::run()
     QVector<ScenarioStep> steps;
     if (!loadScenario(&steps))
         return BadInput;
+    const bool pictures = std::any_of(steps.cbegin(), steps.cend(), [](const ScenarioStep &step) {
+        return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
+    });
+    if (pictures && !m_options.gui) {
+        complain(QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
+                                "(without a display: xvfb-run aux-host --gui ...)"));
+        return BadInput;
+    }
     // Ctrl-C and SIGTERM from here on end the run cleanly, once the loop runs.
     m_signals = std::make_unique<SignalWatcher>();
     connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
@@ -116,6 +125,11 @@ int AuxHost::run()
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
     if (steps.isEmpty() && !m_options.scenarioFile.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
+    if (m_options.gui) {
+        m_pictures = std::make_unique<PictureSteps>(m_screen.get(), m_session->simulator(), m_timeline,
+                                                    DisplaySetup::softwareRenderer(), m_options.updatePictures);
+        m_runner->setPictureSteps(m_pictures.get());
+    }
     m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_session->simulator(), m_timeline);
     m_runner->enqueue(steps);
     if (m_options.gui && m_options.screenshot.isEmpty() && m_options.panel)
@@ -222,6 +236,8 @@ bool AuxHost::startRecording()
     m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
                                                     m_session->simulator(), m_session->observer(), m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
+    // A picture taken by hand goes beside the recording, where its expect picture step looks.
+    m_runner->setPictureFolder(QFileInfo(m_options.recordFile).absolutePath());
     QString error;
     if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &error)) {
         complain(QStringLiteral("aux-host: ") + error);
@@ -487,6 +503,12 @@ void AuxHost::printSummary()
     const Expectations &expectations = m_runner->expectations();
     if (!expectations.results().isEmpty())
         summary += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
+    const QStringList written = m_pictures ? m_pictures->written() : QStringList();
+    if (m_options.updatePictures || !written.isEmpty()) {
+        summary += QStringLiteral(", %1").arg(counted(written.size(), "reference picture written", "reference pictures written"));
+        if (!written.isEmpty())
+            summary += QStringLiteral(": ") + written.join(QStringLiteral(", "));
+    }
     m_timeline->note(summary);
 }
 
@@ -510,6 +532,9 @@ void AuxHost::exitWithStatus()
     // A failed expectation is a fault the run found, as a QML error is.
     if ((qmlErrors() || m_runner->expectations().failed()) && m_status == Done)
         m_status = QmlErrors;
+    // A screenshot step that wrote nothing is a run that did not do what it was told.
+    if (m_runner->stepErrors() && m_status == Done)
+        m_status = BadInput;
     if (m_leftWorkBehind)
         std::fflush(nullptr);
     QCoreApplication::exit(m_status);

@@ -13,6 +13,7 @@
 class Console;
 class ControlPanel;
 class InteractiveSteps;
+class PictureSteps;
 class PluginSession;
 class QQmlContext;
 class QmlProbe;
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<QmlScreen> m_screen;
     std::unique_ptr<ScenarioRunner> m_runner;
     std::unique_ptr<InteractiveSteps> m_steps;
+    std::unique_ptr<PictureSteps> m_pictures;
     std::unique_ptr<ControlPanel> m_panel;
     std::unique_ptr<ScreenReloader> m_reloader;
     std::unique_ptr<SignalWatcher> m_signals;

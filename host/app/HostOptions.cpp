@@ -101,10 +101,11 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
+    const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
                                            quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
                                            importOption, sizeOption, checkOption, testOption, timelineOption, junitOption,
-                                           recordOption, forceOption};
+                                           recordOption, forceOption, updatePicturesOption};
     parser.addOptions(all);
     // Not addHelpOption(): its --help-all would list Qt's options as if
     // this parser read them; the help's end names them instead.
@@ -217,6 +218,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         return fail(QStringLiteral("--record: not with --scenario (the recording would not hold the scenario's steps)"));
     panel = !parser.isSet(noPanelOption);
     keepRegistrations = parser.isSet(keepRegistrationsOption);
+    updatePictures = parser.isSet(updatePicturesOption);
     imports = parser.values(importOption);
 
     if (parser.isSet(sizeOption)) {

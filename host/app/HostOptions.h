@@ -33,6 +33,7 @@ struct HostOptions {
     bool gui = false;
     bool panel = true;     // the control panel beside a --gui window
     bool keepRegistrations = false; // a reload leaves app-common as it is
+    bool updatePictures = false;    // expect picture steps write their references
     QStringList imports;   // -I / --import: QML import folders, in the order given
     QSize size;            // --size: the window's size; invalid: the root's own
     QString qmlDebugger;   // -qmljsdebugger=...: handed on to Qt as it is

@@ -88,12 +88,17 @@ QString Expectations::mismatch(const ScenarioStep &step, const QVariant &observe
 
 bool Expectations::judge(const ScenarioStep &step, const QVariant &observed)
 {
-    Result result;
-    result.step = step;
     const QString what = mismatch(step, observed);
-    result.met = what.isEmpty();
     // The next signal expectation looks at what is heard from now on.
     m_heard.clear();
+    return record(step, what);
+}
+
+bool Expectations::record(const ScenarioStep &step, const QString &what)
+{
+    Result result;
+    result.step = step;
+    result.met = what.isEmpty();
     if (result.met) {
         ++m_met;
     } else {

@@ -31,6 +31,9 @@ public:
     // Judges `step` (an expectation); `observed` is what a read gave (invalid
     // if it failed) or how many registrations app-common holds.
     bool judge(const ScenarioStep &step, const QVariant &observed = QVariant());
+    // Judges `step` by what was found wrong with it (`what`, empty when it
+    // holds), leaving the signals heard as they are: a picture expectation.
+    bool record(const ScenarioStep &step, const QString &what);
 
     int met() const { return m_met; }
     int failed() const { return m_failed; }

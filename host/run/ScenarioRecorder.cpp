@@ -129,7 +129,11 @@ void ScenarioRecorder::takeStep(const ScenarioStep &step)
     ++m_steps;
     // Written before the step runs: if it brings the run down, the file
     // shows which one did. A read is written with what it gave.
-    if (step.command != ScenarioStep::Read) {
+    if (step.command == ScenarioStep::Picture) {
+        // The reference is written beside the recording as the step runs.
+        write(QString());
+        writeTimed(QStringLiteral("expect picture ") + step.path);
+    } else if (step.command != ScenarioStep::Read) {
         write(QString());
         writeTimed(step.text());
     }
@@ -264,7 +268,7 @@ void ScenarioRecorder::writeResponse()
     // make nothing happen by themselves: no response of their own.
     const bool passive = !m_initial
         && (m_step.command == ScenarioStep::StartResult || m_step.command == ScenarioStep::StartDelay
-            || m_step.command == ScenarioStep::Settle || m_step.isExpectation());
+            || m_step.command == ScenarioStep::Settle || m_step.isExpectation() || m_step.command == ScenarioStep::Picture);
     if ((!read && !passive) || !heard.isEmpty())
         lines << QStringLiteral("+0 settle");
     if (!heard.isEmpty()) {

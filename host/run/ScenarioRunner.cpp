@@ -1,7 +1,11 @@
 #include "ScenarioRunner.h"
 
-#include <algorithm>
+#include <QDir>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "PictureSteps.h"
 #include "QmlProbe.h"
 #include "ScenarioTime.h"
 #include "Simulator.h"
@@ -153,6 +157,25 @@ void ScenarioRunner::execute(const ScenarioStep &step)
     case ScenarioStep::ExpectRegistrations:
         m_expectations.judge(step, m_simulator->registrations());
         break;
+    case ScenarioStep::ExpectPicture:
+        m_expectations.record(step, m_pictures ? m_pictures->expectPicture(step)
+                                               : QStringLiteral("there is no window to take a picture of"));
+        break;
+    case ScenarioStep::Screenshot:
+    case ScenarioStep::Picture: {
+        QString error = QStringLiteral("there is no window to take a picture of");
+        if (step.command == ScenarioStep::Screenshot && m_pictures && m_pictures->screenshot(step, &error))
+            break;
+        if (step.command == ScenarioStep::Picture && m_pictures
+            && m_pictures->writeReference(QDir(m_pictureFolder).filePath(step.path), &error))
+            break;
+        ++m_stepErrors;
+        const QString message = step.location() + QStringLiteral(": ") + error;
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        std::fflush(stderr);
+        m_timeline->add(Timeline::Source::Scenario, message);
+        break;
+    }
     case ScenarioStep::Help:
     case ScenarioStep::Pending:
         break;

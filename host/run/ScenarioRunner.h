@@ -10,6 +10,7 @@
 #include "Expectations.h"
 #include "ScenarioStep.h"
 
+class PictureSteps;
 class QmlProbe;
 class Simulator;
 class Timeline;
@@ -41,6 +42,13 @@ public:
     // The steps still to run, in order, with their times since the start.
     QVector<ScenarioStep> pending() const;
     const Expectations &expectations() const { return m_expectations; }
+    // What takes the picture steps' frames; without it they fail.
+    void setPictureSteps(PictureSteps *pictures) { m_pictures = pictures; }
+    // Where a picture step taken by hand writes its reference (a recording's
+    // folder, for its expect picture step to find it); empty: the working folder.
+    void setPictureFolder(const QString &folder) { m_pictureFolder = folder; }
+    // Steps that could not do what they say (a screenshot not written).
+    int stepErrors() const { return m_stepErrors; }
 
 Q_SIGNALS:
     // Every step added so far has run.
@@ -58,6 +66,9 @@ private:
     Timeline *m_timeline;
     QmlProbe *m_probe;
     Simulator *m_simulator;
+    PictureSteps *m_pictures = nullptr;
+    int m_stepErrors = 0;
+    QString m_pictureFolder;
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;

@@ -57,7 +57,13 @@ const QVector<ScenarioCommand> &ScenarioCommands::all()
          "a read of auxConnectState by QML gives N now"},
         {ScenarioStep::ExpectRegistrations, "expect", "registrations N", Argument::Expectation, Where::Anywhere,
          "app-common holds N AUX status registrations now"},
+        {ScenarioStep::ExpectPicture, "expect", "picture FILE.png | picture FILE.png fuzz N max P%", Argument::Expectation, Where::Anywhere,
+         "the settled frame matches FILE.png: at most P % of pixels off by more than N of 255 (8, 0 %)"},
+        {ScenarioStep::Screenshot, "screenshot", "FILE.png", Argument::Picture, Where::Anywhere,
+         "write the settled frame to FILE.png"},
         {ScenarioStep::Quit, "quit", "", Argument::None, Where::Anywhere, "end the run"},
+        {ScenarioStep::Picture, "picture", "NAME", Argument::PictureName, Where::ConsoleOnly,
+         "write the frame to NAME.png; --record writes expect picture NAME.png"},
         {ScenarioStep::Pending, "pending", "", Argument::None, Where::ConsoleOnly, "the steps and starts still to come"},
         {ScenarioStep::Help, "help", "", Argument::None, Where::ConsoleOnly, "this list"},
     };

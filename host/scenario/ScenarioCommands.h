@@ -23,6 +23,8 @@ struct ScenarioCommand {
         Switch,       // one of the two words of `syntax` ("up|down"): value 1 for the first, 0 for the second
         Word,         // `syntax` itself ("restart")
         Expectation,  // what follows expect, read by the expectations' own grammar
+        Picture,      // FILE.png, a path without blanks
+        PictureName,  // NAME, a path without blanks: NAME.png
     };
     enum class Where { Anywhere, ConsoleOnly };
 

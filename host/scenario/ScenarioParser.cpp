@@ -68,6 +68,59 @@ bool parseCount(const QString &token, quint32 *value)
     return true;
 }
 
+// A picture's file: FILE.png, written without blanks.
+bool parsePicture(const QString &what, QStringList *tokens, QString *path, QString *error)
+{
+    if (tokens->isEmpty()) {
+        *error = QStringLiteral("%1 needs a file (FILE.png)").arg(what);
+        return false;
+    }
+    const QString token = tokens->takeFirst();
+    if (!token.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) || token.size() <= 4) {
+        *error = QStringLiteral("bad picture '%1' (a file FILE.png)").arg(Printable::token(token));
+        return false;
+    }
+    *path = token;
+    return true;
+}
+
+// What may follow `expect picture FILE.png`: `fuzz N` (0 to 255) and `max P%`
+// (0 to 100), each at most once, in either order.
+bool parsePictureTolerance(QStringList *tokens, ScenarioStep *s, QString *error)
+{
+    bool fuzzSeen = false;
+    bool maxSeen = false;
+    while (!tokens->isEmpty()) {
+        const QString word = tokens->first();
+        if (word == QLatin1String("fuzz") && !fuzzSeen) {
+            tokens->removeFirst();
+            fuzzSeen = true;
+            quint32 fuzz = 0;
+            const QString token = tokens->isEmpty() ? QString() : tokens->takeFirst();
+            if (!parseCount(token, &fuzz) || fuzz > 255) {
+                *error = QStringLiteral("bad fuzz '%1' (0 to 255: how far a channel may be off)").arg(Printable::token(token));
+                return false;
+            }
+            s->fuzz = int(fuzz);
+        } else if (word == QLatin1String("max") && !maxSeen) {
+            tokens->removeFirst();
+            maxSeen = true;
+            static const QRegularExpression form(QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)%$"));
+            const QString token = tokens->isEmpty() ? QString() : tokens->takeFirst();
+            const QRegularExpressionMatch m = form.match(token);
+            const double percent = m.hasMatch() ? m.captured(1).toDouble() : -1;
+            if (percent < 0 || percent > 100) {
+                *error = QStringLiteral("bad max '%1' (0% to 100%: how many pixels may differ)").arg(Printable::token(token));
+                return false;
+            }
+            s->maxPercent = percent;
+        } else {
+            break;
+        }
+    }
+    return true;
+}
+
 // `expect signal auxConnectStateChanged(N)`, `expect signal enterAUX()`,
 // `expect no signal NAME`, `expect read N`, `expect registrations N`:
 // takes what follows `expect` from `tokens`; false with `error` set if it
@@ -138,8 +191,12 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
         }
         return true;
     }
-    *error = kind.isEmpty() ? QStringLiteral("expect needs signal, no signal, read or registrations")
-                            : QStringLiteral("unknown expectation '%1' (signal, no signal, read or registrations)").arg(Printable::token(kind));
+    if (kind == QLatin1String("picture")) {
+        s->command = ScenarioStep::ExpectPicture;
+        return parsePicture(QStringLiteral("expect picture"), tokens, &s->path, error) && parsePictureTolerance(tokens, s, error);
+    }
+    *error = kind.isEmpty() ? QStringLiteral("expect needs signal, no signal, read, registrations or picture")
+                            : QStringLiteral("unknown expectation '%1' (signal, no signal, read, registrations or picture)").arg(Printable::token(kind));
     return false;
 }
 
@@ -271,6 +328,19 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
     case ScenarioCommand::Argument::Expectation: {
         QString error;
         if (!parseExpectation(&tokens, &s, &error))
+            return fail(error);
+        break;
+    }
+    case ScenarioCommand::Argument::PictureName: {
+        if (tokens.isEmpty())
+            return fail(QStringLiteral("picture needs a name (NAME, for NAME.png)"));
+        const QString token = tokens.takeFirst();
+        s.path = token.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) ? token : token + QStringLiteral(".png");
+        break;
+    }
+    case ScenarioCommand::Argument::Picture: {
+        QString error;
+        if (!parsePicture(name, &tokens, &s.path, &error))
             return fail(error);
         break;
     }

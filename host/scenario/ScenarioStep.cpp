@@ -1,5 +1,8 @@
 #include "ScenarioStep.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 QString ScenarioStep::signalName(Signal signal)
 {
     switch (signal) {
@@ -46,6 +49,18 @@ QString ScenarioStep::text() const
         return QStringLiteral("expect read %1").arg(value);
     case ExpectRegistrations:
         return QStringLiteral("expect registrations %1").arg(value);
+    case Screenshot:
+        return QStringLiteral("screenshot %1").arg(path);
+    case ExpectPicture: {
+        QString text = QStringLiteral("expect picture %1").arg(path);
+        if (fuzz != defaultFuzz)
+            text += QStringLiteral(" fuzz %1").arg(fuzz);
+        if (maxPercent != 0)
+            text += QStringLiteral(" max %1%").arg(QString::number(maxPercent));
+        return text;
+    }
+    case Picture:
+        return QStringLiteral("picture %1").arg(path.endsWith(QLatin1String(".png")) ? path.chopped(4) : path);
     case Help:
         return QStringLiteral("help");
     case Pending:
@@ -58,10 +73,19 @@ QString ScenarioStep::text() const
 
 bool ScenarioStep::isExpectation() const
 {
-    return command == ExpectSignal || command == ExpectNoSignal || command == ExpectRead || command == ExpectRegistrations;
+    return command == ExpectSignal || command == ExpectNoSignal || command == ExpectRead || command == ExpectRegistrations
+        || command == ExpectPicture;
 }
 
 QString ScenarioStep::location() const
 {
     return QStringLiteral("%1:%2").arg(source).arg(line);
+}
+
+QString ScenarioStep::resolvedPath() const
+{
+    // The console's and the panel's sources are no files.
+    if (path.isEmpty() || QDir::isAbsolutePath(path) || source.startsWith(QLatin1Char('<')))
+        return path;
+    return QFileInfo(source).dir().filePath(path);
 }

@@ -25,8 +25,11 @@ struct ScenarioStep {
         ExpectNoSignal,      // QML heard no `signal` since the previous expect step
         ExpectRead,          // a read of auxConnectState by QML gives `value`
         ExpectRegistrations, // app-common holds `value` kind-4 registrations
+        Screenshot,          // the settled frame is written to `path`
+        ExpectPicture,       // the settled frame matches the reference `path`, within `fuzz` and `maxPercent`
         Quit,
         Help,    // the console only: list the commands
+        Picture, // the console only: write the reference `path`, recorded as an expect picture step
         Pending, // the console only: list the steps and starts still to come
     };
 
@@ -37,6 +40,10 @@ struct ScenarioStep {
     Command command = Quit;
     quint32 value = 0;
     Signal signal = Signal::None;
+    QString path;          // the picture of a screenshot or expect picture step, as written
+    static constexpr int defaultFuzz = 8;
+    int fuzz = defaultFuzz; // expect picture: how far a channel may be off, of 255
+    double maxPercent = 0; // expect picture: how many pixels may differ
     int line = 0;
     QString source; // the file (or "<stdin>") the step was read from
     // Taken by hand, at the console or the panel (not played from a file): --record writes it down.
@@ -49,13 +56,17 @@ struct ScenarioStep {
     bool isExpectation() const;
     // "file:line", for messages about the step.
     QString location() const;
+    // `path` as the run opens it: relative to the scenario file's folder, or
+    // at the console and the panel to the working folder.
+    QString resolvedPath() const;
 
     static QString signalName(Signal signal);
 
     bool operator==(const ScenarioStep &other) const
     {
         return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
-            && line == other.line && source == other.source;
+            && path == other.path && fuzz == other.fuzz && maxPercent == other.maxPercent && line == other.line
+            && source == other.source;
     }
 };
 

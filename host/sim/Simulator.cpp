@@ -4,7 +4,9 @@
 #include <QQmlEngine>
 #include <QThread>
 
+#include "PictureComparison.h"
 #include "PlatformObserver.h"
+#include "QmlPicture.h"
 #include "Timeline.h"
 #include "app_common.h"
 #include "app_common_sim.h"
@@ -258,4 +260,23 @@ void Simulator::refreshStarts()
         Q_EMIT this->startingChanged();
     if (lastChanged)
         Q_EMIT lastStartChanged();
+}
+
+QString Simulator::comparePicture(const QVariant &image, const QString &reference, int fuzz, double maxPercent)
+{
+    QString error;
+    const QImage picture = QmlPicture::image(image, &error);
+    if (picture.isNull())
+        return error;
+    const PictureComparison comparison(qBound(0, fuzz, 255), qBound(0.0, maxPercent, 100.0));
+    return comparison.compareToFile(picture, QmlPicture::path(reference), QmlPicture::origin()).message;
+}
+
+QString Simulator::savePicture(const QVariant &image, const QString &reference)
+{
+    QString error;
+    const QImage picture = QmlPicture::image(image, &error);
+    if (picture.isNull() || !PictureComparison::writeReference(picture, QmlPicture::path(reference), QmlPicture::origin(), &error))
+        return error;
+    return QString();
 }

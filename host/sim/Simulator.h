@@ -2,6 +2,8 @@
 #define SIMULATOR_H
 
 #include <QObject>
+#include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <atomic>
@@ -109,6 +111,16 @@ public:
     // them, its counts (notificationsDelivered, statusQueries()) back to 0;
     // the plugin's controller and adapter stay, as on the target.
     Q_INVOKABLE void reset();
+
+    // What differs between `image` (what TestCase.grabImage() or
+    // Item.grabToImage() gives) and the reference picture at `reference` (a
+    // path, or a file: URL such as Qt.resolvedUrl("ref.png")), judged as a
+    // scenario's `expect picture FILE fuzz N max P%`: empty when they match,
+    // else the message, the frame and the diff written beside the reference.
+    Q_INVOKABLE QString comparePicture(const QVariant &image, const QString &reference, int fuzz = 8, double maxPercent = 0);
+    // Writes `image` as the reference picture at `reference`, recording how
+    // it was drawn; empty on success, else why not.
+    Q_INVOKABLE QString savePicture(const QVariant &image, const QString &reference);
 
 Q_SIGNALS:
     void statusChanged();

@@ -158,7 +158,7 @@ void TestScenarioChecks::check_data()
                       "0 expect read\n0 expect read -1\n0 expect registrations one\n0 expect something\n"
                       "0 expect read 1 2\n0 app-common restart now\n5 settle 1\n")
         << QStringList{
-               "1:2: expect needs signal, no signal, read or registrations",
+               "1:2: expect needs signal, no signal, read, registrations or picture",
                "1:3: expect signal needs auxConnectStateChanged(N) or enterAUX()",
                "1:4: bad signal 'auxConnectStateChanged' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
                "1:5: bad signal 'auxConnectStateChanged(x)' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
@@ -169,7 +169,7 @@ void TestScenarioChecks::check_data()
                "2:4: expect read needs a value (a 32-bit value, decimal or 0x-hex)",
                "2:5: bad value '-1' (a 32-bit value, decimal or 0x-hex)",
                "2:6: bad count 'one' (a number of registrations)",
-               "2:7: unknown expectation 'something' (signal, no signal, read or registrations)",
+               "2:7: unknown expectation 'something' (signal, no signal, read, registrations or picture)",
                "2:8: unexpected '2' after 'expect read 1'",
                "2:9: unexpected 'now' after 'app-common restart'",
                "2:10: unexpected '1' after 'settle'",

@@ -53,7 +53,7 @@ QString difference(QStringList expected, QStringList got)
 }
 
 // The lines a form stands for, with example arguments: each word of "up|down",
-// N as 7, MS as 250.
+// N as 7, MS as 250, P% as 1.5%.
 QStringList examples(const QString &form)
 {
     QStringList lines{QString()};
@@ -65,6 +65,8 @@ QStringList examples(const QString &form)
                 word = QStringLiteral("7");
             else if (word == QLatin1String("MS"))
                 word = QStringLiteral("250");
+            else if (word == QLatin1String("P%"))
+                word = QStringLiteral("1.5%");
             word.replace(QLatin1String("(N)"), QLatin1String("(7)"));
         }
         QStringList longer;

@@ -24,6 +24,9 @@ private Q_SLOTS:
     void timeMayRepeatButNotGoBack();
     void consoleStepsMayOmitTheTime();
     void unreadableFile();
+    void pictureSteps_data();
+    void pictureSteps();
+    void picturesGoByTheScenariosFolder();
 };
 
 void TestScenarioParser::step_data()
@@ -208,6 +211,78 @@ void TestScenarioParser::unreadableFile()
     QString error;
     QVERIFY(!ScenarioParser::parseFile(path, &steps, &error));
     QVERIFY2(error.startsWith(path + QStringLiteral(": cannot read the scenario")), qPrintable(error));
+}
+
+void TestScenarioParser::pictureSteps_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("path");  // empty: the line is refused
+    QTest::addColumn<int>("fuzz");
+    QTest::addColumn<double>("maxPercent");
+    QTest::addColumn<QString>("error"); // what is said after "f.scenario:1: "
+
+    QTest::newRow("defaults") << "0 expect picture a/b.png" << "a/b.png" << 8 << 0.0 << QString();
+    QTest::newRow("fuzz and max") << "0 expect picture b.png fuzz 0 max 1.5%" << "b.png" << 0 << 1.5 << QString();
+    QTest::newRow("max then fuzz, the largest") << "0 expect picture b.PNG max 100% fuzz 255" << "b.PNG" << 255 << 100.0 << QString();
+    QTest::newRow("screenshot") << "0 screenshot /tmp/s.png" << "/tmp/s.png" << 8 << 0.0 << QString();
+    QTest::newRow("no file") << "0 expect picture" << QString() << 0 << 0.0 << "expect picture needs a file (FILE.png)";
+    QTest::newRow("not a png") << "0 expect picture b.jpg" << QString() << 0 << 0.0 << "bad picture 'b.jpg' (a file FILE.png)";
+    QTest::newRow("screenshot without a file") << "0 screenshot" << QString() << 0 << 0.0 << "screenshot needs a file (FILE.png)";
+    QTest::newRow("fuzz over 255") << "0 expect picture b.png fuzz 256" << QString() << 0 << 0.0
+                                   << "bad fuzz '256' (0 to 255: how far a channel may be off)";
+    QTest::newRow("fuzz without a value") << "0 expect picture b.png fuzz" << QString() << 0 << 0.0
+                                          << "bad fuzz '' (0 to 255: how far a channel may be off)";
+    QTest::newRow("max over 100") << "0 expect picture b.png max 100.5%" << QString() << 0 << 0.0
+                                  << "bad max '100.5%' (0% to 100%: how many pixels may differ)";
+    QTest::newRow("max without %") << "0 expect picture b.png max 2" << QString() << 0 << 0.0
+                                   << "bad max '2' (0% to 100%: how many pixels may differ)";
+    QTest::newRow("fuzz twice") << "0 expect picture b.png fuzz 1 fuzz 2" << QString() << 0 << 0.0
+                                << "unexpected 'fuzz' after 'expect picture b.png fuzz 1'";
+    QTest::newRow("picture is the console's") << "0 picture b" << QString() << 0 << 0.0 << "unknown command 'picture'";
+}
+
+void TestScenarioParser::pictureSteps()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, path);
+    QFETCH(int, fuzz);
+    QFETCH(double, maxPercent);
+    QFETCH(QString, error);
+
+    ScenarioParser parser(QStringLiteral("f.scenario"));
+    ScenarioStep step;
+    if (path.isEmpty()) {
+        QCOMPARE(parser.parseLine(line, &step), ScenarioParser::Result::Error);
+        QCOMPARE(parser.errorString(), QStringLiteral("f.scenario:1: ") + error);
+        return;
+    }
+    QCOMPARE(parser.parseLine(line, &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.path, path);
+    QCOMPARE(step.fuzz, fuzz);
+    QCOMPARE(step.maxPercent, maxPercent);
+    // What the step reads back as is read as the same step.
+    ScenarioStep again;
+    QCOMPARE(ScenarioParser(QStringLiteral("f.scenario")).parseLine(QStringLiteral("0 ") + step.text(), &again), ScenarioParser::Result::Step);
+    QCOMPARE(again, step);
+}
+
+// A scenario's pictures are beside it, wherever aux-host runs; the console's
+// in the working folder.
+void TestScenarioParser::picturesGoByTheScenariosFolder()
+{
+    ScenarioStep step;
+    ScenarioParser file(QStringLiteral("flows/states.scenario"));
+    QCOMPARE(file.parseLine(QStringLiteral("0 expect picture pictures/a.png"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.resolvedPath(), QStringLiteral("flows/pictures/a.png"));
+    QCOMPARE(file.parseLine(QStringLiteral("0 screenshot /tmp/a.png"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.resolvedPath(), QStringLiteral("/tmp/a.png"));
+    ScenarioParser console(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
+    QCOMPARE(console.parseLine(QStringLiteral("screenshot a.png"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.resolvedPath(), QStringLiteral("a.png"));
+    QCOMPARE(console.parseLine(QStringLiteral("picture state"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.command, ScenarioStep::Picture);
+    QCOMPARE(step.path, QStringLiteral("state.png"));
+    QCOMPARE(step.text(), QStringLiteral("picture state"));
 }
 
 QTEST_GUILESS_MAIN(TestScenarioParser)
