@@ -28,6 +28,7 @@ private Q_SLOTS:
     void scaledScreenshot();
     void quickTestOnADisplay_data();
     void quickTestOnADisplay();
+    void quickTestComparesPictures();
 
 private:
     // The display, and nothing else chosen for Qt: its own platform and
@@ -279,6 +280,27 @@ Item {
 }
 )";
 
+// A Qt Quick test held to a reference picture by the scenarios' rules.
+const QByteArray pictureTest = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+Item {
+    width: 160; height: 90
+    Rectangle { id: card; anchors.fill: parent; color: "#3366cc" }
+    TestCase {
+        name: "Picture"
+        when: windowShown
+        function test_heldToItsReference() {
+            compare(Simulator.savePicture(grabImage(card), Qt.resolvedUrl("card.png")), "")
+            compare(Simulator.comparePicture(grabImage(card), Qt.resolvedUrl("card.png"), 8, 0), "")
+            card.color = "#cc3366"
+            var differs = Simulator.comparePicture(grabImage(card), Qt.resolvedUrl("card.png"), 8, 0)
+            verify(differs.indexOf("differs in 100") >= 0, differs)
+        }
+    }
+}
+)";
+
 } // namespace
 
 void TestRendering::quickTestOnADisplay_data()
@@ -320,6 +342,20 @@ void TestRendering::quickTestOnADisplay()
                                         "effects (DropShadow, Glow, layer.effect) are not drawn; for them, run on a "
                                         "display, Xvfb included: xvfb-run aux-host --test ...\n");
     QCOMPARE(errors.count(note), offscreen ? 1 : 0);
+}
+
+void TestRendering::quickTestComparesPictures()
+{
+    const QString path = writeFile(QStringLiteral("tst_picture.qml"), pictureTest);
+    QVERIFY(!path.isEmpty());
+    TargetProcess host;
+    host.setProcessEnvironment(displayEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--test"), path});
+    QVERIFY(host.waitForFinished(60000));
+    const QString output = QString::fromUtf8(host.readAllStandardOutput()) + QString::fromUtf8(host.readAllStandardError());
+    QVERIFY2(host.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("PASS   : tst_picture::Picture::test_heldToItsReference()")), qPrintable(output));
+    QVERIFY(QFileInfo::exists(QFileInfo(path).dir().filePath(QStringLiteral("card.actual.png"))));
 }
 
 QTEST_GUILESS_MAIN(TestRendering)
