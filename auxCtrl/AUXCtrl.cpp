@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "AUXCtrl.h"
 
 #include <QCoreApplication>
@@ -26,7 +29,8 @@ void on_common_app_start(oxa_cas_int)
     // instead of running it here; this callback returns at once. The start's
     // result is not consulted: registration is attempted either way.
     CAUXCtrl *ctrl = CMultileton<CAUXCtrl>::instance();
-    QMetaObject::invokeMethod(ctrl, [ctrl] { ctrl->registerCommonCallBack(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        ctrl, [ctrl] { ctrl->registerCommonCallBack(); }, Qt::QueuedConnection);
 }
 
 // Whether a controller has been published into a context yet.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef BENCHHOST_H
 #define BENCHHOST_H
 
@@ -24,7 +27,10 @@ class NotificationCounter;
 class BenchHost
 {
 public:
-    enum Side { Plugin, Baseline };
+    enum Side {
+        Plugin,
+        Baseline
+    };
 
     BenchHost();
     ~BenchHost();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef OUTPUTSCOPE_H
 #define OUTPUTSCOPE_H
 
@@ -20,7 +23,10 @@
 class OutputScope
 {
 public:
-    enum Output { Swallowed, File };
+    enum Output {
+        Swallowed,
+        File
+    };
 
     OutputScope(Output output, bool debugOutput);
     ~OutputScope();

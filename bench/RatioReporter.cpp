@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "RatioReporter.h"
 
 #include <cstdio>
@@ -99,7 +102,8 @@ void RatioReporter::Finalize()
         if (goal.limit > 0)
             std::snprintf(limit, sizeof limit, "<= %.2f", goal.limit);
         std::fprintf(out, "%-58s %10.3f %8s  %s\n", goal.label.c_str(), ratio, limit,
-                     goal.limit <= 0 ? "" : met ? "met" : "OVER");
+                     goal.limit <= 0 ? "" : met ? "met"
+                                                : "OVER");
     }
     std::fflush(out);
     ConsoleReporter::Finalize();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // What the plugin costs the HMI on its notification, read and load paths,
 // side by side with bare baselines doing the same required work.
 //

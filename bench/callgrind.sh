@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # Instruction counts of one notification and one read, plugin and baseline,
 # with debug output on and off, under callgrind. Unlike times they repeat
 # from run to run.

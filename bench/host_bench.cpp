@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host's two costs a QML developer feels, measured on whole processes:
 //
 //   reload   the sample screen saved while aux-host --gui runs: from the
@@ -77,8 +80,7 @@ bool benchReload(const QString &host, const QString &sampleDir)
     original.close();
 
     QProcess process;
-    process.start(host, {QStringLiteral("--gui"), QStringLiteral("--no-panel"), QStringLiteral("--interactive"),
-                         QStringLiteral("--app-common"), QStringLiteral("running"), screen});
+    process.start(host, {QStringLiteral("--gui"), QStringLiteral("--no-panel"), QStringLiteral("--interactive"), QStringLiteral("--app-common"), QStringLiteral("running"), screen});
     if (!process.waitForStarted() || !waitForLine(process, QStringLiteral("register callback"), 10000)) {
         std::fprintf(stderr, "aux-bench-host: %s did not start the sample\n", qPrintable(host));
         return false;

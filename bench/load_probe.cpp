@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // One load of the plugin into a host that already runs a QML engine, as the
 // HMI loads its app-control plugins at start-up, against the load baseline
 // (an empty library and a bare QObject):

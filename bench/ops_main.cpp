@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // Exactly N notifications or reads, for instruction counts that repeat from
 // run to run:
 //

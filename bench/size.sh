@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # How big the plugin is: stripped size of libauxCtrl.so, its exported
 # dynamic symbols, and the resident memory that loading and creating it adds
 # to a host.

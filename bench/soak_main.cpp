@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // A soak of the loaded plugin: a million notifications from app-common's
 // thread and a million QML reads, interleaved, with output swallowed.
 // It checks that QML saw every notification and every read reached
@@ -21,9 +24,9 @@
 
 namespace {
 
-constexpr long burst = 500;          // notifications, then as many reads
-constexpr long warmUp = 20000;       // of each, before the first memory figure
-constexpr long window = 100000;      // of each, for the time at the start and at the end
+constexpr long burst = 500;     // notifications, then as many reads
+constexpr long warmUp = 20000;  // of each, before the first memory figure
+constexpr long window = 100000; // of each, for the time at the start and at the end
 
 long residentKiB()
 {
@@ -92,7 +95,8 @@ int main(int argc, char **argv)
 
         const double notifyNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
         const double readNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count());
-        Window *w = done >= warmUp && done < warmUp + window ? &first : done >= total - window ? &last : nullptr;
+        Window *w = done >= warmUp && done < warmUp + window ? &first : done >= total - window ? &last
+                                                                                               : nullptr;
         if (w) {
             w->notifyNs += notifyNs;
             w->readNs += readNs;

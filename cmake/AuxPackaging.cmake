@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # Debian packages of the plugin, made by CPack (./run package in the armhf
 # build): the stripped library, its debug file, and the host's headers.
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # cmake -DOBJCOPY=<objcopy> -DREADELF=<readelf> -DLIBRARY=<lib.so> -DOUTPUT_DIR=<dir> -P SplitDebugInfo.cmake
 #
 # Splits LIBRARY's debug information off as Debian does: objcopy

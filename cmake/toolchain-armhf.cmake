@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # Cross build for the target: 32-bit ARM, hard-float EABI (armhf, i.MX6 class).
 #
 # Compiler and binutils are Debian's arm-linux-gnueabihf cross toolchain. Qt 5

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The console's line parser: each line of the input as typed, bytes and all,
 // the time base moved on as the console does between lines.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // Plays the files of a corpus through a fuzz target's entry point once each,
 // without fuzzing: what ctest runs, built with the project's own compiler.
 // A target's property that an input breaks aborts, and so fails the test.

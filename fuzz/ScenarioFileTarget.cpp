@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The scenario file reader, from the bytes as they come from a file:
 // decoding, line splitting, parsing, the warnings about steps after quit.
 

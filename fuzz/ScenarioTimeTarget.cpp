@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The runner's time arithmetic: any start, step time and clock reading,
 // and any text as a time. UndefinedBehaviorSanitizer watches for overflow.
 

@@ -1,17 +1,20 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // Simulated app-common client library: same soname and calls as the
 // platform's, backed by an in-process status and a delivery thread.
 
+#include "SimHook.h"
 #include "app_common.h"
 #include "app_common_sim.h"
-#include "SimHook.h"
 
 #include <pthread.h>
 
 #include <atomic>
-#include <list>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>

@@ -1,12 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // Simulated platform services that the host process provides to plugins on
 // the target: the debug log, process control and g_info.
 
+#include "SimHook.h"
+#include "TsanHandOver.h"
 #include "hmi_host.h"
 #include "oxa_cas.h"
 #include "oxa_debug_log.h"
 #include "platform_sim.h"
-#include "SimHook.h"
-#include "TsanHandOver.h"
 
 #include <pthread.h>
 

@@ -31,13 +31,18 @@ class TsanHandOverLock
 {
 public:
 #ifdef AUX_TSAN_HAND_OVER
-    void lock() { m_mutex.lock(); }
+    void lock()
+    {
+        m_mutex.lock();
+    }
     void unlock() { m_mutex.unlock(); }
 
 private:
     std::mutex m_mutex;
 #else
-    void lock() {}
+    void lock()
+    {
+    }
     void unlock() {}
 #endif
 };

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 /*
  * Control interface of the simulated app-common client (libapp-common.so.0).
  * Tests and aux-host use it to play app-common: set the AUX status, deliver

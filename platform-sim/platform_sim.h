@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 /*
  * Control interface of the simulated platform library: the debug log,
  * process control and g_info that the host process provides on the target.
@@ -43,9 +46,9 @@ void oxa_sim_log_clear(void);
 /* ---- process control ---- */
 
 typedef enum {
-    OXA_SIM_GET_STATE,      /* value: the state returned */
-    OXA_SIM_START_REQUEST,  /* value: 0 */
-    OXA_SIM_START_COMPLETE  /* value: the result about to be passed to the callback */
+    OXA_SIM_GET_STATE,     /* value: the state returned */
+    OXA_SIM_START_REQUEST, /* value: 0 */
+    OXA_SIM_START_COMPLETE /* value: the result about to be passed to the callback */
 } oxa_sim_proc_event;
 
 typedef void (*oxa_sim_proc_hook)(oxa_sim_proc_event event, const char *proc_name, int value, void *user);

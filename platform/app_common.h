@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 /*
  * app-common client library (libapp-common.so.0): the calls the AUX plugin
  * makes. Declarations only; the library itself belongs to the platform.

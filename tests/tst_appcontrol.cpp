@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The app-control base and the singleton holder, with a controller of the
 // test's own that shows what the base does in which order.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // libauxCtrl.so loaded as the host loads it, created into a real QML engine,
 // and used by a QML client against the simulated platform.
 
@@ -49,8 +52,8 @@ struct LoaderCall {
 // The loader callbacks are plain functions: what they see goes here, in a
 // test program whose start-up nobody waits for.
 QQmlContext *publishingContext = nullptr;
-QString publishingName; // clazy:exclude=non-pod-global-static
-QVector<LoaderCall> firstLoaderCalls; // clazy:exclude=non-pod-global-static
+QString publishingName;                // clazy:exclude=non-pod-global-static
+QVector<LoaderCall> firstLoaderCalls;  // clazy:exclude=non-pod-global-static
 QVector<LoaderCall> secondLoaderCalls; // clazy:exclude=non-pod-global-static
 
 LoaderCall loaderCall(void *data, int value)
@@ -264,9 +267,9 @@ void TestAUXCtrl::nullArguments_data()
     QTest::addColumn<QString>("warning");
 
     QTest::newRow("null context") << false << true << "auxNoContext"
-        << "warning: CreateAppControl: context is null; the controller is not published as \"auxNoContext\"";
+                                  << "warning: CreateAppControl: context is null; the controller is not published as \"auxNoContext\"";
     QTest::newRow("null callback") << true << false << "auxNoCallback"
-        << "warning: CreateAppControl: callback is null; the loader is not called back";
+                                   << "warning: CreateAppControl: callback is null; the loader is not called back";
 }
 
 void TestAUXCtrl::nullArguments()
@@ -316,12 +319,12 @@ void TestAUXCtrl::readQueriesAppCommon()
 
     QCOMPARE(app_common_sim_get_counts().query, queriesBefore + 1);
     QCOMPARE(m_trace->lines(), QStringList({
-        "log 2003/2: getAUXConnectState() \n",
-        "debug: getAUXConnectState \n",
-        QStringLiteral("app-common: query %1").arg(status),
-        "log 2003/2: CAUXLib::getAUXConnectState() \n",
-        QStringLiteral("debug: CAUXLib::getAUXConnectState %1 \n").arg(status),
-    }));
+                                   "log 2003/2: getAUXConnectState() \n",
+                                   "debug: getAUXConnectState \n",
+                                   QStringLiteral("app-common: query %1").arg(status),
+                                   "log 2003/2: CAUXLib::getAUXConnectState() \n",
+                                   QStringLiteral("debug: CAUXLib::getAUXConnectState %1 \n").arg(status),
+                               }));
 }
 
 void TestAUXCtrl::notificationsReachQml_data()
@@ -427,13 +430,13 @@ void TestAUXCtrl::checkCommonAppWhileStopped()
     oxa_sim_wait_starts();
     QTRY_COMPARE(app_common_sim_get_counts().register_callback, 1);
     QCOMPARE(m_trace->lines(), QStringList({
-        "proc: state app-common 1",
-        "proc: start app-common",
-        QStringLiteral("proc: started app-common %1").arg(result),
-        "app-common: attach",
-        "debug: app_common_register_callback \n",
-        "app-common: register 4",
-    }));
+                                   "proc: state app-common 1",
+                                   "proc: start app-common",
+                                   QStringLiteral("proc: started app-common %1").arg(result),
+                                   "app-common: attach",
+                                   "debug: app_common_register_callback \n",
+                                   "app-common: register 4",
+                               }));
     // The completion came on process control's thread; the registration
     // itself was carried over to the QML thread.
     void *completionThread = oxa_sim_last_complete_thread();
@@ -451,10 +454,10 @@ void TestAUXCtrl::reqEnterAUX()
     QCoreApplication::processEvents();
 
     QCOMPARE(m_trace->lines(), QStringList({
-        "log 2003/2: reqEnterAUX() \n",
-        "debug: reqEnterAUX \n",
-        "qml: enterAUX()",
-    }));
+                                   "log 2003/2: reqEnterAUX() \n",
+                                   "debug: reqEnterAUX \n",
+                                   "qml: enterAUX()",
+                               }));
     const app_common_sim_counts after = app_common_sim_get_counts();
     QCOMPARE(after.attach, before.attach);
     QCOMPARE(after.query, before.query);

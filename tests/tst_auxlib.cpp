@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The AUX service adapter against the simulated app-common client.
 
 #include <QSignalSpy>
@@ -57,10 +60,10 @@ void TestAUXLib::registerAttachesAndRegisters()
     registeredAdapter();
 
     QCOMPARE(trace.lines(), QStringList({
-        "app-common: attach",
-        "debug: app_common_register_callback \n",
-        "app-common: register 4",
-    }));
+                                "app-common: attach",
+                                "debug: app_common_register_callback \n",
+                                "app-common: register 4",
+                            }));
     QCOMPARE(app_common_sim_last_register_kind(), 4);
     QCOMPARE(app_common_sim_last_register_user_data(), nullptr);
     QCOMPARE(app_common_sim_callback_count(4), 1);
@@ -112,8 +115,9 @@ void TestAUXLib::notificationFromForeignThread()
     // Goes, and the connection with it, before emittingThread does; clazy
     // does not see that a local context ends the connection.
     QObject receiver;
-    connect(lib, &CAUXLib::auxConnectStatusChanged, &receiver,
-            [&emittingThread] { emittingThread = PlatformTrace::currentThread(); }, Qt::DirectConnection); // clazy:exclude=lambda-in-connect
+    connect(
+        lib, &CAUXLib::auxConnectStatusChanged, &receiver,
+        [&emittingThread] { emittingThread = PlatformTrace::currentThread(); }, Qt::DirectConnection); // clazy:exclude=lambda-in-connect
 
     PlatformTrace trace;
     app_common_sim_notify(status);
@@ -124,10 +128,10 @@ void TestAUXLib::notificationFromForeignThread()
     QVERIFY(emittingThread);
     QVERIFY(emittingThread != PlatformTrace::currentThread());
     QCOMPARE(trace.lines(), QStringList({
-        QStringLiteral("app-common: notify %1").arg(status),
-        "log 2003/2: CAUXLib::notifyAUXCallBack() \n",
-        QStringLiteral("debug: CAUXLib::notifyAUXCallBack %1 \n").arg(byte),
-    }));
+                                QStringLiteral("app-common: notify %1").arg(status),
+                                "log 2003/2: CAUXLib::notifyAUXCallBack() \n",
+                                QStringLiteral("debug: CAUXLib::notifyAUXCallBack %1 \n").arg(byte),
+                            }));
     const auto events = trace.events();
     QCOMPARE(events.at(1).thread, emittingThread);
     QCOMPARE(events.at(2).thread, emittingThread);
@@ -151,10 +155,10 @@ void TestAUXLib::query()
     QCOMPARE(int(lib->getAUXConnectState()), byte);
     // The whole status is logged, before the reduction to a byte.
     QCOMPARE(trace.lines(), QStringList({
-        QStringLiteral("app-common: query %1").arg(status),
-        "log 2003/2: CAUXLib::getAUXConnectState() \n",
-        QStringLiteral("debug: CAUXLib::getAUXConnectState %1 \n").arg(status),
-    }));
+                                QStringLiteral("app-common: query %1").arg(status),
+                                "log 2003/2: CAUXLib::getAUXConnectState() \n",
+                                QStringLiteral("debug: CAUXLib::getAUXConnectState %1 \n").arg(status),
+                            }));
 }
 
 void TestAUXLib::queryBeforeAttachReadsZero()
@@ -164,10 +168,10 @@ void TestAUXLib::queryBeforeAttachReadsZero()
     PlatformTrace trace;
     QCOMPARE(int(CAUXLib::instance()->getAUXConnectState()), 0);
     QCOMPARE(trace.lines(), QStringList({
-        "app-common: query 0",
-        "log 2003/2: CAUXLib::getAUXConnectState() \n",
-        "debug: CAUXLib::getAUXConnectState 0 \n",
-    }));
+                                "app-common: query 0",
+                                "log 2003/2: CAUXLib::getAUXConnectState() \n",
+                                "debug: CAUXLib::getAUXConnectState 0 \n",
+                            }));
 }
 
 void TestAUXLib::messagesKeepTheirContext_data()
@@ -219,10 +223,10 @@ void TestAUXLib::callBackAfterDestroyReachesFreshAdapter()
     app_common_sim_notify_on_caller(2);
     QVERIFY(CAUXLib::instance());
     QCOMPARE(trace.lines(), QStringList({
-        "app-common: notify 2",
-        "log 2003/2: CAUXLib::notifyAUXCallBack() \n",
-        "debug: CAUXLib::notifyAUXCallBack 2 \n",
-    }));
+                                "app-common: notify 2",
+                                "log 2003/2: CAUXLib::notifyAUXCallBack() \n",
+                                "debug: CAUXLib::notifyAUXCallBack 2 \n",
+                            }));
     // The fresh adapter never attached.
     trace.clear();
     QCOMPARE(int(CAUXLib::instance()->getAUXConnectState()), 0);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // examples/minimal-host run as an integrator runs it: the platform symbols
 // exported from the executable through the shipped export list, the plugin
 // loaded with every symbol resolved, its controller used from QML.
@@ -25,11 +28,11 @@ void TestMinimalHost::run_data()
     // The stand-in's app-common is not running: checkCommonApp has process
     // control start it, and registers once the start has completed.
     QTest::newRow("the built plugin") << QStringList({"--quit-after", "1000"}) << 0
-        << QStringList({"[2003/2] CreateAppControl", "minimal-host: the plugin called back with 1",
-                        "[2003/2] CAUXLib::getAUXConnectState()", "qml: AUX state: 0",
-                        "app_common_register_callback "});
+                                      << QStringList({"[2003/2] CreateAppControl", "minimal-host: the plugin called back with 1",
+                                                      "[2003/2] CAUXLib::getAUXConnectState()", "qml: AUX state: 0",
+                                                      "app_common_register_callback "});
     QTest::newRow("no such plugin") << QStringList({"--quit-after", "1000", "/nonexistent/libauxCtrl.so"}) << 1
-        << QStringList({"minimal-host: Cannot load library /nonexistent/libauxCtrl.so: "});
+                                    << QStringList({"minimal-host: Cannot load library /nonexistent/libauxCtrl.so: "});
 }
 
 void TestMinimalHost::run()

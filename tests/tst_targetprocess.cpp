@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // A test that starts a program of this build gets it running, natively or,
 // for a cross build, emulated.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The plugin as the host loads it, entered from the platform's own threads
 // while QML uses it. Under ThreadSanitizer an unsynchronised access between
 // those threads and the QML thread fails the test; in the other builds the

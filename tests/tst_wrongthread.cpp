@@ -180,10 +180,10 @@ void TestWrongThread::createdOnLoaderThread()
 
     QCOMPARE(loaderCalls, 1);
     QCOMPARE(m_trace->lines("warning"), QStringList({
-        QStringLiteral("warning: CreateAppControl: called on thread %1, not on the QML context's thread %2; "
-                       "the controller is moved to the context's thread")
-            .arg(hex(loader), hex(QThread::currentThread())),
-    }));
+                                            QStringLiteral("warning: CreateAppControl: called on thread %1, not on the QML context's thread %2; "
+                                                           "the controller is moved to the context's thread")
+                                                .arg(hex(loader), hex(QThread::currentThread())),
+                                        }));
     verifyServesQml();
 }
 

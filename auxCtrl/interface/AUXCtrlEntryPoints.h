@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 /*
  * The entry points of libauxCtrl.so as the host resolves them: by their
  * plain names, "CreateAppControl" and "DestroyAppControl". A host that

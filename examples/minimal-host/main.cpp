@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The smallest HMI host of libauxCtrl.so: a QML engine, the plugin loaded by
 // path with every symbol resolved at load, its controller published into the
 // engine's root context as "auxCtrl", and a QML file that uses it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "AuxHost.h"
 
 #include <QCoreApplication>
@@ -320,10 +323,10 @@ void AuxHost::checkRenderer()
         return;
     m_warnedRenderer = true;
     m_timeline->addNotable(Timeline::Source::Host,
-                    QStringLiteral("warning: the software renderer (the offscreen platform's) does not draw shader "
-                                   "effects, which this screen has (graphical effects such as DropShadow, "
-                                   "layer.effect): they are missing from the window and the screenshot. On a display, "
-                                   "Xvfb included (xvfb-run aux-host ...), Qt draws them with OpenGL."));
+                           QStringLiteral("warning: the software renderer (the offscreen platform's) does not draw shader "
+                                          "effects, which this screen has (graphical effects such as DropShadow, "
+                                          "layer.effect): they are missing from the window and the screenshot. On a display, "
+                                          "Xvfb included (xvfb-run aux-host ...), Qt draws them with OpenGL."));
 }
 
 void AuxHost::startConsole()
@@ -468,7 +471,7 @@ void AuxHost::takeScreenshot()
     // The picture is of the end state: transitions and animations done.
     if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
         m_timeline->addNotable(Timeline::Source::Host,
-                        QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
+                               QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
     QString error;
     if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
         m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));
@@ -517,9 +520,9 @@ void AuxHost::writeJUnitReport()
     if (m_options.junitFile.isEmpty())
         return;
     const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
-        : m_options.interactive                            ? QStringLiteral("<stdin>")
-        : !m_options.qmlFile.isEmpty()                     ? m_options.qmlFile
-                                                           : QString::fromLatin1(bundledScenario);
+        : m_options.interactive                             ? QStringLiteral("<stdin>")
+        : !m_options.qmlFile.isEmpty()                      ? m_options.qmlFile
+                                                            : QString::fromLatin1(bundledScenario);
     QString error;
     if (!JUnitReport::write(m_options.junitFile, suite, m_runner->expectations().results(), m_timeline->elapsedMs(), &error)) {
         complain(QStringLiteral("aux-host: ") + error);

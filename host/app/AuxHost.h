@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef AUXHOST_H
 #define AUXHOST_H
 
@@ -38,7 +41,11 @@ class AuxHost : public QObject
 
 public:
     // QmlErrors also stands for failed expectations: the run found a fault.
-    enum ExitStatus { Done = 0, QmlErrors = 1, BadInput = 2 };
+    enum ExitStatus {
+        Done = 0,
+        QmlErrors = 1,
+        BadInput = 2
+    };
 
     AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
     ~AuxHost() override;

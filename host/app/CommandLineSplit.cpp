@@ -9,8 +9,20 @@ namespace {
 // QGuiApplication and QApplication), with a value (`-style Material` or
 // `-style=Material`) or without one. -style is Qt Quick Controls' too.
 const char *const qtOptionsWithValue[] = {
-    "style", "stylesheet", "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-    "qwindowicon", "qwindowtitle", "session", "display", "geometry", "dialogs", "fontengine",
+    "style",
+    "stylesheet",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "qwindowicon",
+    "qwindowtitle",
+    "session",
+    "display",
+    "geometry",
+    "dialogs",
+    "fontengine",
 };
 const char *const qtFlags[] = {"reverse", "widgetcount"};
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef DISPLAYSETUP_H
 #define DISPLAYSETUP_H
 
@@ -16,7 +19,10 @@ struct HostOptions;
 class DisplaySetup
 {
 public:
-    enum class Result { Ready, NoDisplay };
+    enum class Result {
+        Ready,
+        NoDisplay
+    };
 
     // Before the application exists: chooses the platform. NoDisplay when a
     // window is asked for that nothing can show; message() says what to do.

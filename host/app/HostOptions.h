@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef HOSTOPTIONS_H
 #define HOSTOPTIONS_H
 
@@ -15,8 +18,16 @@
  * handed to Qt, as qmlscene does.
  */
 struct HostOptions {
-    enum class Parse { Run, Help, Error };
-    enum class Mode { Run, Check, Test };
+    enum class Parse {
+        Run,
+        Help,
+        Error
+    };
+    enum class Mode {
+        Run,
+        Check,
+        Test
+    };
 
     QString pluginPath;
     QString name = QStringLiteral("auxCtrl");
@@ -31,14 +42,14 @@ struct HostOptions {
     bool interactive = false;
     bool quiet = false;
     bool gui = false;
-    bool panel = true;     // the control panel beside a --gui window
+    bool panel = true;              // the control panel beside a --gui window
     bool keepRegistrations = false; // a reload leaves app-common as it is
     bool updatePictures = false;    // expect picture steps write their references
-    QStringList imports;   // -I / --import: QML import folders, in the order given
-    QSize size;            // --size: the window's size; invalid: the root's own
-    QString qmlDebugger;   // -qmljsdebugger=...: handed on to Qt as it is
-    QStringList qtArguments; // Qt's own options (-style, -platform, -reverse, ...), as given, -qmljsdebugger too
-    QString platform;        // -platform: the one Qt was told to use, if any
+    QStringList imports;            // -I / --import: QML import folders, in the order given
+    QSize size;                     // --size: the window's size; invalid: the root's own
+    QString qmlDebugger;            // -qmljsdebugger=...: handed on to Qt as it is
+    QStringList qtArguments;        // Qt's own options (-style, -platform, -reverse, ...), as given, -qmljsdebugger too
+    QString platform;               // -platform: the one Qt was told to use, if any
     Mode mode = Mode::Run;
     QStringList checkFiles;    // --check: the scenario files to parse
     QString testPath;          // --test: a tst_*.qml file or a folder of them

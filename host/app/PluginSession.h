@@ -29,7 +29,10 @@ class PluginSession
 {
 public:
     // Qt's messages go on the timeline; under --test QtTest reports them too.
-    enum class QtMessages { TimelineOnly, AlsoForwarded };
+    enum class QtMessages {
+        TimelineOnly,
+        AlsoForwarded
+    };
 
     PluginSession(const HostOptions &options, Timeline *timeline);
     ~PluginSession();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host: the desktop stand-in for the HMI host, with simulated platform
 // services, for working with the AUX plugin without the target.
 
@@ -5,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QtPlugin>
 #include <QQmlDebuggingEnabler>
 #include <QStringList>
+#include <QtPlugin>
 
 #include <cerrno>
 #include <cstdio>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "LineEditor.h"
 
 #include <QDir>
@@ -178,7 +181,8 @@ void LineEditor::onLine(char *line)
     }
     // Handled once libedit is done with this character, so that what the
     // line does is printed outside libedit's own call.
-    QMetaObject::invokeMethod(editor, [editor, text] { Q_EMIT editor->lineRead(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        editor, [editor, text] { Q_EMIT editor->lineRead(text); }, Qt::QueuedConnection);
 }
 
 char **LineEditor::complete(const char *text, int start, int)

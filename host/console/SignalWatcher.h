@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef SIGNALWATCHER_H
 #define SIGNALWATCHER_H
 

@@ -18,7 +18,10 @@ struct QMetaObject;
 class QmlTypesWriter
 {
 public:
-    enum class Kind { Singleton, Uncreatable };
+    enum class Kind {
+        Singleton,
+        Uncreatable
+    };
 
     // `exportName` is the type's name in the module ("AuxHost/Simulator 1.0"),
     // or empty for a type QML only meets as an object it is given.

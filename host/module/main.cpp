@@ -13,9 +13,9 @@
 
 #include <cstdio>
 
+#include "InteractiveSteps.h"
 #include "PluginLoader.h"
 #include "QmlTypesWriter.h"
-#include "InteractiveSteps.h"
 #include "Simulator.h"
 #include "platform_sim.h"
 

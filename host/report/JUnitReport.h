@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef JUNITREPORT_H
 #define JUNITREPORT_H
 

@@ -36,7 +36,13 @@ public:
         static Origin of(const QImage &image);
     };
 
-    enum class Outcome { Match, Differs, SizeDiffers, MissingReference, Unreadable };
+    enum class Outcome {
+        Match,
+        Differs,
+        SizeDiffers,
+        MissingReference,
+        Unreadable
+    };
 
     struct Result {
         Outcome outcome = Outcome::Match;

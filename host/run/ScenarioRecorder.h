@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef SCENARIORECORDER_H
 #define SCENARIORECORDER_H
 
@@ -74,14 +77,14 @@ private:
     Timeline *m_timeline;
     QTimer m_poll;
     QElapsedTimer m_clock;
-    qint64 m_lastLineMs = 0;    // the time of the last line written: +MS counts from it
-    qint64 m_stepMs = 0;        // when the step whose response is awaited ran
+    qint64 m_lastLineMs = 0; // the time of the last line written: +MS counts from it
+    qint64 m_stepMs = 0;     // when the step whose response is awaited ran
     bool m_awaiting = false;
-    ScenarioStep m_step;        // the step whose response is awaited
-    bool m_initial = true;      // the wait before the first step
-    QVariant m_read;            // what a read step gave
-    QStringList m_heard;        // signals QML heard since the last response
-    int m_registrations = -1;   // as last written
+    ScenarioStep m_step;      // the step whose response is awaited
+    bool m_initial = true;    // the wait before the first step
+    QVariant m_read;          // what a read step gave
+    QStringList m_heard;      // signals QML heard since the last response
+    int m_registrations = -1; // as last written
     int m_steps = 0;
 };
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "ScenarioRunner.h"
 
 #include <QDir>
@@ -158,8 +161,7 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         m_expectations.judge(step, m_simulator->registrations());
         break;
     case ScenarioStep::ExpectPicture:
-        m_expectations.record(step, m_pictures ? m_pictures->expectPicture(step)
-                                               : QStringLiteral("there is no window to take a picture of"));
+        m_expectations.record(step, m_pictures ? m_pictures->expectPicture(step) : QStringLiteral("there is no window to take a picture of"));
         break;
     case ScenarioStep::Screenshot:
     case ScenarioStep::Picture: {

@@ -26,7 +26,10 @@ struct ScenarioCommand {
         Picture,      // FILE.png, a path without blanks
         PictureName,  // NAME, a path without blanks: NAME.png
     };
-    enum class Where { Anywhere, ConsoleOnly };
+    enum class Where {
+        Anywhere,
+        ConsoleOnly
+    };
 
     ScenarioStep::Command command;
     const char *name; // the first word, the one Tab completes

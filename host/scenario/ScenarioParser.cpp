@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "ScenarioParser.h"
 
 #include <QFile>
@@ -259,7 +262,9 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
             std::int64_t at = 0;
             if (!ScenarioTime::after(m_lastMs, delay, &at))
                 return fail(QStringLiteral("time '%1' after %2 ms is past the limit of 24 hours (%3 ms)")
-                                .arg(Printable::token(token)).arg(m_lastMs).arg(ScenarioTime::limitMs));
+                                .arg(Printable::token(token))
+                                .arg(m_lastMs)
+                                .arg(ScenarioTime::limitMs));
             s.atMs = at;
         } else {
             switch (parseTime(token, &s.atMs)) {
@@ -392,7 +397,8 @@ bool ScenarioParser::parse(const QString &text, QVector<ScenarioStep> *steps)
     }
     if (afterQuit) {
         m_warnings << QStringLiteral("%1:%2: warning: %3 after the quit on line %4 never %5")
-                          .arg(m_source).arg(firstAfterQuit)
+                          .arg(m_source)
+                          .arg(firstAfterQuit)
                           .arg(afterQuit == 1 ? QStringLiteral("this step") : QStringLiteral("this and %1 more steps").arg(afterQuit - 1))
                           .arg(quitLine)
                           .arg(QLatin1String(afterQuit == 1 ? "runs" : "run"));

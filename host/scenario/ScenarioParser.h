@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef SCENARIOPARSER_H
 #define SCENARIOPARSER_H
 
@@ -22,8 +25,15 @@
 class ScenarioParser
 {
 public:
-    enum class Time { Required, Optional };
-    enum class Result { Step, Blank, Error };
+    enum class Time {
+        Required,
+        Optional
+    };
+    enum class Result {
+        Step,
+        Blank,
+        Error
+    };
 
     // `source` names the input in messages: a file name, or "<stdin>".
     explicit ScenarioParser(const QString &source, Time time = Time::Required);

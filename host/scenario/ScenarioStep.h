@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef SCENARIOSTEP_H
 #define SCENARIOSTEP_H
 
@@ -11,16 +14,16 @@
  */
 struct ScenarioStep {
     enum Command {
-        Aux,        // app-common notifies `value`
-        Read,       // QML reads auxConnectState
-        Enter,      // QML calls reqEnterAUX()
-        Check,      // QML calls checkCommonApp()
-        AppCommon,  // process control reports app-common running (value 1) or stopped (0)
-        AttachNull, // app_common_attach stores a null handle (value 1) or a real one (0)
-        RestartAppCommon, // app-common goes away and comes back, its registrations dropped
-        StartResult,      // a start of app-common succeeds (value 1) or fails (0)
-        StartDelay,       // a start of app-common takes `value` ms
-        Settle,           // wait until every notification and start asked for has landed
+        Aux,                 // app-common notifies `value`
+        Read,                // QML reads auxConnectState
+        Enter,               // QML calls reqEnterAUX()
+        Check,               // QML calls checkCommonApp()
+        AppCommon,           // process control reports app-common running (value 1) or stopped (0)
+        AttachNull,          // app_common_attach stores a null handle (value 1) or a real one (0)
+        RestartAppCommon,    // app-common goes away and comes back, its registrations dropped
+        StartResult,         // a start of app-common succeeds (value 1) or fails (0)
+        StartDelay,          // a start of app-common takes `value` ms
+        Settle,              // wait until every notification and start asked for has landed
         ExpectSignal,        // QML heard `signal` (with `value`) since the previous expect step
         ExpectNoSignal,      // QML heard no `signal` since the previous expect step
         ExpectRead,          // a read of auxConnectState by QML gives `value`
@@ -34,16 +37,20 @@ struct ScenarioStep {
     };
 
     // The controller's signals that expect steps name.
-    enum class Signal { None, AuxConnectStateChanged, EnterAUX };
+    enum class Signal {
+        None,
+        AuxConnectStateChanged,
+        EnterAUX
+    };
 
     qint64 atMs = -1;
     Command command = Quit;
     quint32 value = 0;
     Signal signal = Signal::None;
-    QString path;          // the picture of a screenshot or expect picture step, as written
+    QString path; // the picture of a screenshot or expect picture step, as written
     static constexpr int defaultFuzz = 8;
     int fuzz = defaultFuzz; // expect picture: how far a channel may be off, of 255
-    double maxPercent = 0; // expect picture: how many pixels may differ
+    double maxPercent = 0;  // expect picture: how many pixels may differ
     int line = 0;
     QString source; // the file (or "<stdin>") the step was read from
     // Taken by hand, at the console or the panel (not played from a file): --record writes it down.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef SCENARIOTIME_H
 #define SCENARIOTIME_H
 
@@ -16,7 +19,11 @@ namespace ScenarioTime {
 // longest `+MS` after the previous step.
 constexpr std::int64_t limitMs = 24LL * 60 * 60 * 1000;
 
-enum class Parse { Ok, NotANumber, TooLate };
+enum class Parse {
+    Ok,
+    NotANumber,
+    TooLate
+};
 
 // Decimal digits only, no sign; TooLate beyond limitMs (however many digits).
 Parse parse(std::string_view digits, std::int64_t *ms);

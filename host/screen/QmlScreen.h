@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef QMLSCREEN_H
 #define QMLSCREEN_H
 
@@ -26,7 +29,10 @@ class QmlScreen : public QObject
     Q_OBJECT
 
 public:
-    enum class Display { None, Window };
+    enum class Display {
+        None,
+        Window
+    };
 
     QmlScreen(QQmlEngine *engine, Display display, QObject *parent = nullptr);
     ~QmlScreen() override;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "ScreenReloader.h"
 
 #include <QFileInfo>
@@ -47,9 +50,11 @@ void ScreenReloader::track(LoadedFiles *files, QQmlEngine *engine)
     engine->setUrlInterceptor(files);
     // The engine may load on a thread of its own; the files object is the
     // context, so that nothing of an engine replaced since arrives here.
-    connect(files, &LoadedFiles::loaded, files, [this, files](const QString &path) {
-        remember(path, files->files().value(path));
-    }, Qt::QueuedConnection);
+    connect(
+        files, &LoadedFiles::loaded, files, [this, files](const QString &path) {
+            remember(path, files->files().value(path));
+        },
+        Qt::QueuedConnection);
     const QHash<QString, QByteArray> loaded = files->files();
     for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
         remember(it.key(), it.value());
@@ -187,11 +192,14 @@ void ScreenReloader::waitForFrame()
     m_sawSync = false;
     disconnect(m_synced);
     disconnect(m_frame);
-    m_synced = connect(window, &QQuickWindow::afterSynchronizing, this, [this] { m_sawSync = true; }, Qt::QueuedConnection);
-    m_frame = connect(window, &QQuickWindow::frameSwapped, this, [this] {
-        if (m_sawSync)
-            announce();
-    }, Qt::QueuedConnection);
+    m_synced = connect(
+        window, &QQuickWindow::afterSynchronizing, this, [this] { m_sawSync = true; }, Qt::QueuedConnection);
+    m_frame = connect(
+        window, &QQuickWindow::frameSwapped, this, [this] {
+            if (m_sawSync)
+                announce();
+        },
+        Qt::QueuedConnection);
     m_frameLimit.start();
     window->update();
 }

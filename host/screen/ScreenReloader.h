@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #ifndef SCREENRELOADER_H
 #define SCREENRELOADER_H
 
@@ -93,7 +96,7 @@ private:
     bool m_saving = false; // changes seen since the clock started
     QMetaObject::Connection m_synced;
     QMetaObject::Connection m_frame;
-    bool m_sawSync = false; // the new screen is in the scene graph
+    bool m_sawSync = false;    // the new screen is in the scene graph
     bool m_announcing = false; // a loaded version waits for its frame
 };
 

@@ -42,5 +42,5 @@ QString QmlPicture::path(const QString &pathOrUrl)
 PictureComparison::Origin QmlPicture::origin()
 {
     return PictureComparison::Origin::current(QQuickWindow::sceneGraphBackend() == QLatin1String("software"),
-                                             qApp ? qApp->devicePixelRatio() : 1);
+                                              qApp ? qApp->devicePixelRatio() : 1);
 }

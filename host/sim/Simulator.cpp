@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 #include "Simulator.h"
 
 #include <QCoreApplication>
@@ -209,9 +212,9 @@ void Simulator::refresh()
 
     if (nowRegistrations > m_registrations && nowRegistrations > 1 && m_timeline)
         m_timeline->addNotable(Timeline::Source::Host,
-                        QStringLiteral("warning: app-common now holds %1 AUX status callbacks: every notification "
-                                       "will now arrive %1 times (checkCommonApp() was called more than once)")
-                            .arg(nowRegistrations));
+                               QStringLiteral("warning: app-common now holds %1 AUX status callbacks: every notification "
+                                              "will now arrive %1 times (checkCommonApp() was called more than once)")
+                                   .arg(nowRegistrations));
 
     const bool statusChanged = nowStatus != m_status;
     const bool runningChanged = nowRunning != m_running;

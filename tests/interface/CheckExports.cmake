@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # cmake -DREADELF=<readelf> -DLIBRARY=<libauxCtrl.so> -DQT_VERSION=<x.y.z>
 #       -DDOC=<docs/integration.md> -P CheckExports.cmake
 #

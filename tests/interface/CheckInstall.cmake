@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # cmake -DREADELF=<readelf> -DBUILD_DIR=<build tree> -DPREFIX=<empty dir>
 #       -DPLUGINDIR=<dir> -DINCLUDEDIR=<dir> -DDATADIR=<dir> -DLIBDIR=<dir> -P CheckInstall.cmake
 #

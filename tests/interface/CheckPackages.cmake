@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The auxCtrl authors
+# SPDX-License-Identifier: MIT
+
 # cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DREADELF=<readelf> -DVERSION=<x.y.z>
 #       -DARCH=<dpkg arch> -DMULTIARCH=<triplet> -DWORK_DIR=<scratch dir> -DDOC=<docs/integration.md>
 #       -DCOPYRIGHT=<debian/copyright> -DSOURCE_DIR=<checkout> -DBINARY_DIR=<build tree> -P CheckPackages.cmake

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The host framework's own CAppControl, as a host may carry it: the same
 // class, exported from the executable, so that the plugin's CAppControl
 // symbols bind to these definitions. It publishes whatever context it is

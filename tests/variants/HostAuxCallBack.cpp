@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // A function of the host's own that happens to have the name and signature
 // of the plugin's app-common callback, exported from the executable. Were
 // the plugin to register this one, app-common's notifications would end

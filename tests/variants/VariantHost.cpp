@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // A host that carries definitions of its own under names the plugin also
 // exports (which ones depends on the sources it is built with), loads the
 // plugin and reports, one line each on standard output, what it sees:

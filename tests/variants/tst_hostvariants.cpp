@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // Hosts whose own definitions take the place of the plugin's exported ones:
 // the plugin still never publishes into a null context, and its app-common
 // registration still reaches its own callback, whatever it binds to.
@@ -21,13 +24,13 @@ void TestHostVariants::hostDefinitions_data()
     QTest::addColumn<QStringList>("output");
 
     QTest::newRow("own CAppControl, no null-context guard") << QStringLiteral(HOST_OWN_APPCONTROL)
-        << QStringList({"loader called back: 1", "loader called back: 1", "published: CAUXCtrl",
-                        "qobject_cast<CAppControl *>: the controller",
-                        "qml heard auxConnectStateChanged(1)"});
+                                                            << QStringList({"loader called back: 1", "loader called back: 1", "published: CAUXCtrl",
+                                                                            "qobject_cast<CAppControl *>: the controller",
+                                                                            "qml heard auxConnectStateChanged(1)"});
     // Not a line from the host's own function: app-common calls the plugin's.
     QTest::newRow("own hmi_aux_call_back") << QStringLiteral(HOST_OWN_CALLBACK)
-        << QStringList({"loader called back: 1", "loader called back: 1", "published: CAUXCtrl",
-                        "qml heard auxConnectStateChanged(1)"});
+                                           << QStringList({"loader called back: 1", "loader called back: 1", "published: CAUXCtrl",
+                                                           "qml heard auxConnectStateChanged(1)"});
 }
 
 void TestHostVariants::hostDefinitions()

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 import QtQuick 2.15
 
 // A small AUX screen on the controller that the plugin publishes as auxCtrl.

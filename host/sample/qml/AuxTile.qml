@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 import QtQuick 2.15
 
 // The AUX tile: what the state means, and the raw byte the property gave.

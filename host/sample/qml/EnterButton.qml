@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 import QtQuick 2.15
 
 // A plain push button, kept to what the sample needs.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 import QtQuick 2.15
 import QtTest 1.15
 import AuxHost 1.0

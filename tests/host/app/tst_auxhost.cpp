@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host run as a user runs it: a process with the real plugin, read from
 // its output, its error output and its exit status.
 
@@ -143,22 +146,22 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
     const HostRun run = runHost({QStringLiteral("--quiet")});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
-        // The sample's own checkCommonApp() is QML's, not the scenario's.
-        "qml: reads auxCtrl.auxConnectState",
-        "qml: auxConnectState is 0",
-        "qml: auxConnectStateChanged(1)",
-        "qml: reads auxCtrl.auxConnectState",
-        "qml: auxConnectState is 1",
-        // app-common's own value 2: the signal says 1, the property reads 2.
-        "qml: auxConnectStateChanged(1)",
-        "qml: reads auxCtrl.auxConnectState",
-        "qml: auxConnectState is 2",
-        "qml: calls auxCtrl.reqEnterAUX()",
-        "qml: enterAUX()",
-        "qml: auxConnectStateChanged(0)",
-        "qml: reads auxCtrl.auxConnectState",
-        "qml: auxConnectState is 0",
-    }));
+                               // The sample's own checkCommonApp() is QML's, not the scenario's.
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 0",
+                               "qml: auxConnectStateChanged(1)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 1",
+                               // app-common's own value 2: the signal says 1, the property reads 2.
+                               "qml: auxConnectStateChanged(1)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 2",
+                               "qml: calls auxCtrl.reqEnterAUX()",
+                               "qml: enterAUX()",
+                               "qml: auxConnectStateChanged(0)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 0",
+                           }));
     // Four reads of the scenario's, and the sample's one read at load and
     // one per change: each is a query to app-common. The scenario checks
     // itself as it goes.
@@ -172,29 +175,29 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
     QCOMPARE(run.status, 0);
     const QStringList events = run.events();
     const QString missing = missingInOrder(events, {
-        "platform log: 2003/2 \"CreateAppControl\"",
-        "host: loader callback: 1",
-        "process control: state of \"app-common\": 1 (not running)",
-        "process control: start of \"app-common\" requested",
-        "process control: start of \"app-common\" completed",
-        "app-common: attach: handle stored",
-        "qt debug: \"app_common_register_callback \\n\"",
-        "app-common: register callback of kind 4",
-        "scenario: aux 1",
-        "app-common: notify status 1",
-        "platform log: 2003/2 \"CAUXLib::notifyAUXCallBack() \\n\"",
-        "qt debug: \"CAUXLib::notifyAUXCallBack 1 \\n\"",
-        "platform log: 2003/2 \"updateAUXConnectState() \\n\"",
-        "qt debug: \"updateAUXConnectState 1 \\n\"",
-        "qml: auxConnectStateChanged(1)",
-        "platform log: 2003/2 \"getAUXConnectState() \\n\"",
-        "app-common: status query: 1",
-        "platform log: 2003/2 \"CAUXLib::getAUXConnectState() \\n\"",
-        "qml: calls auxCtrl.reqEnterAUX()",
-        "platform log: 2003/2 \"reqEnterAUX() \\n\"",
-        "qml: enterAUX()",
-        "host: DestroyAppControl()",
-    });
+                                                       "platform log: 2003/2 \"CreateAppControl\"",
+                                                       "host: loader callback: 1",
+                                                       "process control: state of \"app-common\": 1 (not running)",
+                                                       "process control: start of \"app-common\" requested",
+                                                       "process control: start of \"app-common\" completed",
+                                                       "app-common: attach: handle stored",
+                                                       "qt debug: \"app_common_register_callback \\n\"",
+                                                       "app-common: register callback of kind 4",
+                                                       "scenario: aux 1",
+                                                       "app-common: notify status 1",
+                                                       "platform log: 2003/2 \"CAUXLib::notifyAUXCallBack() \\n\"",
+                                                       "qt debug: \"CAUXLib::notifyAUXCallBack 1 \\n\"",
+                                                       "platform log: 2003/2 \"updateAUXConnectState() \\n\"",
+                                                       "qt debug: \"updateAUXConnectState 1 \\n\"",
+                                                       "qml: auxConnectStateChanged(1)",
+                                                       "platform log: 2003/2 \"getAUXConnectState() \\n\"",
+                                                       "app-common: status query: 1",
+                                                       "platform log: 2003/2 \"CAUXLib::getAUXConnectState() \\n\"",
+                                                       "qml: calls auxCtrl.reqEnterAUX()",
+                                                       "platform log: 2003/2 \"reqEnterAUX() \\n\"",
+                                                       "qml: enterAUX()",
+                                                       "host: DestroyAppControl()",
+                                                   });
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
     // The sample registers once, by itself: each notification arrives once.
     QCOMPARE(events.filter(QStringLiteral("app-common: register callback of kind 4")).size(), 1);
@@ -301,12 +304,15 @@ void TestAuxHost::qmlErrors_data()
     QTest::addColumn<QString>("message"); // after "file:line"
 
     QTest::newRow("syntax error") << QByteArray("import QtQuick 2.15\n\nItem {\n    width: 10 +\n}\n")
-                                  << "errors" << ":5:1: Expected token";
+                                  << "errors"
+                                  << ":5:1: Expected token";
     QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nItem {\n    Tile {}\n}\n")
-                                  << "errors" << ":3:5: Tile is not a type";
+                                  << "errors"
+                                  << ":3:5: Tile is not a type";
     // Loads, then fails in a binding: the error is on the timeline where it happened.
     QTest::newRow("error in a binding") << QByteArray("import QtQuick 2.15\nItem {\n    property int state: auxCtrl.noSuchThing.value\n}\n")
-                                        << "timeline" << ":3: TypeError: Cannot read property 'value' of undefined";
+                                        << "timeline"
+                                        << ":3: TypeError: Cannot read property 'value' of undefined";
 }
 
 void TestAuxHost::qmlErrors()
@@ -341,9 +347,9 @@ void TestAuxHost::consoleGoesOnAfterABadLine()
     QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
-        // quit lets the notification land, and nothing after quit runs.
-        "qml: auxConnectStateChanged(1)",
-    }));
+                               // quit lets the notification land, and nothing after quit runs.
+                               "qml: auxConnectStateChanged(1)",
+                           }));
     // The sample's read at load and on the change.
     QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 2 reads, 0 enter requests"));
 }
@@ -404,9 +410,18 @@ void TestAuxHost::badInput_data()
     const QStringList scenario = {QStringLiteral("--scenario"), QStringLiteral("%1")};
     QTest::newRow("NUL byte") << QByteArray("100 read\n\0junk\n300 jump\n", 24) << scenario
                               << "%1:2: a NUL byte at column 1 (a scenario is UTF-8 text)";
-    QTest::newRow("UTF-16 with BOM") << QByteArray("\xff\xfe" "1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 18) << scenario
+    QTest::newRow("UTF-16 with BOM") << QByteArray("\xff\xfe"
+                                                   "1\0"
+                                                   "0\0"
+                                                   " \0r\0e\0a\0d\0\n\0",
+                                                   18)
+                                     << scenario
                                      << "%1:1: UTF-16 text; save the scenario as UTF-8";
-    QTest::newRow("UTF-16 without BOM") << QByteArray("1\0" "0\0" " \0r\0e\0a\0d\0\n\0", 16) << scenario
+    QTest::newRow("UTF-16 without BOM") << QByteArray("1\0"
+                                                      "0\0"
+                                                      " \0r\0e\0a\0d\0\n\0",
+                                                      16)
+                                        << scenario
                                         << "%1:1: a NUL byte at column 2 (a scenario is UTF-8 text)";
     QTest::newRow("invalid UTF-8") << QByteArray("0 read\n100 aux 1 # caf\xe9\n") << scenario
                                    << "%1:2: invalid UTF-8 (a scenario is UTF-8 text)";
@@ -482,7 +497,9 @@ void TestAuxHost::nothingDroppedInSilence_data()
                                        << QStringList({"scenario: quit", "host: DestroyAppControl()"});
     QTest::newRow("empty scenario") << QByteArray("# nothing to do\n\n") << QString()
                                     << QStringList({"host: the scenario %1 has no steps", "host: DestroyAppControl()"});
-    QTest::newRow("UTF-8 BOM and CRLF") << QByteArray("\xef\xbb\xbf" "0 read\r\n10 enter\r\n") << QString()
+    QTest::newRow("UTF-8 BOM and CRLF") << QByteArray("\xef\xbb\xbf"
+                                                      "0 read\r\n10 enter\r\n")
+                                        << QString()
                                         << QStringList({"scenario: read", "scenario: enter"});
     QTest::newRow("relative times") << QByteArray("+100 read\n+200 enter\n") << QString()
                                     << QStringList({"scenario: read", "scenario: enter"});
@@ -655,14 +672,14 @@ void TestAuxHost::secondRegistrationIsWarnedAbout()
     QCOMPARE(run.status, 0);
     const QStringList events = run.events();
     const QString missing = missingInOrder(events, {
-        "app-common: register callback of kind 4",
-        "scenario: check",
-        "app-common: register callback of kind 4",
-        "host: warning: app-common now holds 2 AUX status callbacks: every notification will now arrive 2 times",
-        "scenario: aux 1",
-        "qml: auxConnectStateChanged(1)",
-        "qml: auxConnectStateChanged(1)",
-    });
+                                                       "app-common: register callback of kind 4",
+                                                       "scenario: check",
+                                                       "app-common: register callback of kind 4",
+                                                       "host: warning: app-common now holds 2 AUX status callbacks: every notification will now arrive 2 times",
+                                                       "scenario: aux 1",
+                                                       "qml: auxConnectStateChanged(1)",
+                                                       "qml: auxConnectStateChanged(1)",
+                                                   });
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
     QVERIFY(run.summary().startsWith(QStringLiteral("summary: 2 notifications delivered")));
 }
@@ -683,7 +700,8 @@ void TestAuxHost::qmlMessages_data()
         << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: {\n"
                       "        console.log(\"log\")\n        console.assert(false, \"assert\")\n        console.trace()\n"
                       "        console.count(\"c\")\n        console.time(\"t\"); console.timeEnd(\"t\")\n        console.error(\"error\")\n"
-                      "    }\n}\n") << 0
+                      "    }\n}\n")
+        << 0
         << QStringList{"qml console: debug: FILE:4: log", "qml console: error: FILE:5: assert",
                        "qml console: debug: FILE:6: onCompleted (FILE:6)", "qml console: debug: FILE:7: c: 1",
                        "qml console: debug: t: ", "qml console: error: FILE:9: error"};
@@ -870,8 +888,8 @@ void TestAuxHost::screenshotOffscreen_data()
     QTest::addColumn<QByteArray>("qml");
     QTest::addColumn<QString>("picture"); // PICTURE: one in the test's folder
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("says");    // an event on the timeline, or a line on stderr
-    QTest::addColumn<QSize>("size");      // the picture's, if valid
+    QTest::addColumn<QString>("says"); // an event on the timeline, or a line on stderr
+    QTest::addColumn<QSize>("size");   // the picture's, if valid
 
     // The offscreen platform's software renderer draws no shader effects: said once.
     QTest::newRow("shader effects offscreen")

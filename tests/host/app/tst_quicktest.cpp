@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host --test: Qt Quick Test files run against the real plugin and the
 // simulated platform, read back from QtTest's own output and exit status.
 
@@ -154,7 +157,7 @@ void TestQuickTest::testFiles_data()
 
     QTest::newRow("passing") << QByteArray(passing).replace("%1", "auxCtrl") << QStringList() << 0 << QStringList();
     QTest::newRow("published under --name") << QByteArray(passing).replace("%1", "aux") << QStringList{"--name", "aux"} << 0
-                                             << QStringList();
+                                            << QStringList();
     QTest::newRow("platform from the command line")
         << configured << QStringList{"--app-common", "running", "--start-result", "fail", "--start-delay", "20"} << 0 << QStringList();
     QTest::newRow("failing") << failing << QStringList() << 1 << QStringList{"Failing::test_wrong"};
@@ -239,7 +242,8 @@ void TestQuickTest::importFolders()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("imports/Widgets")));
     QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/qmldir"), "module Widgets\nBadge 1.0 Badge.qml\n").isEmpty());
     QVERIFY(!writeFile(dir, QStringLiteral("imports/Widgets/Badge.qml"),
-                       "import QtQuick 2.15\nText { text: auxCtrl.auxConnectState ? \"on\" : \"off\" }\n").isEmpty());
+                       "import QtQuick 2.15\nText { text: auxCtrl.auxConnectState ? \"on\" : \"off\" }\n")
+                 .isEmpty());
     const QString file = writeFile(dir, QStringLiteral("tst_badge.qml"),
                                    "import QtQuick 2.15\nimport QtTest 1.15\nimport Widgets 1.0\n"
                                    "TestCase { name: \"Badge\"; Badge { id: badge }\n"
@@ -248,7 +252,7 @@ void TestQuickTest::importFolders()
     const HostRun run = runHost(arguments.replaceInStrings(QStringLiteral("DIR"), dir.path()));
     // Named after the file, or after the folder when the folder is run.
     const QRegularExpression passed(QStringLiteral("^PASS   : (tst_badge|%1)::Badge::test_off\\(\\)$")
-                                               .arg(QRegularExpression::escape(QFileInfo(dir.path()).fileName())));
+                                        .arg(QRegularExpression::escape(QFileInfo(dir.path()).fileName())));
     QVERIFY2(!run.lines.filter(passed).isEmpty(), qPrintable(run.lines.join(QLatin1Char('\n'))));
     QCOMPARE(run.status, 0);
 }

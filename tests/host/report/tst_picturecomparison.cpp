@@ -33,8 +33,7 @@ QImage changed(int count, char channel, int by)
         const int x = i % image.width();
         const int y = i / image.width();
         const QRgb p = image.pixel(x, y);
-        image.setPixel(x, y, qRgba(qRed(p) + (channel == 'r' ? by : 0), qGreen(p) + (channel == 'g' ? by : 0),
-                                   qBlue(p) + (channel == 'b' ? by : 0), qAlpha(p) - (channel == 'a' ? by : 0)));
+        image.setPixel(x, y, qRgba(qRed(p) + (channel == 'r' ? by : 0), qGreen(p) + (channel == 'g' ? by : 0), qBlue(p) + (channel == 'b' ? by : 0), qAlpha(p) - (channel == 'a' ? by : 0)));
     }
     return image;
 }
@@ -58,7 +57,7 @@ private Q_SLOTS:
 
 void TestPictureComparison::rules_data()
 {
-    QTest::addColumn<int>("count");      // pixels changed, of 100
+    QTest::addColumn<int>("count"); // pixels changed, of 100
     QTest::addColumn<char>("channel");
     QTest::addColumn<int>("by");
     QTest::addColumn<int>("fuzz");
@@ -99,8 +98,7 @@ void TestPictureComparison::rules()
     QCOMPARE(result.total, qint64(100));
     QCOMPARE(result.message.isEmpty(), matches);
     if (!matches)
-        QCOMPARE(result.message, QStringLiteral("picture differs in %1 % of pixels (max %2 %)")
-                                     .arg(QString::number(differing), QString::number(maxPercent)));
+        QCOMPARE(result.message, QStringLiteral("picture differs in %1 % of pixels (max %2 %)").arg(QString::number(differing), QString::number(maxPercent)));
 }
 
 void TestPictureComparison::sizesDiffer()

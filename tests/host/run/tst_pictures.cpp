@@ -248,12 +248,12 @@ void TestPictures::recordedPicture()
     static const QRegularExpression after(QStringLiteral("\\n\\+\\d+ expect picture after.png\\n"));
     QVERIFY2(text.contains(before) && text.contains(after), qPrintable(text));
     QVERIFY(!PictureComparison(0, 0).compare(QImage(folder.filePath(QStringLiteral("before.png"))),
-                                             QImage(folder.filePath(QStringLiteral("after.png")))).matches());
+                                             QImage(folder.filePath(QStringLiteral("after.png"))))
+                 .matches());
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("before.png"))));
 
     // No quit is recorded: --screenshot ends the replay once it is done.
-    const HostRun replayed = runHost(options + QStringList{QStringLiteral("--screenshot"), folder.filePath(QStringLiteral("end.png")),
-                                                           QStringLiteral("--scenario"), recording, qml}, QByteArray(),
+    const HostRun replayed = runHost(options + QStringList{QStringLiteral("--screenshot"), folder.filePath(QStringLiteral("end.png")), QStringLiteral("--scenario"), recording, qml}, QByteArray(),
                                      m_display.environment(), m_dir.path());
     QVERIFY2(replayed.status == 0, qPrintable(replayed.errors + text));
     QVERIFY2(replayed.summary().endsWith(QLatin1String(" 0 failed")), qPrintable(replayed.summary()));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host --record as a tester uses it: a flow typed at the console is
 // written as a scenario, which then replays with its own checks, and fails
 // with file:line once the flow no longer holds.
@@ -195,15 +198,19 @@ void TestRecording::changedFlowFailsItsReplay_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("one aux value changed")
-        << "aux 2" << "+0 aux 0" << false << QByteArray()
+        << "aux 2"
+        << "+0 aux 0" << false << QByteArray()
         << "expect signal auxConnectStateChanged(1)"
         << "expected auxConnectStateChanged(1), saw auxConnectStateChanged(0), auxConnectStateChanged(0)";
     QTest::newRow("attach-null switched on first")
-        << "settle" << "+0 attach-null on" << true << QByteArray()
-        << "expect registrations 2" << "expected 2 registrations, saw 1";
+        << "settle"
+        << "+0 attach-null on" << true << QByteArray()
+        << "expect registrations 2"
+        << "expected 2 registrations, saw 1";
     // A screen that no longer registers by itself.
     QTest::newRow("another screen") << QString() << QString() << false << QByteArray("import QtQuick 2.15\nItem {}\n")
-                                    << "expect registrations 1" << "expected 1 registration, saw 0";
+                                    << "expect registrations 1"
+                                    << "expected 1 registration, saw 0";
 }
 
 void TestRecording::changedFlowFailsItsReplay()
@@ -296,8 +303,7 @@ void TestRecording::interruptedRunKeepsWhatWasDone()
     const QString path = m_dir.filePath(QStringLiteral("interrupted.scenario"));
     QFile::remove(path);
     TargetProcess process;
-    process.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--interactive"), QStringLiteral("--app-common"),
-                                                         QStringLiteral("running"), QStringLiteral("--record"), path});
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--interactive"), QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--record"), path});
     QVERIFY(process.waitForStarted());
     // Standard input stays open: the console waits for more.
     process.write("check\naux 1\n");

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // Scenarios that check themselves, and aux-host's outputs for tools and CI:
 // expect steps met and failed, settle, --check, --timeline and --junit.
 
@@ -318,8 +321,7 @@ void TestScenarioChecks::junitReport()
     QCOMPARE(suite.value(QStringLiteral("failures")).toString(), QStringLiteral("1"));
     QCOMPARE(suite.value(QStringLiteral("errors")).toString(), QStringLiteral("0"));
     QVERIFY(QDateTime::fromString(suite.value(QStringLiteral("timestamp")).toString(), Qt::ISODate).isValid());
-    QCOMPARE(cases, QStringList({scenario + ":3: expect registrations 1", scenario + ":6: expect signal auxConnectStateChanged(0)",
-                                 scenario + ":7: expect read 1"}));
+    QCOMPARE(cases, QStringList({scenario + ":3: expect registrations 1", scenario + ":6: expect signal auxConnectStateChanged(0)", scenario + ":7: expect read 1"}));
     QCOMPARE(failures.keys(), QStringList{cases.at(1)});
     const QString message = scenario + QStringLiteral(":6: expected auxConnectStateChanged(0), saw auxConnectStateChanged(1)");
     QCOMPARE(failures.value(cases.at(1)), message);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // The scenario format of aux-host: what a line means, and where a bad one is.
 // The messages for bad lines are checked where users meet them, in tst_auxhost.
 
@@ -216,15 +219,19 @@ void TestScenarioParser::unreadableFile()
 void TestScenarioParser::pictureSteps_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("path");  // empty: the line is refused
+    QTest::addColumn<QString>("path"); // empty: the line is refused
     QTest::addColumn<int>("fuzz");
     QTest::addColumn<double>("maxPercent");
     QTest::addColumn<QString>("error"); // what is said after "f.scenario:1: "
 
-    QTest::newRow("defaults") << "0 expect picture a/b.png" << "a/b.png" << 8 << 0.0 << QString();
-    QTest::newRow("fuzz and max") << "0 expect picture b.png fuzz 0 max 1.5%" << "b.png" << 0 << 1.5 << QString();
-    QTest::newRow("max then fuzz, the largest") << "0 expect picture b.PNG max 100% fuzz 255" << "b.PNG" << 255 << 100.0 << QString();
-    QTest::newRow("screenshot") << "0 screenshot /tmp/s.png" << "/tmp/s.png" << 8 << 0.0 << QString();
+    QTest::newRow("defaults") << "0 expect picture a/b.png"
+                              << "a/b.png" << 8 << 0.0 << QString();
+    QTest::newRow("fuzz and max") << "0 expect picture b.png fuzz 0 max 1.5%"
+                                  << "b.png" << 0 << 1.5 << QString();
+    QTest::newRow("max then fuzz, the largest") << "0 expect picture b.PNG max 100% fuzz 255"
+                                                << "b.PNG" << 255 << 100.0 << QString();
+    QTest::newRow("screenshot") << "0 screenshot /tmp/s.png"
+                                << "/tmp/s.png" << 8 << 0.0 << QString();
     QTest::newRow("no file") << "0 expect picture" << QString() << 0 << 0.0 << "expect picture needs a file (FILE.png)";
     QTest::newRow("not a png") << "0 expect picture b.jpg" << QString() << 0 << 0.0 << "bad picture 'b.jpg' (a file FILE.png)";
     QTest::newRow("screenshot without a file") << "0 screenshot" << QString() << 0 << 0.0 << "screenshot needs a file (FILE.png)";

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host's control panel in-process, as a developer uses it: mouse clicks
 // on its window reach the real plugin and the screen, and show on the
 // timeline as the panel's steps.

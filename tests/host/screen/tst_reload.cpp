@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host's reload on save: in-process, the screen's file, its relative
 // imports, its JavaScript and the modules and singletons of an import folder
 // rewritten while the screen is shown, the way editors save them, and files
@@ -47,11 +50,12 @@ QByteArray screenText(const QByteArray &label)
            "    property alias tag: tag.label\n"
            "    property alias page: page.label\n"
            "    property string word: Logic.word()\n"
-           "    Text { id: text; text: \"" + label + "\" }\n"
-           "    Badge { id: badge }\n"
-           "    Tag { id: tag }\n"
-           "    Page { id: page }\n"
-           "}\n";
+           "    Text { id: text; text: \""
+        + label + "\" }\n"
+                  "    Badge { id: badge }\n"
+                  "    Tag { id: tag }\n"
+                  "    Page { id: page }\n"
+                  "}\n";
 }
 
 QByteArray componentText(const QByteArray &label)
@@ -69,7 +73,10 @@ QByteArray libraryText(const QByteArray &word)
     return ".pragma library\nfunction word() { return \"" + word + "\" }\n";
 }
 
-enum class Save { InPlace, ByRename };
+enum class Save {
+    InPlace,
+    ByRename
+};
 
 bool save(const QString &path, const QByteArray &content, Save how)
 {
@@ -97,13 +104,14 @@ QByteArray registeringScreen(int version)
     return "import QtQuick 2.15\n"
            "Item {\n"
            "    width: 100; height: 100\n"
-           "    property int version: " + QByteArray::number(version) + "\n"
-           "    Component.onCompleted: auxCtrl.checkCommonApp()\n"
-           "    Connections {\n"
-           "        target: auxCtrl\n"
-           "        function onAuxConnectStateChanged(state) { console.log(\"heard \" + state) }\n"
-           "    }\n"
-           "}\n";
+           "    property int version: "
+        + QByteArray::number(version) + "\n"
+                                        "    Component.onCompleted: auxCtrl.checkCommonApp()\n"
+                                        "    Connections {\n"
+                                        "        target: auxCtrl\n"
+                                        "        function onAuxConnectStateChanged(state) { console.log(\"heard \" + state) }\n"
+                                        "    }\n"
+                                        "}\n";
 }
 
 // Reads the process's output until `wanted` occurs `times` times in it.
@@ -215,18 +223,26 @@ void TestReload::savedFileIsReloaded_data()
     QTest::addColumn<QColor>("colour"); // the screen's, as drawn
 
     const QColor red(Qt::red);
-    QTest::newRow("screen in place") << "screen/Screen.qml" << screenText("two") << Save::InPlace << "label" << "two" << red;
-    QTest::newRow("screen by rename") << "screen/Screen.qml" << screenText("two") << Save::ByRename << "label" << "two" << red;
-    QTest::newRow("file beside it") << "screen/Badge.qml" << componentText("badge two") << Save::ByRename << "badge" << "badge two" << red;
+    QTest::newRow("screen in place") << "screen/Screen.qml" << screenText("two") << Save::InPlace << "label"
+                                     << "two" << red;
+    QTest::newRow("screen by rename") << "screen/Screen.qml" << screenText("two") << Save::ByRename << "label"
+                                      << "two" << red;
+    QTest::newRow("file beside it") << "screen/Badge.qml" << componentText("badge two") << Save::ByRename << "badge"
+                                    << "badge two" << red;
     QTest::newRow("relatively imported folder") << "screen/pages/Page.qml" << componentText("page two") << Save::InPlace
-                                                << "page" << "page two" << red;
-    QTest::newRow("JavaScript library") << "screen/logic.js" << libraryText("js two") << Save::ByRename << "word" << "js two" << red;
+                                                << "page"
+                                                << "page two" << red;
+    QTest::newRow("JavaScript library") << "screen/logic.js" << libraryText("js two") << Save::ByRename << "word"
+                                        << "js two" << red;
     QTest::newRow("module in an import folder") << "imports/My/Widgets/Tag.qml" << componentText("tag two") << Save::InPlace
-                                                << "tag" << "tag two" << red;
+                                                << "tag"
+                                                << "tag two" << red;
     QTest::newRow("singleton in place") << "imports/My/Widgets/Theme.qml" << themeText("#0000ff") << Save::InPlace
-                                        << "color" << "#0000ff" << QColor(Qt::blue);
+                                        << "color"
+                                        << "#0000ff" << QColor(Qt::blue);
     QTest::newRow("singleton by rename") << "imports/My/Widgets/Theme.qml" << themeText("#0000ff") << Save::ByRename
-                                         << "color" << "#0000ff" << QColor(Qt::blue);
+                                         << "color"
+                                         << "#0000ff" << QColor(Qt::blue);
 }
 
 void TestReload::savedFileIsReloaded()
@@ -271,14 +287,21 @@ void TestReload::filesNotLoadedChangeNothing_data()
     QTest::addColumn<QString>("file"); // created, written to and removed; empty: touched
     QTest::addColumn<QString>("touched");
 
-    QTest::newRow("vim's swap file") << "screen/.Screen.qml.swp" << "";
-    QTest::newRow("emacs's autosave") << "screen/#Screen.qml#" << "";
-    QTest::newRow("backup") << "screen/Screen.qml~" << "";
-    QTest::newRow("notes") << "screen/NOTES.txt" << "";
-    QTest::newRow("QML file not used") << "screen/pages/Unused.qml" << "";
-    QTest::newRow("module file not used") << "imports/My/Widgets/Unused.qml" << "";
+    QTest::newRow("vim's swap file") << "screen/.Screen.qml.swp"
+                                     << "";
+    QTest::newRow("emacs's autosave") << "screen/#Screen.qml#"
+                                      << "";
+    QTest::newRow("backup") << "screen/Screen.qml~"
+                            << "";
+    QTest::newRow("notes") << "screen/NOTES.txt"
+                           << "";
+    QTest::newRow("QML file not used") << "screen/pages/Unused.qml"
+                                       << "";
+    QTest::newRow("module file not used") << "imports/My/Widgets/Unused.qml"
+                                          << "";
     // A loaded file whose content stays as it was.
-    QTest::newRow("touch") << "" << "screen/pages/Page.qml";
+    QTest::newRow("touch") << ""
+                           << "screen/pages/Page.qml";
 }
 
 void TestReload::filesNotLoadedChangeNothing()

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host drawing on a display as Qt draws it: a real X server (Xvfb) and
 // Qt's OpenGL scene graph, where graphical effects and transitions show in
 // --screenshot as they do on the target, at any scale, and in Qt Quick tests.
@@ -56,8 +59,7 @@ void TestRendering::initTestCase()
         if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
             || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
             continue;
-        m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("2048x1536x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("2048x1536x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(m_xvfb.waitForStarted());
         QElapsedTimer clock;
         clock.start();
@@ -208,9 +210,12 @@ void TestRendering::scaledScreenshot_data()
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QSize>("size"); // in pixels
 
-    QTest::newRow("QT_SCALE_FACTOR=2") << "QT_SCALE_FACTOR" << "2" << QSize(1600, 960);
-    QTest::newRow("QT_SCALE_FACTOR=1.5") << "QT_SCALE_FACTOR" << "1.5" << QSize(1200, 720);
-    QTest::newRow("QT_SCREEN_SCALE_FACTORS=2") << "QT_SCREEN_SCALE_FACTORS" << "2" << QSize(1600, 960);
+    QTest::newRow("QT_SCALE_FACTOR=2") << "QT_SCALE_FACTOR"
+                                       << "2" << QSize(1600, 960);
+    QTest::newRow("QT_SCALE_FACTOR=1.5") << "QT_SCALE_FACTOR"
+                                         << "1.5" << QSize(1200, 720);
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS=2") << "QT_SCREEN_SCALE_FACTORS"
+                                               << "2" << QSize(1600, 960);
 }
 
 void TestRendering::scaledScreenshot()

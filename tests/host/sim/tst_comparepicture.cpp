@@ -57,7 +57,7 @@ void TestComparePicture::compare_data()
 {
     QTest::addColumn<QString>("form"); // how the picture is handed over
     QTest::addColumn<bool>("asUrl");
-    QTest::addColumn<int>("changed");   // of 200 pixels
+    QTest::addColumn<int>("changed"); // of 200 pixels
     QTest::addColumn<int>("fuzz");
     QTest::addColumn<double>("maxPercent");
     QTest::addColumn<QString>("said"); // how what differs starts, empty: nothing

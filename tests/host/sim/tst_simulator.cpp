@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
 // aux-host's Simulator driving the real plugin in one QML engine, from C++
 // and from QML as `import AuxHost 1.0`: what QML hears, on which thread,
 // and what app-common holds.
