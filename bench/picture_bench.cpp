@@ -72,8 +72,15 @@ void BM_allWithinFuzz(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_same)->Name("picture_compare/800x480/same")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_someDiffer)->Name("picture_compare/800x480/1.8%_differ")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_allWithinFuzz)->Name("picture_compare/800x480/all_within_fuzz")->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("picture_compare/800x480/same", BM_same)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("picture_compare/800x480/1.8%_differ", BM_someDiffer)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("picture_compare/800x480/all_within_fuzz", BM_allWithinFuzz)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -20,8 +20,10 @@
 
 namespace {
 
-const QStringList sampleFiles = {QStringLiteral("AuxScreen.qml"), QStringLiteral("AuxTile.qml"), QStringLiteral("EnterButton.qml")};
-const QStringList states = {QStringLiteral("disconnected"), QStringLiteral("connected"), QStringLiteral("status2")};
+// A test program's globals: their construction at start-up costs nothing
+// that matters here.
+const QStringList sampleFiles = {QStringLiteral("AuxScreen.qml"), QStringLiteral("AuxTile.qml"), QStringLiteral("EnterButton.qml")}; // clazy:exclude=non-pod-global-static
+const QStringList states = {QStringLiteral("disconnected"), QStringLiteral("connected"), QStringLiteral("status2")};                 // clazy:exclude=non-pod-global-static
 
 // The sample's files in `folder`, `from` replaced by `to` in `file`.
 bool copySample(const QString &folder, const QString &file = QString(), const QByteArray &from = QByteArray(),

@@ -189,7 +189,7 @@ double differingPercent(const QImage &a, const QImage &b, int fuzz)
 
 // A screen with something in every corner, text included: a picture cut
 // or shifted shows in all of them.
-const QByteArray corners = R"(import QtQuick 2.15
+const char corners[] = R"(import QtQuick 2.15
 Rectangle {
     width: 800; height: 480; color: "white"
     Rectangle { x: 0; y: 0; width: 200; height: 120; color: "red" }
@@ -262,7 +262,7 @@ void TestRendering::scaledScreenshot()
 namespace {
 
 // grabImage() of a DropShadow, which only OpenGL draws.
-const QByteArray shadowTest = R"(import QtQuick 2.15
+const char shadowTest[] = R"(import QtQuick 2.15
 import QtTest 1.15
 import QtGraphicalEffects 1.15
 Item {
@@ -286,7 +286,7 @@ Item {
 )";
 
 // A Qt Quick test held to a reference picture by the scenarios' rules.
-const QByteArray pictureTest = R"(import QtQuick 2.15
+const char pictureTest[] = R"(import QtQuick 2.15
 import QtTest 1.15
 import AuxHost 1.0
 Item {
