@@ -6,16 +6,14 @@
 // --screenshot as they do on the target, at any scale, and in Qt Quick tests.
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "TargetProcess.h"
+#include "XvfbDisplay.h"
 
 class TestRendering : public QObject
 {
@@ -23,7 +21,6 @@ class TestRendering : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void screenshotOnADisplay_data();
     void screenshotOnADisplay();
 
@@ -34,14 +31,10 @@ private Q_SLOTS:
     void quickTestComparesPictures();
 
 private:
-    // The display, and nothing else chosen for Qt: its own platform and
-    // scene graph.
-    QProcessEnvironment displayEnvironment() const;
     QString writeFile(const QString &name, const QByteArray &content);
 
     QTemporaryDir m_dir;
-    QProcess m_xvfb;
-    QString m_display;
+    XvfbDisplay m_display;
 };
 
 void TestRendering::initTestCase()
@@ -49,46 +42,10 @@ void TestRendering::initTestCase()
     if (!TargetProcess::emulator().isEmpty())
         QSKIP("OpenGL through Mesa under qemu-arm's user-mode emulation is not the target's GPU, and "
               "the emulated test cannot start an X server; the native presets run this test");
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    if (!XvfbDisplay::isInstalled())
         QSKIP("Xvfb is not installed (./run installs it)");
-
-    // A display number nobody uses; Xvfb refuses one that is taken, and the
-    // next is tried.
-    for (int number = 120; number < 200 && m_display.isEmpty(); ++number) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-            || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-            continue;
-        m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("2048x1536x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY(m_xvfb.waitForStarted());
-        QElapsedTimer clock;
-        clock.start();
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        while (m_xvfb.state() == QProcess::Running && !QFileInfo::exists(socket) && clock.elapsed() < 10000)
-            QTest::qWait(20);
-        if (m_xvfb.state() == QProcess::Running && QFileInfo::exists(socket))
-            m_display = QStringLiteral(":%1").arg(number);
-        else
-            m_xvfb.waitForFinished();
-    }
-    QVERIFY2(!m_display.isEmpty(), "no Xvfb display could be started");
-}
-
-QProcessEnvironment TestRendering::displayEnvironment() const
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QSG_RHI", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
-                             "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    // Under AddressSanitizer, Mesa's shader compiler (LLVM) allocates so much
-    // that unwinding every allocation in full, as the asan preset does for
-    // its leak suppressions, takes minutes. This test looks at pixels; the
-    // other aux-host tests check its leaks.
-    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=1:detect_leaks=0"));
-    return environment;
+    QString why;
+    QVERIFY2(m_display.start(&why, QStringLiteral("2048x1536x24")), qPrintable(why));
 }
 
 QString TestRendering::writeFile(const QString &name, const QByteArray &content)
@@ -100,13 +57,6 @@ QString TestRendering::writeFile(const QString &name, const QByteArray &content)
     return path;
 }
 
-void TestRendering::cleanupTestCase()
-{
-    if (m_xvfb.state() == QProcess::Running) {
-        m_xvfb.terminate();
-        m_xvfb.waitForFinished();
-    }
-}
 
 void TestRendering::screenshotOnADisplay_data()
 {
@@ -148,7 +98,7 @@ void TestRendering::screenshotOnADisplay()
     const QString picture = m_dir.filePath(QStringLiteral("%1.png").arg(QTest::currentDataTag()));
 
     TargetProcess host;
-    host.setProcessEnvironment(displayEnvironment());
+    host.setProcessEnvironment(m_display.environment());
     host.startProgram(QStringLiteral(AUX_HOST_PATH),
                       {QStringLiteral("--screenshot"), picture, path});
     QVERIFY(host.waitForFinished(60000));
@@ -229,7 +179,7 @@ void TestRendering::scaledScreenshot()
     QImage pictures[2];
     const char *platforms[] = {"offscreen", "display"};
     for (int i = 0; i < 2; ++i) {
-        QProcessEnvironment environment = displayEnvironment();
+        QProcessEnvironment environment = m_display.environment();
         if (i == 0) {
             environment.remove(QStringLiteral("DISPLAY"));
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -330,7 +280,7 @@ void TestRendering::quickTestOnADisplay()
 
     const QString path = writeFile(QStringLiteral("tst_shadow.qml"), shadowTest);
     QVERIFY(!path.isEmpty());
-    QProcessEnvironment environment = displayEnvironment();
+    QProcessEnvironment environment = m_display.environment();
     if (!display)
         environment.remove(QStringLiteral("DISPLAY"));
     if (!platform.isEmpty())
@@ -354,7 +304,7 @@ void TestRendering::quickTestComparesPictures()
     const QString path = writeFile(QStringLiteral("tst_picture.qml"), pictureTest);
     QVERIFY(!path.isEmpty());
     TargetProcess host;
-    host.setProcessEnvironment(displayEnvironment());
+    host.setProcessEnvironment(m_display.environment());
     host.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--test"), path});
     QVERIFY(host.waitForFinished(60000));
     const QString output = QString::fromUtf8(host.readAllStandardOutput()) + QString::fromUtf8(host.readAllStandardError());

@@ -4,9 +4,7 @@
 #include "XvfbDisplay.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
 XvfbDisplay::~XvfbDisplay()
 {
@@ -16,30 +14,31 @@ XvfbDisplay::~XvfbDisplay()
     }
 }
 
-bool XvfbDisplay::start(QString *why)
+bool XvfbDisplay::isInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
+
+bool XvfbDisplay::start(QString *why, const QString &screen)
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
         *why = QStringLiteral("Xvfb is not installed (./run installs it)");
         return false;
     }
-    // Xvfb refuses a display that is taken: the next number is tried.
-    for (int number = 200; number < 300 && m_display.isEmpty(); ++number) {
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) || QFileInfo::exists(socket))
-            continue;
-        m_xvfb.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_xvfb.waitForStarted())
-            continue;
-        QElapsedTimer clock;
-        clock.start();
-        while (m_xvfb.state() == QProcess::Running && !QFileInfo::exists(socket) && clock.elapsed() < 10000)
-            QThread::msleep(20);
-        if (m_xvfb.state() == QProcess::Running && QFileInfo::exists(socket))
-            m_display = QStringLiteral(":%1").arg(number);
-        else
-            m_xvfb.waitForFinished();
+    // -displayfd: Xvfb takes the first free display number itself and
+    // writes it to standard output once it accepts connections, so tests
+    // running side by side never race for one.
+    m_xvfb.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray number;
+    while (m_xvfb.state() != QProcess::NotRunning && !number.endsWith('\n') && clock.elapsed() < 10000) {
+        m_xvfb.waitForReadyRead(100);
+        number += m_xvfb.readAllStandardOutput();
     }
+    if (m_xvfb.state() == QProcess::Running && number.endsWith('\n'))
+        m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     if (m_display.isEmpty())
         *why = QStringLiteral("no Xvfb display could be started");
     return !m_display.isEmpty();
@@ -48,7 +47,8 @@ bool XvfbDisplay::start(QString *why)
 QProcessEnvironment XvfbDisplay::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QSG_RHI", "WAYLAND_DISPLAY"})
+    for (const char *name : {"QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "QSG_RHI", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     // Under AddressSanitizer, Mesa's shader compiler (LLVM) allocates so much

@@ -17,12 +17,15 @@ class XvfbDisplay
 public:
     ~XvfbDisplay();
 
-    // Starts Xvfb on a display number nobody uses; false, with `why`, when
-    // it is not installed or does not start.
-    bool start(QString *why);
+    static bool isInstalled();
+
+    // Starts Xvfb with one screen of `screen` (WxHxDEPTH) on a display
+    // number it finds free itself; false, with `why`, when it is not
+    // installed or does not start.
+    bool start(QString *why, const QString &screen = QStringLiteral("1024x768x24"));
     QString name() const { return m_display; }
     // The system's environment on this display, with nothing chosen for
-    // Qt: its own platform and scene graph.
+    // Qt: its own platform, scene graph and scale.
     QProcessEnvironment environment() const;
 
 private:
