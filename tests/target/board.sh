@@ -31,8 +31,8 @@ run=$work/run
 mkdir -p "$run"
 ln -sfn "console-$stamp.log" "$work/console.log"
 
-# A seed for the kernel's random pool: without entropy the first getrandom()
-# of a Qt program waits seconds for the pool to fill.
+# Entropy for the kernel, through the device tree's /chosen node: without it
+# the first getrandom() of a Qt program waits seconds for the pool to fill.
 cp "$image/board.dtb" "$run/board.dtb"
 # shellcheck disable=SC2046
 fdtput -t bx "$run/board.dtb" /chosen rng-seed $(od -An -tx1 -N64 /dev/urandom)
