@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QImage>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 
 #include "FrameSettler.h"
 #include "QmlScreen.h"
@@ -35,16 +34,8 @@ bool PictureSteps::settledFrame(QImage *frame, QString *error)
     if (!FrameSettler::waitUntilStill(window, stillLimitMs))
         m_timeline->addNotable(Timeline::Source::Host,
                                QStringLiteral("warning: the screen was still animating after 5 s: the picture shows it as it was then"));
-    const QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("frame.png"));
-    if (!folder.isValid() || !m_screen->saveScreenshot(path, error))
-        return false;
-    *frame = QImage(path);
-    if (frame->isNull()) {
-        *error = QStringLiteral("the window could not be rendered");
-        return false;
-    }
-    return true;
+    *frame = m_screen->grabFrame(error);
+    return !frame->isNull();
 }
 
 bool PictureSteps::screenshot(const ScenarioStep &step, QString *error)

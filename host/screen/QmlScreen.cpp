@@ -164,11 +164,11 @@ QList<QQmlError> QmlScreen::errors() const
     return m_errors;
 }
 
-bool QmlScreen::saveScreenshot(const QString &path, QString *error)
+QImage QmlScreen::grabFrame(QString *error)
 {
     if (!m_window) {
         *error = QStringLiteral("there is no window to take a screenshot of");
-        return false;
+        return QImage();
     }
     // Renders a frame of the scene as it is now. The software renderer on
     // the offscreen platform cannot hand the frame back, and the platform's
@@ -179,10 +179,16 @@ bool QmlScreen::saveScreenshot(const QString &path, QString *error)
     QImage image = m_window->grabWindow();
     if (image.isNull())
         image = renderContent();
-    if (image.isNull()) {
+    if (image.isNull())
         *error = QStringLiteral("the window could not be rendered");
+    return image;
+}
+
+bool QmlScreen::saveScreenshot(const QString &path, QString *error)
+{
+    const QImage image = grabFrame(error);
+    if (image.isNull())
         return false;
-    }
     if (!image.save(path)) {
         *error = QStringLiteral("cannot write the screenshot %1").arg(path);
         return false;

@@ -4,6 +4,7 @@
 #ifndef QMLSCREEN_H
 #define QMLSCREEN_H
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -58,7 +59,10 @@ public:
     // The window the screen is shown in; null without a display.
     QQuickWindow *window() const { return m_window; }
 
-    // Renders the window as it is now and writes it to `path`.
+    // The window's frame as it is now, drawn at its size in device pixels;
+    // null, with `error`, when there is none.
+    QImage grabFrame(QString *error);
+    // That frame, written to `path`.
     bool saveScreenshot(const QString &path, QString *error);
 
 Q_SIGNALS:
