@@ -74,13 +74,11 @@ struct PlatformObserverHooks {
             text = QStringLiteral("start of %1 requested").arg(proc);
             observer->m_startRequestedMs = timeline(user)->elapsedMs();
             ++observer->m_startsRequested;
-            ++observer->m_startsPending;
             break;
         case OXA_SIM_START_COMPLETE:
             // The result before the count: whoever sees the count sees it.
             observer->m_lastStartSucceeded = value == OXA_CAS_OK;
             ++observer->m_startsCompleted;
-            --observer->m_startsPending;
             text = value == OXA_CAS_OK
                 ? QStringLiteral("start of %1 completed: OXA_CAS_OK, calling back").arg(proc)
                 : QStringLiteral("start of %1 failed: result %2, calling back").arg(proc).arg(value);

@@ -33,7 +33,13 @@ public:
 
     // Starts of app-common requested and not yet completed, and when on the
     // timeline the last one was requested.
-    int startsPending() const { return m_startsPending; }
+    int startsPending() const
+    {
+        // The completed count first: a start under way when the call began
+        // is never missed, and the difference never goes below 0.
+        const int completed = m_startsCompleted;
+        return m_startsRequested - completed;
+    }
     qint64 startRequestedMs() const { return m_startRequestedMs; }
     // The status queries app-common has answered while the observer lived,
     // a reset of the simulator or not.
@@ -56,7 +62,6 @@ private:
 
     Timeline *m_timeline;
     QtMessageHandler m_previousHandler;
-    std::atomic<int> m_startsPending{0};
     std::atomic<qint64> m_startRequestedMs{0};
     std::atomic<int> m_statusQueries{0};
     std::atomic<int> m_startsRequested{0};
