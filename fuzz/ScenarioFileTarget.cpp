@@ -21,20 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     QVector<ScenarioStep> steps;
-    QString error;
+    QStringList errors;
     QStringList warnings;
     const QString source = QStringLiteral("f.scenario");
-    if (!ScenarioParser::parseBytes(source, bytes, &steps, &error, &warnings)) {
+    const bool good = ScenarioParser::parseBytes(source, bytes, &steps, &errors, &warnings);
+    FUZZ_CHECK(good == errors.isEmpty());
+    // "f.scenario:N: ", N a line of the input, each bad line once, in order.
+    int previous = 0;
+    for (const QString &error : qAsConst(errors)) {
         FUZZ_CHECK(error.startsWith(source + QLatin1Char(':')));
-        // "f.scenario:N: ", N a line of the input.
         const int lineEnd = error.indexOf(QLatin1Char(':'), source.size() + 1);
         FUZZ_CHECK(lineEnd > source.size() + 1);
         const int line = error.midRef(source.size() + 1, lineEnd - source.size() - 1).toInt();
-        FUZZ_CHECK(line >= 1 && line <= bytes.count('\n') + 1);
+        FUZZ_CHECK(line > previous && line <= bytes.count('\n') + 1);
         FUZZ_CHECK(isPrintableMessage(error));
-        return 0;
+        previous = line;
     }
-    FUZZ_CHECK(error.isEmpty());
     qint64 last = 0;
     for (int i = 0; i < steps.size(); ++i) {
         const ScenarioStep &step = steps.at(i);

@@ -156,15 +156,13 @@ bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
         && m_options.scenarioFile.isEmpty())
         return true;
     const QString path = m_options.scenarioFile.isEmpty() ? QString::fromLatin1(bundledScenario) : m_options.scenarioFile;
-    QString error;
+    // What --check says of the file, word for word.
+    QStringList errors;
     QStringList warnings;
-    if (!ScenarioParser::parseFile(path, steps, &error, &warnings)) {
-        complain(error);
-        return false;
-    }
-    for (const QString &warning : qAsConst(warnings))
-        complain(warning);
-    return true;
+    const bool good = ScenarioParser::parseFile(path, steps, &errors, &warnings);
+    for (const QString &message : errors + warnings)
+        complain(message);
+    return good;
 }
 
 void AuxHost::describePlatform()

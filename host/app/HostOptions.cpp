@@ -10,10 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 #include "CommandLineSplit.h"
 #include "Printable.h"
 #include "ScenarioCommands.h"
@@ -42,11 +38,6 @@ QString quotedValue(const QString &value)
     return QLatin1Char('\'') + Printable::token(value) + QLatin1Char('\'');
 }
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Why the QML file at `path` cannot be loaded, empty when it can.
 QString qmlFileProblem(const QString &path)
 {
@@ -58,20 +49,33 @@ QString qmlFileProblem(const QString &path)
     return QString();
 }
 
-// Why a screenshot cannot be written to `path`, empty when it can.
-QString screenshotProblem(const QString &path)
+// The scenario files that `given` names, each a file or a folder: a
+// folder stands for its *.scenario files in name order, not for those of
+// its subfolders. `names` gets the name each file has in reports.
+bool scenarioFilesOf(const QString &option, const QStringList &given, QStringList *files, QStringList *names, QString *error)
 {
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        return QStringLiteral("the file name must end in .png");
-    const QFileInfo file(path);
-    if (file.isDir())
-        return QStringLiteral("a folder, not a file");
-    const QString folder = file.absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return QStringLiteral("folder %1: %2").arg(Printable::token(QDir::toNativeSeparators(folder), 200), systemError(errno));
-    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return systemError(errno);
-    return QString();
+    for (const QString &path : given) {
+        if (path.isEmpty()) {
+            *error = QStringLiteral("%1: the path is empty").arg(option);
+            return false;
+        }
+        if (!QFileInfo(path).isDir()) {
+            *files << path;
+            *names << QFileInfo(path).fileName();
+            continue;
+        }
+        const QDir folder(path);
+        const QStringList entries = folder.entryList({QStringLiteral("*.scenario")}, QDir::Files, QDir::Name);
+        if (entries.isEmpty()) {
+            *error = QStringLiteral("%1: the folder %2 holds no *.scenario files").arg(option, Printable::token(path, 200));
+            return false;
+        }
+        for (const QString &entry : entries) {
+            *files << folder.filePath(entry);
+            *names << entry;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -89,7 +93,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption appCommon(QStringLiteral("app-common"), QStringLiteral("What process control reports for app-common at the start (default: stopped)."), QStringLiteral("running|stopped"), QStringLiteral("stopped"));
     const QCommandLineOption startResult(QStringLiteral("start-result"), QStringLiteral("How a start of app-common ends (default: ok)."), QStringLiteral("ok|fail"), QStringLiteral("ok"));
     const QCommandLineOption startDelay(QStringLiteral("start-delay"), QStringLiteral("How long a start of app-common takes (default: 300)."), QStringLiteral("MS"), QString::number(startDelayMs));
-    const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Timed steps to play (default: the bundled scenario with the bundled sample; none with a QML file of your own or --interactive)."), QStringLiteral("FILE"));
+    const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Timed steps to play, one scenario after another (repeatable); a folder plays its *.scenario files in name order (default: the bundled scenario with the bundled sample; none with a QML file of your own or --interactive)."), QStringLiteral("FILE|DIR"));
     const QCommandLineOption interactiveOption(QStringLiteral("interactive"), QStringLiteral("Read steps from standard input; type help for the list."));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees, and what changes what is seen or heard (effects not drawn, a screenshot still animating, a reload, a registration too many)."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window, with the control panel beside it, and reload it when its files change."));
@@ -98,17 +102,19 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption keepRegistrationsOption(QStringLiteral("keep-registrations"), QStringLiteral("With --gui, keep app-common as it is when the screen reloads, the old screen's registrations included (default: restart it)."));
     const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's, or 640x480)."), QStringLiteral("WxH"));
-    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only parse the scenario files given instead of a QML file; list every bad line."));
+    const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only read the scenario files and folders given instead of a QML file, as a run reads them; list every bad line."));
     const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
     const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
     const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
+    const QCommandLineOption settleTimeoutOption(QStringLiteral("settle-timeout"), QStringLiteral("The longest any wait of a run waits, a settle step's included (default: 30000)."), QStringLiteral("MS"), QString::number(settleTimeoutMs));
+    const QCommandLineOption fastOption(QStringLiteral("fast"), QStringLiteral("Run each step as soon as the previous one has settled; the scenario's times only order the steps."));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
                                            quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
                                            importOption, sizeOption, checkOption, testOption, timelineOption, junitOption,
-                                           recordOption, forceOption, updatePicturesOption};
+                                           recordOption, forceOption, updatePicturesOption, settleTimeoutOption, fastOption};
     parser.addOptions(all);
     // Not addHelpOption(): its --help-all would list Qt's options as if
     // this parser read them; the help's end names them instead.
@@ -150,10 +156,13 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     if (parser.isSet(helpOption))
         return Parse::Help;
 
-    // An option given twice would silently lose one of its values.
-    for (const QCommandLineOption *single : {&plugin, &nameOption, &appCommon, &startResult, &startDelay, &scenario, &screenshotOption, &recordOption}) {
-        if (parser.values(*single).size() > 1)
-            return fail(QStringLiteral("--%1 given more than once").arg(single->names().constFirst()));
+    // An option given twice would silently lose one of its values; only
+    // --scenario and -I take several.
+    for (const QCommandLineOption &single : all) {
+        if (single.valueName().isEmpty() || single.names() == scenario.names() || single.names() == importOption.names())
+            continue;
+        if (parser.values(single).size() > 1)
+            return fail(QStringLiteral("--%1 given more than once").arg(single.names().constFirst()));
     }
 
     pluginPath = parser.value(plugin);
@@ -191,20 +200,28 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
                         .arg(quotedValue(parser.value(startDelay))));
     startDelayMs = int(delayMs);
 
-    scenarioFile = parser.value(scenario);
+    const QByteArray settle = parser.value(settleTimeoutOption).toUtf8();
+    std::int64_t settleMs = 0;
+    if (ScenarioTime::parse(std::string_view(settle.constData(), size_t(settle.size())), &settleMs) != ScenarioTime::Parse::Ok
+        || settleMs < 1)
+        return fail(QStringLiteral("--settle-timeout: %1 is not a number of milliseconds from 1 up to 24 hours")
+                        .arg(quotedValue(parser.value(settleTimeoutOption))));
+    settleTimeoutMs = int(settleMs);
+    fast = parser.isSet(fastOption);
+
+    if (!scenarioFilesOf(QStringLiteral("--scenario"), parser.values(scenario), &scenarioFiles, &scenarioNames, error))
+        return Parse::Error;
+    scenarioFile = scenarioFiles.value(0);
     interactive = parser.isSet(interactiveOption);
     quiet = parser.isSet(quietOption);
-    if (parser.isSet(scenario) && scenarioFile.isEmpty())
-        return fail(QStringLiteral("--scenario: the path is empty"));
     screenshot = parser.value(screenshotOption);
     gui = parser.isSet(guiOption) || !screenshot.isEmpty();
-    // Checked now, not after the whole run.
+    // Whether it can be written is OutputFiles' to say, with the other outputs.
     if (parser.isSet(screenshotOption)) {
         if (screenshot.isEmpty())
             return fail(QStringLiteral("--screenshot: the file name is empty"));
-        const QString problem = screenshotProblem(screenshot);
-        if (!problem.isEmpty())
-            return fail(QStringLiteral("--screenshot: %1: %2").arg(Printable::token(screenshot, 200), problem));
+        if (!screenshot.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+            return fail(QStringLiteral("--screenshot: %1: the file name must end in .png").arg(Printable::token(screenshot, 200)));
     }
 
     recordFile = parser.value(recordOption);
@@ -243,15 +260,15 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         if (files.isEmpty())
             return fail(QStringLiteral("--check needs the scenario files to check"));
         mode = Mode::Check;
-        checkFiles = files;
-        return Parse::Run;
+        QStringList names;
+        return scenarioFilesOf(QStringLiteral("--check"), files, &checkFiles, &names, error) ? Parse::Run : Parse::Error;
     }
     imports += split.testImports();
     if (parser.isSet(testOption)) {
         if (!files.isEmpty())
             return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
-        if (interactive || gui || !scenarioFile.isEmpty() || !junitFile.isEmpty())
-            return fail(QStringLiteral("--test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)"));
+        if (interactive || gui || !scenarioFile.isEmpty())
+            return fail(QStringLiteral("--test runs no scenario, console or window of its own"));
         mode = Mode::Test;
         testPath = parser.value(testOption);
         return Parse::Run;

@@ -31,8 +31,14 @@ struct HostOptions {
 
     QString pluginPath;
     QString name = QStringLiteral("auxCtrl");
-    QString qmlFile;      // empty: the bundled sample
-    QString scenarioFile; // empty: the bundled scenario with the bundled sample, unless interactive
+    QString qmlFile; // empty: the bundled sample
+    // --scenario, repeatable, each a file or a folder of *.scenario files
+    // (in name order): the files to play, in order, and for each the name
+    // its report gives it (its path in the folder named, or its file name).
+    // None: the bundled scenario with the bundled sample, unless interactive.
+    QStringList scenarioFiles;
+    QStringList scenarioNames;
+    QString scenarioFile; // the first of scenarioFiles, empty if none
     QString screenshot;
     QString recordFile; // --record: the steps taken at the console or the panel, as a scenario
     bool force = false; // --record may overwrite a file that exists
@@ -45,17 +51,19 @@ struct HostOptions {
     bool panel = true;              // the control panel beside a --gui window
     bool keepRegistrations = false; // a reload leaves app-common as it is
     bool updatePictures = false;    // expect picture steps write their references
+    int settleTimeoutMs = 30000;    // --settle-timeout: the longest any wait of a run waits
+    bool fast = false;              // --fast: a step runs once the previous one has settled; times only order them
     QStringList imports;            // -I / --import: QML import folders, in the order given
     QSize size;                     // --size: the window's size; invalid: the root's own
     QString qmlDebugger;            // -qmljsdebugger=...: handed on to Qt as it is
     QStringList qtArguments;        // Qt's own options (-style, -platform, -reverse, ...), as given, -qmljsdebugger too
     QString platform;               // -platform: the one Qt was told to use, if any
     Mode mode = Mode::Run;
-    QStringList checkFiles;    // --check: the scenario files to parse
+    QStringList checkFiles;    // --check: the scenario files to parse, folders resolved as for --scenario
     QString testPath;          // --test: a tst_*.qml file or a folder of them
     QStringList testArguments; // --test: QtTest's own options, after --
     QString timelineFile;      // the timeline as JSON Lines as well
-    QString junitFile;         // the expect steps as JUnit XML
+    QString junitFile;         // the expect steps as JUnit XML (with --test: the tests')
 
     // `arguments` begins with the program name, as QCoreApplication::arguments().
     // Needs no application object, so that option errors need no display.

@@ -24,8 +24,9 @@
 #include "DisplaySetup.h"
 #include "HostOptions.h"
 #include "JsonTimelineWriter.h"
+#include "OutputFiles.h"
 #include "QuickTestSetup.h"
-#include "ScenarioCheck.h"
+#include "ScenarioParser.h"
 #include "Timeline.h"
 
 // The AuxHost module's plugin, for its qmldir (host/module).
@@ -60,16 +61,18 @@ void holdClosedStdin()
         ::close(fd);
 }
 
-// --check: every bad line of every file, nothing run.
+// --check: what a run would say of each file, every bad line and every
+// warning, with nothing run.
 int checkScenarios(const QStringList &files)
 {
-    int bad = 0;
+    bool bad = false;
     for (const QString &file : files) {
-        const QStringList problems = ScenarioCheck::problems(file);
-        for (const QString &problem : problems) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(problem));
-            ++bad;
-        }
+        QVector<ScenarioStep> steps;
+        QStringList errors;
+        QStringList warnings;
+        bad |= !ScenarioParser::parseFile(file, &steps, &errors, &warnings);
+        for (const QString &message : errors + warnings)
+            std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     }
     return bad ? AuxHost::BadInput : AuxHost::Done;
 }
@@ -90,6 +93,14 @@ int main(int argc, char *argv[])
     if (parsed == HostOptions::Parse::Error) {
         std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
         return AuxHost::BadInput;
+    }
+    if (parsed == HostOptions::Parse::Run) {
+        // A file the run could not write is refused now, not after the run.
+        error = OutputFiles::problem(options);
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+            return AuxHost::BadInput;
+        }
     }
     // --check reads files and nothing else: no application, plugin or QML.
     if (parsed == HostOptions::Parse::Run && options.mode == HostOptions::Mode::Check)

@@ -373,21 +373,11 @@ ScenarioParser::Result ScenarioParser::parseLine(const QByteArray &bytes, Scenar
 bool ScenarioParser::parse(const QString &text, QVector<ScenarioStep> *steps)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
-    int quitLine = 0;
-    int afterQuit = 0;
-    int firstAfterQuit = 0;
     for (const QString &line : lines) {
         ScenarioStep step;
         switch (parseLine(line, &step)) {
         case Result::Step:
-            if (quitLine) {
-                if (!afterQuit++)
-                    firstAfterQuit = m_line;
-                break;
-            }
-            if (step.command == ScenarioStep::Quit)
-                quitLine = m_line;
-            steps->append(step);
+            keep(step, steps);
             break;
         case Result::Blank:
             break;
@@ -395,15 +385,32 @@ bool ScenarioParser::parse(const QString &text, QVector<ScenarioStep> *steps)
             return false;
         }
     }
-    if (afterQuit) {
-        m_warnings << QStringLiteral("%1:%2: warning: %3 after the quit on line %4 never %5")
-                          .arg(m_source)
-                          .arg(firstAfterQuit)
-                          .arg(afterQuit == 1 ? QStringLiteral("this step") : QStringLiteral("this and %1 more steps").arg(afterQuit - 1))
-                          .arg(quitLine)
-                          .arg(QLatin1String(afterQuit == 1 ? "runs" : "run"));
-    }
+    warnAboutStepsAfterQuit();
     return true;
+}
+
+void ScenarioParser::keep(const ScenarioStep &step, QVector<ScenarioStep> *steps)
+{
+    if (m_quitLine) {
+        if (!m_afterQuit++)
+            m_firstAfterQuit = m_line;
+        return;
+    }
+    if (step.command == ScenarioStep::Quit)
+        m_quitLine = m_line;
+    steps->append(step);
+}
+
+void ScenarioParser::warnAboutStepsAfterQuit()
+{
+    if (!m_afterQuit)
+        return;
+    m_warnings << QStringLiteral("%1:%2: warning: %3 after the quit on line %4 never %5")
+                      .arg(m_source)
+                      .arg(m_firstAfterQuit)
+                      .arg(m_afterQuit == 1 ? QStringLiteral("this step") : QStringLiteral("this and %1 more steps").arg(m_afterQuit - 1))
+                      .arg(m_quitLine)
+                      .arg(QLatin1String(m_afterQuit == 1 ? "runs" : "run"));
 }
 
 QStringList ScenarioParser::warnings() const
@@ -421,44 +428,56 @@ QString ScenarioParser::errorString() const
     return m_error;
 }
 
-bool ScenarioParser::parseFile(const QString &path, QVector<ScenarioStep> *steps, QString *error, QStringList *warnings)
+bool ScenarioParser::parseFile(const QString &path, QVector<ScenarioStep> *steps, QStringList *errors, QStringList *warnings)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString());
+        *errors = QStringList{QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString())};
         return false;
     }
     // One byte over the limit tells a file that is too large from one that
     // just fits, without reading the rest of it (or all of /dev/zero).
     const QByteArray bytes = file.read(ScenarioText::maxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString());
+        *errors = QStringList{QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString())};
         return false;
     }
     if (bytes.size() > ScenarioText::maxBytes) {
-        *error = QStringLiteral("%1: more than %2 MiB: too large for a scenario").arg(path).arg(ScenarioText::maxBytes / (1024 * 1024));
+        *errors = QStringList{QStringLiteral("%1: more than %2 MiB: too large for a scenario").arg(path).arg(ScenarioText::maxBytes / (1024 * 1024))};
         return false;
     }
-    return parseBytes(path, bytes, steps, error, warnings);
+    return parseBytes(path, bytes, steps, errors, warnings);
 }
 
-bool ScenarioParser::parseBytes(const QString &source, const QByteArray &bytes, QVector<ScenarioStep> *steps, QString *error,
+bool ScenarioParser::parseBytes(const QString &source, const QByteArray &bytes, QVector<ScenarioStep> *steps, QStringList *errors,
                                 QStringList *warnings)
 {
-    QString text;
-    ScenarioText::Error decodeError;
-    if (!ScenarioText::decode(bytes, &text, &decodeError)) {
-        *error = QStringLiteral("%1:%2: %3").arg(source).arg(decodeError.line).arg(decodeError.what);
+    errors->clear();
+    QList<QByteArray> lines;
+    ScenarioText::Error notText;
+    if (!ScenarioText::splitLines(bytes, &lines, &notText)) {
+        *errors << QStringLiteral("%1:%2: %3").arg(source).arg(notText.line).arg(notText.what);
         return false;
     }
+    // Every line is read, the bad ones too, so that all of them are
+    // reported at once; a bad line does not move the clock.
     ScenarioParser parser(source);
-    if (!parser.parse(text, steps)) {
-        *error = parser.errorString();
-        return false;
+    for (const QByteArray &line : qAsConst(lines)) {
+        ScenarioStep step;
+        switch (parser.parseLine(line, &step)) {
+        case Result::Step:
+            parser.keep(step, steps);
+            break;
+        case Result::Blank:
+            break;
+        case Result::Error:
+            *errors << parser.errorString();
+            break;
+        }
     }
-    if (warnings)
-        *warnings = parser.warnings();
-    return true;
+    parser.warnAboutStepsAfterQuit();
+    *warnings = parser.warnings();
+    return errors->isEmpty();
 }
 
 QString ScenarioParser::commandHelp()

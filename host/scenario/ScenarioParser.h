@@ -52,17 +52,24 @@ public:
     // The time `+<ms>` counts from on the next line; the console sets it to now.
     void setTimeBase(qint64 ms);
 
-    // Reads and parses the file at `path`; on failure `error` says why.
-    static bool parseFile(const QString &path, QVector<ScenarioStep> *steps, QString *error, QStringList *warnings = nullptr);
+    // Reads and parses the file at `path`, as a run and --check read it: the
+    // steps of its good lines in `steps`, every bad line in `errors`
+    // ("path:line: what", in order) or why the file cannot be read, and
+    // what is questionable in `warnings`. True when `errors` is empty.
+    static bool parseFile(const QString &path, QVector<ScenarioStep> *steps, QStringList *errors, QStringList *warnings);
     // The same for a file's bytes, decoding included.
-    static bool parseBytes(const QString &source, const QByteArray &bytes, QVector<ScenarioStep> *steps, QString *error,
-                           QStringList *warnings = nullptr);
+    static bool parseBytes(const QString &source, const QByteArray &bytes, QVector<ScenarioStep> *steps, QStringList *errors,
+                           QStringList *warnings);
 
     // The console's help text: one line per command (ScenarioCommands::help()).
     static QString commandHelp();
 
 private:
     Result fail(const QString &what);
+    // Appends a parsed step, unless it comes after a quit.
+    void keep(const ScenarioStep &step, QVector<ScenarioStep> *steps);
+    // The warning about the steps after a quit, once the text is read.
+    void warnAboutStepsAfterQuit();
 
     QString m_source;
     Time m_time;
@@ -70,6 +77,9 @@ private:
     qint64 m_lastMs = 0;
     QString m_error;
     QStringList m_warnings;
+    int m_quitLine = 0;       // the line of the first quit, 0 before it
+    int m_afterQuit = 0;      // steps after it, left out
+    int m_firstAfterQuit = 0; // the line of the first of them
 };
 
 #endif // SCENARIOPARSER_H

@@ -24,29 +24,12 @@ bool ScenarioText::decodeLine(const QByteArray &line, QString *text, QString *wh
     return true;
 }
 
-bool ScenarioText::decode(const QByteArray &bytes, QString *text, Error *error)
+bool ScenarioText::splitLines(const QByteArray &bytes, QList<QByteArray> *lines, Error *error)
 {
     if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) {
         *error = {1, QStringLiteral("UTF-16 text; save the scenario as UTF-8")};
         return false;
     }
-    int from = bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
-    QString result;
-    for (int line = 1;; ++line) {
-        const int end = bytes.indexOf('\n', from);
-        const QByteArray raw = bytes.mid(from, end < 0 ? -1 : end - from);
-        QString decoded;
-        QString what;
-        if (!decodeLine(raw, &decoded, &what)) {
-            *error = {line, what};
-            return false;
-        }
-        result += decoded;
-        if (end < 0)
-            break;
-        result += QLatin1Char('\n');
-        from = end + 1;
-    }
-    *text = result;
+    *lines = bytes.mid(bytes.startsWith("\xef\xbb\xbf") ? 3 : 0).split('\n');
     return true;
 }

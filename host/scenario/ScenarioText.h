@@ -5,13 +5,15 @@
 #define SCENARIOTEXT_H
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 /*
- * Scenario files and console lines are UTF-8 text. This turns their bytes
- * into text, or says on which line they are not text: a NUL byte, invalid
- * UTF-8, a UTF-16 file. A UTF-8 byte order mark at the start and a
- * carriage return before each newline are dropped, as editors write them.
+ * Scenario files and console lines are UTF-8 text. This splits a file's
+ * bytes into lines and turns each line into text, or says why it is not
+ * text: a NUL byte, invalid UTF-8, a UTF-16 file. A UTF-8 byte order mark
+ * at the start and a carriage return before each newline are dropped, as
+ * editors write them.
  */
 class ScenarioText
 {
@@ -25,8 +27,9 @@ public:
         QString what;
     };
 
-    // The whole of a file's bytes.
-    static bool decode(const QByteArray &bytes, QString *text, Error *error);
+    // The whole of a file's bytes, as lines without their newlines, each
+    // still to be decoded; false for a file that is no UTF-8 at all.
+    static bool splitLines(const QByteArray &bytes, QList<QByteArray> *lines, Error *error);
     // One line, without its newline.
     static bool decodeLine(const QByteArray &line, QString *text, QString *what);
 };

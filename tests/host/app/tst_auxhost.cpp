@@ -408,8 +408,9 @@ void TestAuxHost::badInput_data()
     QTest::addColumn<QString>("message");
 
     const QStringList scenario = {QStringLiteral("--scenario"), QStringLiteral("%1")};
+    // Every bad line is reported, as --check reports them.
     QTest::newRow("NUL byte") << QByteArray("100 read\n\0junk\n300 jump\n", 24) << scenario
-                              << "%1:2: a NUL byte at column 1 (a scenario is UTF-8 text)";
+                              << "%1:2: a NUL byte at column 1 (a scenario is UTF-8 text)\n%1:3: unknown command 'jump'";
     QTest::newRow("UTF-16 with BOM") << QByteArray("\xff\xfe"
                                                    "1\0"
                                                    "0\0"
@@ -422,7 +423,8 @@ void TestAuxHost::badInput_data()
                                                       " \0r\0e\0a\0d\0\n\0",
                                                       16)
                                         << scenario
-                                        << "%1:1: a NUL byte at column 2 (a scenario is UTF-8 text)";
+                                        << "%1:1: a NUL byte at column 2 (a scenario is UTF-8 text)\n"
+                                           "%1:2: a NUL byte at column 1 (a scenario is UTF-8 text)";
     QTest::newRow("invalid UTF-8") << QByteArray("0 read\n100 aux 1 # caf\xe9\n") << scenario
                                    << "%1:2: invalid UTF-8 (a scenario is UTF-8 text)";
     QTest::newRow("overlong UTF-8") << QByteArray("0 read\xc0\xae\n") << scenario << "%1:1: invalid UTF-8 (a scenario is UTF-8 text)";
@@ -443,7 +445,51 @@ void TestAuxHost::badInput_data()
     QTest::newRow("no-break space") << QByteArray("0 read\xc2\xa0\n") << scenario << "%1:1: unknown command 'read\\u00a0'";
     QTest::newRow("1 MB token") << "0 " + QByteArray(1024 * 1024, 'x') << scenario
                                 << "%1:1: unknown command '" + QString(40, QLatin1Char('x')) + QChar(0x2026) + "'";
-    QTest::newRow("second --scenario") << QByteArray("0 read\n") << (scenario + scenario) << "aux-host: --scenario given more than once";
+    // Options that take one value; --scenario and -I take several.
+    QTest::newRow("--junit twice") << QByteArray("0 read\n") << (scenario + QStringList{"--junit", "%2/a.xml", "--junit", "%2/b.xml"})
+                                   << "aux-host: --junit given more than once";
+    QTest::newRow("--timeline twice") << QByteArray("0 read\n")
+                                      << (scenario + QStringList{"--timeline", "%2/a.jsonl", "--timeline", "%2/a.jsonl"})
+                                      << "aux-host: --timeline given more than once";
+    QTest::newRow("--settle-timeout twice") << QByteArray("0 read\n")
+                                            << (scenario + QStringList{"--settle-timeout", "10", "--settle-timeout", "20"})
+                                            << "aux-host: --settle-timeout given more than once";
+    QTest::newRow("--settle-timeout 0") << QByteArray("0 read\n") << (scenario + QStringList{"--settle-timeout", "0"})
+                                        << "aux-host: --settle-timeout: '0' is not a number of milliseconds from 1 up to 24 hours";
+    QTest::newRow("--settle-timeout negative") << QByteArray("0 read\n") << (scenario + QStringList{"--settle-timeout", "-5"})
+                                               << "aux-host: --settle-timeout: '-5' is not a number of milliseconds from 1 up to 24 hours";
+    QTest::newRow("--settle-timeout garbage") << QByteArray("0 read\n") << (scenario + QStringList{"--settle-timeout", "5s"})
+                                              << "aux-host: --settle-timeout: '5s' is not a number of milliseconds from 1 up to 24 hours";
+    QTest::newRow("--scenario, a folder without scenarios") << QByteArray() << QStringList{"--scenario", "%2/empty"}
+                                                            << "aux-host: --scenario: the folder %2/empty holds no *.scenario files";
+    QTest::newRow("--check, a folder without scenarios") << QByteArray() << QStringList{"--check", "%1", "%2/empty"}
+                                                         << "aux-host: --check: the folder %2/empty holds no *.scenario files";
+    // Outputs: checked before the run, not when it ends.
+    QTest::newRow("--junit in a missing folder") << QByteArray("0 read\n") << (scenario + QStringList{"--junit", "%2/no/r.xml"})
+                                                 << "aux-host: --junit: %2/no/r.xml: folder %2/no: No such file or directory";
+    QTest::newRow("--timeline in a file") << QByteArray("0 read\n") << (scenario + QStringList{"--timeline", "%1/t.jsonl"})
+                                          << "aux-host: --timeline: %1/t.jsonl: folder %1: Not a directory";
+    QTest::newRow("--junit a folder") << QByteArray("0 read\n") << (scenario + QStringList{"--junit", "%2"})
+                                      << "aux-host: --junit: %2: a folder, not a file";
+    if (::geteuid() != 0) {
+        QTest::newRow("--junit in a read-only folder")
+            << QByteArray("0 read\n") << (scenario + QStringList{"--junit", "%2/locked/r.xml"})
+            << "aux-host: --junit: %2/locked/r.xml: folder %2/locked: Permission denied";
+    }
+    QTest::newRow("--junit and --timeline the same file")
+        << QByteArray("0 read\n") << (scenario + QStringList{"--junit", "%2/out", "--timeline", "%2/sub/../out"})
+        << "aux-host: --timeline: %2/sub/../out is the file --junit writes";
+    QTest::newRow("the same file through a link")
+        << QByteArray("0 read\n") << (scenario + QStringList{"--timeline", "%2/out", "--screenshot", "%2/here/out.png", "--junit", "%2/out.png"})
+        << "aux-host: --screenshot: %2/here/out.png is the file --junit writes";
+    QTest::newRow("--junit the scenario") << QByteArray("0 read\n") << (scenario + QStringList{"--junit", "%1"})
+                                          << "aux-host: --junit: %1 is the scenario the run reads";
+    QTest::newRow("--timeline the plugin") << QByteArray("0 read\n")
+                                           << (scenario + QStringList{"--plugin", "%2/p.so", "--timeline", "./p.so"})
+                                           << "aux-host: --timeline: ./p.so is the plugin the run reads";
+    QVERIFY(!writeFile(m_dir, QStringLiteral("Screen.png"), "import QtQuick 2.15\nItem {}\n").isEmpty());
+    QTest::newRow("--screenshot the QML file") << QByteArray() << QStringList{"--screenshot", "%2/Screen.png", "%2/Screen.png"}
+                                               << "aux-host: --screenshot: %2/Screen.png is the QML file the run reads";
     QTest::newRow("empty --scenario") << QByteArray() << QStringList({"--scenario", ""}) << "aux-host: --scenario: the path is empty";
     QTest::newRow("empty --plugin") << QByteArray() << QStringList({"--plugin", ""}) << "aux-host: --plugin: the path is empty";
     // Would load from the library path if taken as a library name.
@@ -474,13 +520,30 @@ void TestAuxHost::badInput()
 
     const QString path = writeFile(m_dir, QStringLiteral("bad.scenario"), content);
     QVERIFY(!path.isEmpty());
+    // A folder without scenarios, a read-only one, another name for the test's folder.
+    QDir dir(m_dir.path());
+    QVERIFY(dir.mkpath(QStringLiteral("empty")) && dir.mkpath(QStringLiteral("locked")) && dir.mkpath(QStringLiteral("sub")));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("here"))).isSymLink() || QFile::link(m_dir.path(), dir.filePath(QStringLiteral("here"))));
     for (QString &a : arguments)
         a.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path());
+    const auto contents = [&dir] {
+        QStringList files;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            files << QStringLiteral("%1 %2 %3").arg(file.filePath()).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = contents();
     const HostRun run = runHost(arguments, QByteArray(), offscreenEnvironment(), m_dir.path());
     QCOMPARE(run.errors.trimmed(), message.replace(QLatin1String("%1"), path).replace(QLatin1String("%2"), m_dir.path()));
     QCOMPARE(run.status, 2);
-    // Refused before anything ran.
+    // Refused before anything ran, and nothing written.
     QCOMPARE(run.lines, QStringList());
+    QCOMPARE(contents(), before);
 }
 
 void TestAuxHost::nothingDroppedInSilence_data()

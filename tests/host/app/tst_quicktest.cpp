@@ -267,7 +267,7 @@ void TestQuickTest::badInput_data()
     const QString text = writeFile(m_dir, QStringLiteral("notes.txt"), "not QML");
     QTest::newRow("not a QML file") << QStringList{"--test", text} << QStringLiteral("aux-host: --test: %1 is not a QML file").arg(text);
     QTest::newRow("with a scenario") << QStringList{"--test", m_dir.path(), "--scenario", text}
-                                     << QStringLiteral("aux-host: --test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)");
+                                     << QStringLiteral("aux-host: --test runs no scenario, console or window of its own");
     QTest::newRow("QtTest options without --test") << QStringList{"--", "-o", "-,txt"}
                                                    << QStringLiteral("aux-host: options after -- are QtTest's, for --test");
     QTest::newRow("-input without --test") << QStringList{"-input", m_dir.path()}

@@ -27,6 +27,9 @@ private Q_SLOTS:
     void timeMayRepeatButNotGoBack();
     void consoleStepsMayOmitTheTime();
     void unreadableFile();
+    void wholeFile_data();
+    void wholeFile();
+    void sizeLimit();
     void pictureSteps_data();
     void pictureSteps();
     void picturesGoByTheScenariosFolder();
@@ -211,9 +214,96 @@ void TestScenarioParser::unreadableFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing.scenario"));
     QVector<ScenarioStep> steps;
-    QString error;
-    QVERIFY(!ScenarioParser::parseFile(path, &steps, &error));
-    QVERIFY2(error.startsWith(path + QStringLiteral(": cannot read the scenario")), qPrintable(error));
+    QStringList errors;
+    QStringList warnings;
+    QVERIFY(!ScenarioParser::parseFile(path, &steps, &errors, &warnings));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().startsWith(path + QStringLiteral(": cannot read the scenario")), qPrintable(errors.constFirst()));
+}
+
+void TestScenarioParser::wholeFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("errors");   // after "f.scenario:"
+    QTest::addColumn<QStringList>("warnings"); // after "f.scenario:"
+    QTest::addColumn<QStringList>("steps");    // the steps kept, as text
+
+    QTest::newRow("every bad line, in order")
+        << QByteArray("0 read\n10 jump\n\n20 enter\n5 read\n30 aux\n")
+        << QStringList{"2: unknown command 'jump'", "5: time goes backwards: 5 ms after 20 ms", "6: aux needs a status (a 32-bit value, decimal or 0x-hex)"}
+        << QStringList() << QStringList{"read", "enter"};
+    QTest::newRow("NUL byte among other bad lines")
+        << QByteArray("100 read\n\0junk\n300 jump\n400 enter\n", 34)
+        << QStringList{"2: a NUL byte at column 1 (a scenario is UTF-8 text)", "3: unknown command 'jump'"} << QStringList()
+        << QStringList{"read", "enter"};
+    QTest::newRow("invalid UTF-8 is not read as text")
+        << QByteArray("0 read\n100 aux 1 # caf\xe9\n200 aux \xff\n")
+        << QStringList{"2: invalid UTF-8 (a scenario is UTF-8 text)", "3: invalid UTF-8 (a scenario is UTF-8 text)"} << QStringList()
+        << QStringList{"read"};
+    QTest::newRow("UTF-16: one message for the file")
+        << QByteArray("\xff\xfe"
+                      "1\0 \0r\0\n\0x\0\n\0",
+                      14)
+        << QStringList{"1: UTF-16 text; save the scenario as UTF-8"} << QStringList() << QStringList();
+    QTest::newRow("BOM and CRLF") << QByteArray("\xef\xbb\xbf"
+                                                "0 read\r\n10 enter\r\n")
+                                  << QStringList() << QStringList() << QStringList{"read", "enter"};
+    QTest::newRow("steps after quit") << QByteArray("0 read\n10 quit\n20 enter\n# and\n30 read\n") << QStringList()
+                                      << QStringList{"3: warning: this and 1 more steps after the quit on line 2 never run"}
+                                      << QStringList{"read", "quit"};
+    QTest::newRow("steps after quit, and a bad line")
+        << QByteArray("0 quit\n10 jump\n20 read\n") << QStringList{"2: unknown command 'jump'"}
+        << QStringList{"3: warning: this step after the quit on line 1 never runs"} << QStringList{"quit"};
+}
+
+// What a run and --check both say of a file.
+void TestScenarioParser::wholeFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, steps);
+
+    const QString source = QStringLiteral("f.scenario");
+    const auto located = [&source](QStringList messages) {
+        for (QString &m : messages)
+            m.prepend(source + QLatin1Char(':'));
+        return messages;
+    };
+    QVector<ScenarioStep> parsed;
+    QStringList gotErrors;
+    QStringList gotWarnings;
+    QCOMPARE(ScenarioParser::parseBytes(source, bytes, &parsed, &gotErrors, &gotWarnings), errors.isEmpty());
+    QCOMPARE(gotErrors, located(errors));
+    QCOMPARE(gotWarnings, located(warnings));
+    QStringList texts;
+    for (const ScenarioStep &step : qAsConst(parsed))
+        texts << step.text();
+    QCOMPARE(texts, steps);
+}
+
+void TestScenarioParser::sizeLimit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.scenario"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray bytes = "0 read\n" + QByteArray(4 * 1024 * 1024 - 7, '#');
+    QCOMPARE(bytes.size(), 4 * 1024 * 1024);
+    file.write(bytes);
+    file.flush();
+
+    QVector<ScenarioStep> steps;
+    QStringList errors;
+    QStringList warnings;
+    QVERIFY(ScenarioParser::parseFile(path, &steps, &errors, &warnings));
+    QCOMPARE(steps.size(), 1);
+    // One byte more, and the file is refused as a whole.
+    file.write("#");
+    file.close();
+    steps.clear();
+    QVERIFY(!ScenarioParser::parseFile(path, &steps, &errors, &warnings));
+    QCOMPARE(errors, QStringList{path + QStringLiteral(": more than 4 MiB: too large for a scenario")});
 }
 
 void TestScenarioParser::pictureSteps_data()
