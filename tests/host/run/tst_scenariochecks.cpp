@@ -4,6 +4,7 @@
 // Scenarios that check themselves, and aux-host's outputs for tools and CI:
 // expect steps met and failed, settle, --check, --timeline and --junit.
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -24,6 +25,9 @@ private Q_SLOTS:
     void check_data();
     void check();
     void checkLoadsNothing();
+    void checkReadsAsARunReads_data();
+    void checkReadsAsARunReads();
+    void checkTakesFolders();
     void timelineAsJsonLines();
     void junitReport();
 
@@ -220,6 +224,95 @@ void TestScenarioChecks::checkLoadsNothing()
     run = runHost({QStringLiteral("--check")});
     QCOMPARE(run.errors.trimmed(), QStringLiteral("aux-host: --check needs the scenario files to check"));
     QCOMPARE(run.status, 2);
+}
+
+void TestScenarioChecks::checkReadsAsARunReads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("known");           // whether `messages` is what is said of it
+    QTest::addColumn<QStringList>("messages"); // after the path
+
+    const auto row = [this](const char *name, const QByteArray &content, const QStringList &messages) {
+        QTest::newRow(name) << writeFile(m_dir, QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".scenario"), content)
+                            << true << messages;
+    };
+    row("good", "0 read\n+10 enter\n", {});
+    row("NUL byte", QByteArray("100 read\n\0junk\n300 jump\n", 24), {":2: a NUL byte at column 1 (a scenario is UTF-8 text)", ":3: unknown command 'jump'"});
+    row("just at the limit", "0 read\n" + QByteArray(4 * 1024 * 1024 - 7, '#'), {});
+    row("a byte past the limit", "0 read\n" + QByteArray(4 * 1024 * 1024 - 6, '#'), {": more than 4 MiB: too large for a scenario"});
+    row("invalid UTF-8", "0 read\n100 aux 1 # caf\xe9\n200 aux 1 # caf\xc3\xa9\n300 aux \xff\n",
+        {":2: invalid UTF-8 (a scenario is UTF-8 text)", ":4: invalid UTF-8 (a scenario is UTF-8 text)"});
+    row("UTF-16", QByteArray("\xff\xfe"
+                             "0\0 \0r\0e\0a\0d\0\n\0",
+                             16),
+        {":1: UTF-16 text; save the scenario as UTF-8"});
+    row("steps after quit", "0 read\n10 quit\n20 enter\n", {":3: warning: this step after the quit on line 2 never runs"});
+    row("bad lines and steps after quit", "0 read\n10 quit\n20 jump\n30 enter\n40 read\n5 read\n",
+        {":3: unknown command 'jump'", ":6: time goes backwards: 5 ms after 40 ms",
+         ":4: warning: this and 1 more steps after the quit on line 2 never run"});
+    QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.scenario")) << false << QStringList();
+
+    // Every input the fuzzer kept, whatever it holds.
+    const QDir corpus(QStringLiteral(AUX_SOURCE_DIR "/fuzz/corpus/scenario-file"));
+    const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+    QVERIFY(files.size() > 10);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(QStringLiteral("corpus ") + file)) << corpus.filePath(file) << false << QStringList();
+}
+
+// The same verdict and the same words, for every file. The run's plugin does
+// not exist: a file the run takes gets as far as loading it, and no further.
+void TestScenarioChecks::checkReadsAsARunReads()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, known);
+    QFETCH(QStringList, messages);
+
+    const HostRun check = runHost({QStringLiteral("--check"), path});
+    QCOMPARE(check.lines, QStringList());
+    QVERIFY2(check.status == 0 || check.status == 2, qPrintable(check.errors));
+    const QStringList said = check.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (known) {
+        for (QString &m : messages)
+            m.prepend(path);
+        QCOMPARE(said, messages);
+        QCOMPARE(check.status, messages.filter(QStringLiteral(": warning: ")).size() == messages.size() ? 0 : 2);
+    }
+    for (const QString &line : said)
+        QVERIFY2(line.startsWith(path + QLatin1Char(':')), qPrintable(line));
+
+    const QString plugin = m_dir.filePath(QStringLiteral("none.so"));
+    const HostRun run = runHost({QStringLiteral("--gui"), QStringLiteral("--plugin"), plugin, QStringLiteral("--scenario"), path});
+    QCOMPARE(run.status, 2);
+    QCOMPARE(run.lines, QStringList());
+    QStringList expected = said;
+    if (check.status == 0)
+        expected << QStringLiteral("aux-host: cannot load the plugin %1: cannot open shared object file: No such file or directory").arg(plugin);
+    QCOMPARE(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+}
+
+void TestScenarioChecks::checkTakesFolders()
+{
+    QTemporaryDir dir;
+    QDir folder(dir.path());
+    QVERIFY(folder.mkpath(QStringLiteral("sub")));
+    // A folder stands for its *.scenario files, in name order, and no others.
+    writeFile(dir, QStringLiteral("b.scenario"), "0 jump\n");
+    writeFile(dir, QStringLiteral("a.scenario"), "0 read\n0 hop\n");
+    writeFile(dir, QStringLiteral("c.scenario"), "0 read\n");
+    writeFile(dir, QStringLiteral("notes.txt"), "0 skip\n");
+    writeFile(dir, QStringLiteral("sub/d.scenario"), "0 bounce\n");
+    const QString single = writeFile(m_dir, QStringLiteral("single.scenario"), "0 leap\n");
+
+    const HostRun run = runHost({QStringLiteral("--check"), single, dir.path()});
+    QCOMPARE(run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             QStringList({single + QStringLiteral(":1: unknown command 'leap'"),
+                          folder.filePath(QStringLiteral("a.scenario")) + QStringLiteral(":2: unknown command 'hop'"),
+                          folder.filePath(QStringLiteral("b.scenario")) + QStringLiteral(":1: unknown command 'jump'")}));
+    QCOMPARE(run.status, 2);
+    const HostRun good = runHost({QStringLiteral("--check"), folder.filePath(QStringLiteral("c.scenario")), QStringLiteral(AUX_SOURCE_DIR "/host/sample/scenarios")});
+    QCOMPARE(good.errors, QString());
+    QCOMPARE(good.status, 0);
 }
 
 void TestScenarioChecks::timelineAsJsonLines()
