@@ -160,7 +160,8 @@ bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
     QStringList errors;
     QStringList warnings;
     const bool good = ScenarioParser::parseFile(path, steps, &errors, &warnings);
-    for (const QString &message : errors + warnings)
+    const QStringList messages = errors + warnings;
+    for (const QString &message : messages)
         complain(message);
     return good;
 }

@@ -88,7 +88,8 @@ QString OutputFiles::problem(const HostOptions &options)
         outputs.append({QStringLiteral("--screenshot"), options.screenshot});
 
     QVector<NamedFile> inputs;
-    for (const QString &scenario : options.scenarioFiles + options.checkFiles)
+    const QStringList scenarios = options.scenarioFiles + options.checkFiles;
+    for (const QString &scenario : scenarios)
         inputs.append({QStringLiteral("scenario"), scenario});
     if (!options.qmlFile.isEmpty())
         inputs.append({QStringLiteral("QML file"), options.qmlFile});

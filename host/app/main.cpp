@@ -71,7 +71,8 @@ int checkScenarios(const QStringList &files)
         QStringList errors;
         QStringList warnings;
         bad |= !ScenarioParser::parseFile(file, &steps, &errors, &warnings);
-        for (const QString &message : errors + warnings)
+        const QStringList messages = errors + warnings;
+        for (const QString &message : messages)
             std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     }
     return bad ? AuxHost::BadInput : AuxHost::Done;
