@@ -251,6 +251,10 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
 
     timelineFile = parser.value(timelineOption);
     junitFile = parser.value(junitOption);
+    for (const QCommandLineOption *output : {&timelineOption, &junitOption}) {
+        if (parser.isSet(*output) && parser.value(*output).isEmpty())
+            return fail(QStringLiteral("--%1: the file name is empty").arg(output->names().constFirst()));
+    }
     const QStringList files = parser.positionalArguments();
     if (dashes >= 0 && !parser.isSet(testOption))
         return fail(QStringLiteral("options after -- are QtTest's, for --test"));

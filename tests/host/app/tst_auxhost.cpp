@@ -469,6 +469,7 @@ void TestAuxHost::badInput_data()
                                                  << "aux-host: --junit: %2/no/r.xml: folder %2/no: No such file or directory";
     QTest::newRow("--timeline in a file") << QByteArray("0 read\n") << (scenario + QStringList{"--timeline", "%1/t.jsonl"})
                                           << "aux-host: --timeline: %1/t.jsonl: folder %1: Not a directory";
+    QTest::newRow("empty --junit") << QByteArray("0 read\n") << (scenario + QStringList{"--junit", ""}) << "aux-host: --junit: the file name is empty";
     QTest::newRow("--junit a folder") << QByteArray("0 read\n") << (scenario + QStringList{"--junit", "%2"})
                                       << "aux-host: --junit: %2: a folder, not a file";
     if (::geteuid() != 0) {
