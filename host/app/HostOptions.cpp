@@ -105,7 +105,9 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
-    const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
+    const QCommandLineOption settleTimeoutOption(QStringLiteral("settle-timeout"), QStringLiteral("The longest any wait for the platform may take (default: 30000)."), QStringLiteral("MS"), QString::number(settleTimeoutMs));
+    const QCommandLineOption fastOption(QStringLiteral("fast"), QStringLiteral("Run each step as soon as the one before has settled: the times only order the steps."));
+    const QList<QCommandLineOption> all = {settleTimeoutOption, fastOption, plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
                                            quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
                                            importOption, sizeOption, checkOption, testOption, timelineOption, junitOption,
                                            recordOption, forceOption, updatePicturesOption};
@@ -190,6 +192,15 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         return fail(QStringLiteral("--start-delay: %1 is not a number of milliseconds up to 24 hours")
                         .arg(quotedValue(parser.value(startDelay))));
     startDelayMs = int(delayMs);
+
+    const QByteArray timeout = parser.value(settleTimeoutOption).toUtf8();
+    std::int64_t timeoutMs = 0;
+    if (ScenarioTime::parse(std::string_view(timeout.constData(), size_t(timeout.size())), &timeoutMs) != ScenarioTime::Parse::Ok
+        || timeoutMs < 1)
+        return fail(QStringLiteral("--settle-timeout: %1 is not a number of milliseconds from 1 up to 24 hours")
+                        .arg(quotedValue(parser.value(settleTimeoutOption))));
+    settleTimeoutMs = int(timeoutMs);
+    fast = parser.isSet(fastOption);
 
     scenarioFile = parser.value(scenario);
     interactive = parser.isSet(interactiveOption);

@@ -39,6 +39,8 @@ struct HostOptions {
     bool appCommonRunning = false;
     bool startSucceeds = true;
     int startDelayMs = 300;
+    int settleTimeoutMs = 30000; // the longest any wait for the platform takes
+    bool fast = false;           // steps run as soon as the one before has settled
     bool interactive = false;
     bool quiet = false;
     bool gui = false;
