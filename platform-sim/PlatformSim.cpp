@@ -276,6 +276,13 @@ void oxa_sim_set_start_result(oxa_cas_int result)
 
 void oxa_sim_wait_starts(void) { processControl().joinAll(); }
 
+int oxa_sim_starts_running(void)
+{
+    ProcessControl &p = processControl();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.startsRunning;
+}
+
 int oxa_sim_get_state_count(void)
 {
     ProcessControl &p = processControl();

@@ -66,6 +66,8 @@ void oxa_sim_set_start_delay_ms(int ms);
 void oxa_sim_set_start_result(oxa_cas_int result);
 /* Blocks until every start requested so far has called its callback. */
 void oxa_sim_wait_starts(void);
+/* The starts requested that have not yet called their callback; returns at once. */
+int oxa_sim_starts_running(void);
 /* Built with ThreadSanitizer: waits for a completion callback that is
  * running now, and orders what the callbacks did before what the caller
  * does next (see TsanHandOver.h). A callback that queues work onto another

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "Console.h"
 #include "ControlPanel.h"
@@ -20,6 +21,7 @@
 #include "JUnitReport.h"
 #include "PictureSteps.h"
 #include "PlatformObserver.h"
+#include "PlatformWait.h"
 #include "PluginSession.h"
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
@@ -40,8 +42,6 @@ const char bundledScenario[] = ":/scenarios/default.scenario";
 const char bundledClient[] = "qrc:/qml/AuxScreen.qml";
 // The name the bundled sample reads the controller by, whatever --name says.
 const char bundledClientName[] = "auxCtrl";
-// How often a quit that waits for a start looks again.
-const int quitPollMs = 20;
 
 void complain(const QString &text)
 {
@@ -98,11 +98,12 @@ int AuxHost::run()
     }
 
     // A bad scenario is refused before anything runs.
-    QVector<ScenarioStep> steps;
-    if (!loadScenario(&steps))
+    if (!loadScenarios())
         return BadInput;
-    const bool pictures = std::any_of(steps.cbegin(), steps.cend(), [](const ScenarioStep &step) {
-        return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
+    const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) {
+        return std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
+            return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
+        });
     });
     if (pictures && !m_options.gui) {
         complain(QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
@@ -122,19 +123,26 @@ int AuxHost::run()
     if (!loadQml())
         return QmlErrors;
 
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), m_session->simulator());
-    connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::finishWhenDone);
+    Simulator *simulator = m_session->simulator();
+    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), simulator);
+    m_runner->setSettleTimeout(m_options.settleTimeoutMs);
+    m_runner->setFast(m_options.fast);
+    connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
+    connect(m_runner.get(), &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
+    m_wait = std::make_unique<PlatformWait>(simulator);
+    m_wait->setTimeout(m_options.settleTimeoutMs);
+    connect(m_wait.get(), &PlatformWait::settled, this, [this] { waitEnded(QString()); });
+    connect(m_wait.get(), &PlatformWait::timedOut, this, &AuxHost::waitEnded);
     connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
-    if (steps.isEmpty() && !m_options.scenarioFile.isEmpty())
-        m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(m_options.scenarioFile));
     if (m_options.gui) {
-        m_pictures = std::make_unique<PictureSteps>(m_screen.get(), m_session->simulator(), m_timeline,
-                                                    DisplaySetup::softwareRenderer(), m_options.updatePictures);
+        m_pictures = std::make_unique<PictureSteps>(m_screen.get(), simulator, m_timeline, DisplaySetup::softwareRenderer(),
+                                                    m_options.updatePictures);
         m_runner->setPictureSteps(m_pictures.get());
     }
-    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_session->simulator(), m_timeline);
-    m_runner->enqueue(steps);
+    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), simulator, m_timeline);
+    if (!m_files.isEmpty())
+        startFile(0);
     if (m_options.gui && m_options.screenshot.isEmpty() && m_options.panel)
         showPanel();
     if (m_options.interactive)
@@ -142,28 +150,136 @@ int AuxHost::run()
     if (!m_options.recordFile.isEmpty() && !startRecording())
         return BadInput;
     // An empty scenario is done at once.
-    QTimer::singleShot(0, this, &AuxHost::finishWhenDone);
+    QTimer::singleShot(0, this, &AuxHost::onRunnerIdle);
 
     QCoreApplication::exec();
-    return m_status;
+    if (m_signalStatus)
+        return m_signalStatus;
+    if (m_badInput)
+        return BadInput;
+    if (qmlErrors())
+        return QmlErrors;
+    return m_failed ? CheckFailed : Done;
 }
 
-bool AuxHost::loadScenario(QVector<ScenarioStep> *steps)
+bool AuxHost::loadScenarios()
 {
     // The bundled scenario goes with the bundled sample: a screen of the
     // user's own runs alone. A recording holds only what is done by hand.
     if ((!m_options.qmlFile.isEmpty() || m_options.interactive || !m_options.recordFile.isEmpty())
         && m_options.scenarioFile.isEmpty())
         return true;
-    const QString path = m_options.scenarioFile.isEmpty() ? QString::fromLatin1(bundledScenario) : m_options.scenarioFile;
-    // What --check says of the file, word for word.
-    QStringList errors;
-    QStringList warnings;
-    const bool good = ScenarioParser::parseFile(path, steps, &errors, &warnings);
-    const QStringList messages = errors + warnings;
-    for (const QString &message : messages)
-        complain(message);
+    QVector<ScenarioFile> files;
+    if (m_options.scenarioFiles.isEmpty()) {
+        files.append({QString::fromLatin1(bundledScenario), QStringLiteral("default.scenario"), {}});
+    } else {
+        for (int i = 0; i < m_options.scenarioFiles.size(); ++i)
+            files.append({m_options.scenarioFiles.at(i), m_options.scenarioNames.value(i), {}});
+    }
+    // Every file is read before anything runs, and each says what --check
+    // would say of it, word for word.
+    bool good = true;
+    for (ScenarioFile &file : files) {
+        QStringList errors;
+        QStringList warnings;
+        good &= ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings);
+        const QStringList messages = errors + warnings;
+        for (const QString &message : messages)
+            complain(message);
+    }
+    m_files = files;
     return good;
+}
+
+void AuxHost::startFile(int index)
+{
+    m_file = index;
+    m_fileIndex = index;
+    const ScenarioFile &file = m_files.at(index);
+    if (index > 0) {
+        m_session->simulator()->resetWithoutWaiting();
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("next scenario %1: the platform as the command line set it up, app-common restarted, "
+                                       "a fresh screen")
+                            .arg(file.path));
+        // A fresh root object: what the screen does when it is created (a
+        // checkCommonApp() of its own) happens again, against the same controller.
+        if (!m_screen->load(m_screenUrl)) {
+            const QList<QQmlError> errors = m_screen->errors();
+            for (const QQmlError &e : errors)
+                complain(QmlDiagnostics::located(e));
+            m_qmlErrors += std::max(1, int(errors.size()));
+        }
+    }
+    m_fileNotifications = m_probe->notifications();
+    m_fileReads = m_session->observer()->statusQueries();
+    m_fileEnters = m_probe->enterSignals();
+    m_runner->beginFile();
+    if (file.steps.isEmpty())
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
+    m_runner->enqueue(file.steps);
+}
+
+void AuxHost::endFile()
+{
+    if (m_file < 0)
+        return;
+    const Expectations &expectations = m_runner->expectations();
+    m_results += expectations.results();
+    m_met += expectations.met();
+    m_failed += expectations.failed();
+    if (m_files.size() > 1) {
+        QString line = QStringLiteral("%1: %2, %3, %4")
+                           .arg(m_files.at(m_file).path,
+                                counted(m_probe->notifications() - m_fileNotifications, "notification delivered",
+                                        "notifications delivered"),
+                                counted(m_session->observer()->statusQueries() - m_fileReads, "read", "reads"),
+                                counted(m_probe->enterSignals() - m_fileEnters, "enter request", "enter requests"));
+        if (!expectations.results().isEmpty())
+            line += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
+        m_timeline->note(line);
+    }
+    m_file = -1;
+}
+
+void AuxHost::onRunnerIdle()
+{
+    if (m_finished || m_waitingFor != WaitFor::Nothing || !m_runner->isIdle())
+        return;
+    if (m_fileIndex + 1 < m_files.size()) {
+        waitThen(WaitFor::NextFile);
+        return;
+    }
+    finishWhenDone();
+}
+
+bool AuxHost::waitThen(WaitFor what)
+{
+    m_waitingFor = what;
+    if (!m_wait->settleOrWait())
+        return false;
+    waitEnded(QString());
+    return true;
+}
+
+void AuxHost::waitEnded(const QString &inFlight)
+{
+    const WaitFor what = std::exchange(m_waitingFor, WaitFor::Nothing);
+    if (what == WaitFor::Nothing || m_finished)
+        return;
+    if (!inFlight.isEmpty())
+        m_runner->reportTimeout(m_lastStep,
+                                QStringLiteral("after this step the platform did not settle within %1 ms: %2")
+                                    .arg(m_options.settleTimeoutMs)
+                                    .arg(inFlight));
+    if (what == WaitFor::NextFile) {
+        endFile();
+        startFile(m_fileIndex + 1);
+        // A file without steps is over at once.
+        QTimer::singleShot(0, this, &AuxHost::onRunnerIdle);
+        return;
+    }
+    finishSettled();
 }
 
 void AuxHost::describePlatform()
@@ -207,6 +323,7 @@ bool AuxHost::loadQml()
         }
         url = QUrl::fromLocalFile(file.absoluteFilePath());
     }
+    m_screenUrl = url;
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loading the QML client %1").arg(url.toString()));
     for (const QString &folder : qAsConst(m_options.imports))
         m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
@@ -371,56 +488,44 @@ void AuxHost::showPending()
     const QVector<ScenarioStep> pending = m_runner->pending();
     for (const ScenarioStep &step : pending)
         lines << QStringLiteral("  at %1 ms (in %2 ms): %3").arg(step.atMs).arg(std::max<qint64>(0, step.atMs - now)).arg(step.text());
-    const PlatformObserver *observer = m_session->observer();
-    if (observer->startsPending() > 0) {
-        const qint64 due = observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs();
-        lines << QStringLiteral("  the start of app-common, done in about %1 ms").arg(std::max<qint64>(0, due));
-    }
+    if (m_session->observer()->startsPending() > 0)
+        lines << QStringLiteral("  the start of app-common, done in about %1 ms").arg(m_session->simulator()->startRemainingMs());
+    if (m_runner->isWaiting() && !pending.isEmpty())
+        lines << QStringLiteral("  '%1' waits for the platform to settle").arg(pending.constFirst().text());
     if (lines.isEmpty())
         m_timeline->note(QStringLiteral("pending: nothing"));
     else
         m_timeline->note(QStringLiteral("pending:\n") + lines.join(QLatin1Char('\n')));
 }
 
-void AuxHost::onQuit()
+void AuxHost::onQuit(const ScenarioStep &)
 {
-    const PlatformObserver *observer = m_session->observer();
-    if (observer->startsPending() == 0) {
-        finish();
+    // A quit ends its file: the next one plays, or the run ends.
+    if (m_fileIndex + 1 < m_files.size()) {
+        waitThen(WaitFor::NextFile);
         return;
     }
-    // Say what the quit waits for rather than wait in silence.
-    m_quitting = true;
-    const qint64 due = std::max<qint64>(0, observer->startRequestedMs() + m_options.startDelayMs - m_timeline->elapsedMs());
-    m_timeline->add(Timeline::Source::Host,
-                    QStringLiteral("quit: waiting for the start of app-common, done in about %1 ms; "
-                                   "quit again, Ctrl-C or SIGTERM ends now")
-                        .arg(due));
-    auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [this, poll] {
-        if (m_finished || m_session->observer()->startsPending() == 0) {
-            poll->deleteLater();
-            finish();
-        }
-    });
-    poll->start(quitPollMs);
+    m_quitAsked = true;
+    finish();
 }
 
 void AuxHost::onSignal(int signalNumber)
 {
     if (m_finished)
         return;
-    m_timeline->add(Timeline::Source::Host,
-                    QStringLiteral("%1: ending the run").arg(QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM")));
+    m_interruption = QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+    m_timeline->add(Timeline::Source::Host, QStringLiteral("%1: ending the run").arg(m_interruption));
     // The shell's convention: 128 and the signal's number.
-    m_status = 128 + signalNumber;
+    m_signalStatus = 128 + signalNumber;
     finishNow();
 }
 
 void AuxHost::finishNow()
 {
     m_abandoning = true;
-    finish();
+    m_wait->cancel();
+    m_waitingFor = WaitFor::Nothing;
+    finishSettled();
 }
 
 void AuxHost::finishWhenDone()
@@ -437,10 +542,12 @@ void AuxHost::finishWhenDone()
 
 void AuxHost::settle()
 {
-    // Ending now (a second quit, Ctrl-C, SIGTERM): a start under way is not waited for.
-    if (m_abandoning && m_session->observer()->startsPending() > 0) {
+    // Ending now (a second quit, Ctrl-C, SIGTERM), or after a wait that ran
+    // out: a start under way is not waited for.
+    if (m_session->observer()->startsPending() > 0) {
         m_leftWorkBehind = true;
         m_timeline->add(Timeline::Source::Host, QStringLiteral("not waiting for the start of app-common"));
+        m_session->simulator()->settleUnlessStarting(false);
         return;
     }
     m_session->simulator()->settle();
@@ -448,9 +555,33 @@ void AuxHost::settle()
 
 void AuxHost::finish()
 {
+    if (m_finished || m_waitingFor == WaitFor::Finish)
+        return;
+    // Steps still to come (the window was closed) do not run.
+    m_notRun += m_runner->stop();
+    if (waitThen(WaitFor::Finish))
+        return;
+    // Say what the end waits for rather than wait in silence.
+    m_quitting = true;
+    const int remaining = m_session->simulator()->startRemainingMs();
+    if (m_quitAsked)
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("quit: waiting for the start of app-common, done in about %1 ms; "
+                                       "quit again, Ctrl-C or SIGTERM ends now")
+                            .arg(remaining));
+    else
+        m_timeline->add(Timeline::Source::Host,
+                        QStringLiteral("the run ends once the start of app-common is done, in about %1 ms; "
+                                       "Ctrl-C or SIGTERM ends it now")
+                            .arg(remaining));
+}
+
+void AuxHost::finishSettled()
+{
     if (m_finished)
         return;
     m_finished = true;
+    m_notRun += m_runner->stop();
     // The summary and what follows go below the console, not into it.
     if (m_console)
         m_console->stop();
@@ -458,6 +589,7 @@ void AuxHost::finish()
     takeScreenshot();
     finishRecording();
     m_session->destroyAppControl();
+    endFile();
     printSummary();
     writeJUnitReport();
     exitWithStatus();
@@ -476,7 +608,7 @@ void AuxHost::takeScreenshot()
         m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));
     } else {
         complain(QStringLiteral("aux-host: ") + error);
-        m_status = BadInput;
+        m_badInput = true;
     }
 }
 
@@ -502,14 +634,21 @@ void AuxHost::printSummary()
                                counted(m_probe->enterSignals(), "enter request", "enter requests"));
     if (const int errors = qmlErrors())
         summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
-    const Expectations &expectations = m_runner->expectations();
-    if (!expectations.results().isEmpty())
-        summary += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
+    if (!m_results.isEmpty())
+        summary += QStringLiteral(", %1, %2 failed").arg(counted(m_met, "expectation met", "expectations met")).arg(m_failed);
     const QStringList written = m_pictures ? m_pictures->written() : QStringList();
     if (m_options.updatePictures || !written.isEmpty()) {
         summary += QStringLiteral(", %1").arg(counted(written.size(), "reference picture written", "reference pictures written"));
         if (!written.isEmpty())
             summary += QStringLiteral(": ") + written.join(QStringLiteral(", "));
+    }
+    if (!m_interruption.isEmpty()) {
+        int notJudged = 0;
+        for (const ScenarioStep &step : qAsConst(m_notRun))
+            notJudged += step.isExpectation() ? 1 : 0;
+        summary += QStringLiteral(", ended by %1").arg(m_interruption);
+        if (notJudged)
+            summary += QStringLiteral(" with %1").arg(counted(notJudged, "expectation not judged", "expectations not judged"));
     }
     m_timeline->note(summary);
 }
@@ -523,21 +662,18 @@ void AuxHost::writeJUnitReport()
         : !m_options.qmlFile.isEmpty()                      ? m_options.qmlFile
                                                             : QString::fromLatin1(bundledScenario);
     QString error;
-    if (!JUnitReport::write(m_options.junitFile, suite, m_runner->expectations().results(), m_timeline->elapsedMs(), &error)) {
+    if (!JUnitReport::write(m_options.junitFile, suite, m_results, m_timeline->elapsedMs(), &error)) {
         complain(QStringLiteral("aux-host: ") + error);
-        m_status = BadInput;
+        m_badInput = true;
     }
 }
 
 void AuxHost::exitWithStatus()
 {
-    // A failed expectation is a fault the run found, as a QML error is.
-    if ((qmlErrors() || m_runner->expectations().failed()) && m_status == Done)
-        m_status = QmlErrors;
     // A screenshot step that wrote nothing is a run that did not do what it was told.
-    if (m_runner->stepErrors() && m_status == Done)
-        m_status = BadInput;
+    if (m_runner->stepErrors())
+        m_badInput = true;
     if (m_leftWorkBehind)
         std::fflush(nullptr);
-    QCoreApplication::exit(m_status);
+    QCoreApplication::exit();
 }

@@ -11,12 +11,15 @@
 
 #include <memory>
 
+#include "ExpectationResult.h"
 #include "HostOptions.h"
+#include "ScenarioStep.h"
 
 class Console;
 class ControlPanel;
 class InteractiveSteps;
 class PictureSteps;
+class PlatformWait;
 class PluginSession;
 class QQmlContext;
 class QmlProbe;
@@ -27,7 +30,6 @@ class ScenarioRunner;
 class ScreenReloader;
 class SignalWatcher;
 class Timeline;
-struct ScenarioStep;
 
 /*
  * The desktop stand-in for the HMI host: sets up the simulated platform,
@@ -40,11 +42,12 @@ class AuxHost : public QObject
     Q_OBJECT
 
 public:
-    // QmlErrors also stands for failed expectations: the run found a fault.
+    // When several apply: a signal's, else BadInput, else QmlErrors, else CheckFailed.
     enum ExitStatus {
         Done = 0,
-        QmlErrors = 1,
-        BadInput = 2
+        CheckFailed = 1, // an expectation did not hold, a wait ran out
+        BadInput = 2,
+        QmlErrors = 3,
     };
 
     AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
@@ -58,10 +61,32 @@ public:
     bool leftWorkBehind() const { return m_leftWorkBehind; }
 
 private:
+    // A scenario file of the run, and the name its report goes by.
+    struct ScenarioFile {
+        QString path;
+        QString name;
+        QVector<ScenarioStep> steps;
+    };
+    // What the host waits for the platform to settle for.
+    enum class WaitFor {
+        Nothing,
+        NextFile,
+        Finish
+    };
+
     // What every engine a screen is made in has: QML's warnings and errors
     // on the timeline.
     void setUpEngine(QQmlEngine *engine);
-    bool loadScenario(QVector<ScenarioStep> *steps);
+    bool loadScenarios();
+    // Plays the next file: on the platform as the command line set it up,
+    // app-common restarted, a fresh root object of the screen.
+    void startFile(int index);
+    void endFile();
+    void onRunnerIdle();
+    // Waits (bounded) for the platform to settle, then goes on with `what`;
+    // true if it went on at once.
+    bool waitThen(WaitFor what);
+    void waitEnded(const QString &inFlight);
     // The platform as the command line set it up, on the timeline.
     void describePlatform();
     bool createController();
@@ -75,15 +100,16 @@ private:
     void startConsole();
     void onConsoleLine(const QByteArray &line);
     void showPending();
-    void onQuit();
+    void onQuit(const ScenarioStep &step);
     void onSignal(int signalNumber);
     void finishWhenDone();
-    // Ends the run: the console stops, the platform settles, then the
-    // screenshot, the recording, DestroyAppControl, the summary, the JUnit
-    // report, and the exit status.
+    // Ends the run once the platform has settled (bounded): see finishSettled().
     void finish();
     // Ends the run now, without waiting for the platform's work under way.
     void finishNow();
+    // The console stops, then the screenshot, the recording,
+    // DestroyAppControl, the summary, the JUnit report, and the exit status.
+    void finishSettled();
     // Lets pending starts, notifications and their queued hand-overs land.
     void settle();
     void takeScreenshot();
@@ -104,6 +130,22 @@ private:
     std::unique_ptr<QmlProbe> m_probe;
     std::unique_ptr<QmlScreen> m_screen;
     std::unique_ptr<ScenarioRunner> m_runner;
+    std::unique_ptr<PlatformWait> m_wait;
+    WaitFor m_waitingFor = WaitFor::Nothing;
+    QVector<ScenarioFile> m_files;
+    int m_fileIndex = -1;    // the one playing, or played last
+    int m_file = -1;         // the one playing, until its end is counted
+    ScenarioStep m_lastStep; // the last step run, which a wait after it is reported at
+    // The counts when the file playing began, for its own summary line.
+    int m_fileNotifications = 0;
+    int m_fileReads = 0;
+    int m_fileEnters = 0;
+    // The expectations of the files played so far.
+    QVector<ExpectationResult> m_results;
+    int m_met = 0;
+    int m_failed = 0;
+    QString m_interruption;         // what ended the run early: "SIGTERM"
+    QVector<ScenarioStep> m_notRun; // the steps that did not run
     std::unique_ptr<InteractiveSteps> m_steps;
     std::unique_ptr<PictureSteps> m_pictures;
     std::unique_ptr<ControlPanel> m_panel;
@@ -112,12 +154,15 @@ private:
     std::unique_ptr<Console> m_console;
     std::unique_ptr<ScenarioParser> m_consoleParser;
     std::unique_ptr<ScenarioRecorder> m_recorder;
+    QUrl m_screenUrl;
     int m_qmlErrors = 0;
     bool m_warnedRenderer = false;
     bool m_reloadWaits = false; // a reload waits for a start of app-common
-    int m_status = Done;
+    int m_signalStatus = 0;     // 128 and the signal's number, when one ended the run
+    bool m_badInput = false;    // the run could not do what it was told (a screenshot not written)
     bool m_finished = false;
-    bool m_quitting = false; // quit asked for, waiting for a start to complete
+    bool m_quitting = false;  // the run ends, waiting for a start to complete
+    bool m_quitAsked = false; // by a quit step
     bool m_abandoning = false;
     bool m_leftWorkBehind = false;
 };

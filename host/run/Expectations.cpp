@@ -102,15 +102,38 @@ bool Expectations::record(const ScenarioStep &step, const QString &what)
     Result result;
     result.step = step;
     result.met = what.isEmpty();
+    if (!result.met)
+        result.message = step.location() + QStringLiteral(": ") + what;
+    add(result);
+    return result.met;
+}
+
+void Expectations::timedOut(const ScenarioStep &step, const QString &what)
+{
+    Result result;
+    result.step = step;
+    result.error = true;
+    result.message = step.location() + QStringLiteral(": ") + what;
+    add(result);
+}
+
+void Expectations::add(Result result)
+{
     if (result.met) {
         ++m_met;
     } else {
         ++m_failed;
-        result.message = step.location() + QStringLiteral(": ") + what;
         std::fprintf(stderr, "%s\n", qUtf8Printable(result.message));
         std::fflush(stderr);
         m_timeline->add(Timeline::Source::Scenario, result.message);
     }
     m_results.append(result);
-    return result.met;
+}
+
+void Expectations::reset()
+{
+    m_heard.clear();
+    m_results.clear();
+    m_met = 0;
+    m_failed = 0;
 }

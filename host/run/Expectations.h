@@ -37,6 +37,11 @@ public:
     // Judges `step` by what was found wrong with it (`what`, empty when it
     // holds), leaving the signals heard as they are: a picture expectation.
     bool record(const ScenarioStep &step, const QString &what);
+    // The wait before `step` ran out (`what` says on what): a failed check
+    // that is an error of the run rather than a judgement of the step.
+    void timedOut(const ScenarioStep &step, const QString &what);
+    // A new scenario file: nothing heard, nothing judged.
+    void reset();
 
     int met() const { return m_met; }
     int failed() const { return m_failed; }
@@ -52,6 +57,7 @@ private:
     // "expected …, saw …", or empty when the expectation holds.
     QString mismatch(const ScenarioStep &step, const QVariant &observed) const;
     QString heardText(ScenarioStep::Signal only) const;
+    void add(Result result);
 
     Timeline *m_timeline;
     QVector<Heard> m_heard;

@@ -30,7 +30,9 @@ bool PictureSteps::settledFrame(QImage *frame, QString *error)
         *error = QStringLiteral("there is no window to take a picture of: run with --gui (xvfb-run without a display)");
         return false;
     }
-    m_simulator->settle();
+    // The runner has waited for the platform (bounded): this lands what
+    // that left, without waiting on a start that wait gave up on.
+    m_simulator->settleUnlessStarting(false);
     if (!FrameSettler::waitUntilStill(window, stillLimitMs))
         m_timeline->addNotable(Timeline::Source::Host,
                                QStringLiteral("warning: the screen was still animating after 5 s: the picture shows it as it was then"));

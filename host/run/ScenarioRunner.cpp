@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "PictureSteps.h"
 #include "QmlProbe.h"
@@ -21,7 +22,10 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
     , m_simulator(simulator)
     , m_startMs(timeline->elapsedMs())
     , m_expectations(timeline)
+    , m_wait(simulator)
 {
+    connect(&m_wait, &PlatformWait::settled, this, &ScenarioRunner::settled);
+    connect(&m_wait, &PlatformWait::timedOut, this, &ScenarioRunner::timedOut);
     connect(probe, &QmlProbe::auxConnectStateChangedHeard, this,
             [this](int state) { m_expectations.heardAuxConnectStateChanged(state); });
     connect(probe, &QmlProbe::enterAUXHeard, this, [this] { m_expectations.heardEnterAUX(); });
@@ -70,6 +74,24 @@ void ScenarioRunner::releaseSteps()
         Q_EMIT idle();
 }
 
+void ScenarioRunner::beginFile()
+{
+    m_startMs = m_timeline->elapsedMs();
+    m_quit = m_stopped;
+    m_expectations.reset();
+}
+
+QVector<ScenarioStep> ScenarioRunner::stop()
+{
+    const QVector<ScenarioStep> notRun = pending();
+    m_stopped = m_quit = true;
+    m_pending.clear();
+    m_timer.stop();
+    m_wait.cancel();
+    m_announced = m_settled = false;
+    return notRun;
+}
+
 qint64 ScenarioRunner::scenarioMs() const
 {
     return m_timeline->elapsedMs() - m_startMs;
@@ -91,34 +113,80 @@ void ScenarioRunner::schedule()
         m_timer.stop();
         return;
     }
-    m_timer.start(ScenarioTime::timerInterval(m_pending.front().atMs, m_timeline->elapsedMs()));
+    m_timer.start(m_fast ? 0 : ScenarioTime::timerInterval(m_pending.front().atMs, m_timeline->elapsedMs()));
 }
 
 void ScenarioRunner::runDue()
 {
-    // A settle step lets the event loop run, and with it this timer: the
-    // outer call goes on with the steps then due.
-    if (m_running)
+    // A settle lets the event loop run, and with it this timer: the outer
+    // call goes on with the steps then due. A step waiting for the
+    // platform goes on when the wait ends.
+    if (m_running || m_wait.isWaiting())
         return;
     m_running = true;
-    while (!m_pending.empty() && !m_quit && !m_held && m_pending.front().atMs <= m_timeline->elapsedMs()) {
+    while (!m_pending.empty() && !m_quit && !m_held && (m_fast || m_pending.front().atMs <= m_timeline->elapsedMs())) {
         const ScenarioStep step = m_pending.front();
+        if (!m_settled && needsSettling(step)) {
+            // A step that waits shows as it begins to: the timeline says what it waits for.
+            if (!m_announced && (step.isExpectation() || step.command == ScenarioStep::Settle))
+                announce(step);
+            const bool settledNow = m_wait.settleOrWait();
+            // Settling ran the event loop, which may have ended the run.
+            if (!settledNow || m_quit)
+                break;
+            m_settled = true;
+        }
         m_pending.pop_front();
-        Q_EMIT stepStarting(step);
-        execute(step);
+        if (!m_announced)
+            announce(step);
+        m_announced = m_settled = false;
+        const QString timedOut = std::exchange(m_timedOut, QString());
+        if (!timedOut.isEmpty())
+            m_expectations.timedOut(step, QStringLiteral("the platform did not settle within %1 ms: %2").arg(m_wait.timeout()).arg(timedOut));
+        // What a wait that ran out was for is not judged; anything else runs all the same.
+        if (timedOut.isEmpty() || !(step.isExpectation() || step.command == ScenarioStep::Settle))
+            execute(step);
         Q_EMIT stepFinished(step);
     }
     m_running = false;
-    if (m_quit)
+    if (m_quit || m_wait.isWaiting())
         return;
     schedule();
     if (m_pending.empty())
         Q_EMIT idle();
 }
 
+// What a step looks at must not depend on how fast the platform is: the
+// starts and notifications asked for before it land first.
+bool ScenarioRunner::needsSettling(const ScenarioStep &step) const
+{
+    if (m_fast || step.isExpectation())
+        return true;
+    return step.command == ScenarioStep::Settle || step.command == ScenarioStep::Screenshot;
+}
+
+void ScenarioRunner::announce(const ScenarioStep &step)
+{
+    m_announced = true;
+    m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
+    Q_EMIT stepStarting(step);
+}
+
+void ScenarioRunner::settled()
+{
+    m_settled = true;
+    runDue();
+}
+
+void ScenarioRunner::timedOut(const QString &inFlight)
+{
+    m_settled = true;
+    m_timedOut = inFlight.isEmpty() ? QStringLiteral("nothing left under way") : inFlight;
+    runDue();
+}
+
 void ScenarioRunner::execute(const ScenarioStep &step)
 {
-    m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     switch (step.command) {
     case ScenarioStep::Aux:
         m_simulator->notify(step.value);
@@ -148,8 +216,7 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         m_simulator->setStartDelay(int(step.value));
         break;
     case ScenarioStep::Settle:
-        m_simulator->settle();
-        break;
+        break; // settled before it ran
     case ScenarioStep::ExpectSignal:
     case ScenarioStep::ExpectNoSignal:
         m_expectations.judge(step);
@@ -185,7 +252,7 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         m_quit = true;
         m_pending.clear();
         m_timer.stop();
-        Q_EMIT quitRequested();
+        Q_EMIT quitRequested(step);
         break;
     }
 }

@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "Expectations.h"
+#include "PlatformWait.h"
 #include "ScenarioStep.h"
 
 class PictureSteps;
@@ -23,8 +24,9 @@ class Timeline;
  * calls through the probe, everything else through the simulator.
  * Steps run in the order of their times, steps of the same time in the
  * order they were added; a step whose time has passed runs at once.
- * Expect steps are judged by its Expectations, against the signals the
- * probe hears.
+ * A settle step and every expect step first wait for the platform to
+ * settle (bounded, see PlatformWait), so that no expectation depends on
+ * timing; expect steps are judged by its Expectations.
  */
 class ScenarioRunner : public QObject
 {
@@ -36,6 +38,17 @@ public:
     void enqueue(const ScenarioStep &step);
     void enqueue(const QVector<ScenarioStep> &steps);
     bool isIdle() const;
+    // How long a wait for the platform may take; running out is a failed check at the step.
+    void setSettleTimeout(int ms) { m_wait.setTimeout(ms); }
+    // Each step runs as soon as the one before has settled: the times only order the steps.
+    void setFast(bool fast) { m_fast = fast; }
+    // A new scenario file: times count from now, and its expectations start afresh.
+    void beginFile();
+    // Ends the run: no further step runs, a wait under way is given up.
+    // Returns the steps that did not run, the one waiting first.
+    QVector<ScenarioStep> stop();
+    // The step waiting for the platform to settle, if one is.
+    bool isWaiting() const { return m_wait.isWaiting(); }
     // While held, steps that fall due wait; releaseSteps() runs them. For a step
     // whose effects must land before the next one runs.
     void holdSteps();
@@ -45,6 +58,8 @@ public:
     // The steps still to run, in order, with their times since the start.
     QVector<ScenarioStep> pending() const;
     const Expectations &expectations() const { return m_expectations; }
+    // A wait of the host's own, after `step`, ran out: a failed check at it.
+    void reportTimeout(const ScenarioStep &step, const QString &what) { m_expectations.timedOut(step, what); }
     // What takes the picture steps' frames; without it they fail.
     void setPictureSteps(PictureSteps *pictures) { m_pictures = pictures; }
     // Where a picture step taken by hand writes its reference (a recording's
@@ -56,14 +71,20 @@ public:
 Q_SIGNALS:
     // Every step added so far has run.
     void idle();
-    void quitRequested();
+    // A quit step ran: the steps after it in its file are dropped.
+    void quitRequested(const ScenarioStep &step);
     // Around each step's run, the steps of a file and those taken by hand alike.
     void stepStarting(const ScenarioStep &step);
     void stepFinished(const ScenarioStep &step);
 
 private:
     void runDue();
+    bool needsSettling(const ScenarioStep &step) const;
+    // The step's line on the timeline, and its start for those listening.
+    void announce(const ScenarioStep &step);
     void execute(const ScenarioStep &step);
+    void settled();
+    void timedOut(const QString &inFlight);
     void schedule();
 
     Timeline *m_timeline;
@@ -76,9 +97,17 @@ private:
     QTimer m_timer;
     std::deque<ScenarioStep> m_pending;
     Expectations m_expectations;
+    PlatformWait m_wait;
+    bool m_fast = false;
+    // Where the step at the front of the queue is: its line shown already,
+    // the platform settled for it, the wait for it run out (what was in flight).
+    bool m_announced = false;
+    bool m_settled = false;
+    QString m_timedOut;
     bool m_running = false; // runDue() is playing steps
-    bool m_quit = false;
-    bool m_held = false; // holdSteps(): steps that fall due wait
+    bool m_quit = false;    // the steps of this file are over
+    bool m_stopped = false; // the run is over
+    bool m_held = false;    // holdSteps(): steps that fall due wait
 };
 
 #endif // SCENARIORUNNER_H

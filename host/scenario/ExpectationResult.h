@@ -13,6 +13,9 @@
 struct ExpectationResult {
     ScenarioStep step;
     bool met = false;
+    // Not met because the step could not be judged (a wait that ran out),
+    // rather than because what it expects did not hold.
+    bool error = false;
     QString message; // "file:line: expected …, saw …" when not met
 };
 

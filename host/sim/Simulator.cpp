@@ -173,11 +173,52 @@ void Simulator::settle()
     refresh();
 }
 
+bool Simulator::settleUnlessStarting(bool startsToo)
+{
+    // The rounds of settle(), each giving up where it would block on a start.
+    if (m_notWaitingForStarts && oxa_sim_starts_running() == 0)
+        m_notWaitingForStarts = false;
+    startsToo = startsToo && !m_notWaitingForStarts;
+    for (int round = 0; round < 2; ++round) {
+        const bool starting = oxa_sim_starts_running() > 0;
+        if (!starting)
+            oxa_sim_wait_starts(); // at once: only this thread asks for starts
+        app_common_sim_wait_idle();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (starting && startsToo) {
+            refresh();
+            return false;
+        }
+    }
+    refresh();
+    return true;
+}
+
+QString Simulator::inFlight()
+{
+    refresh();
+    if (oxa_sim_starts_running() == 0)
+        return QString();
+    return QStringLiteral("start of app-common, %1 ms to go").arg(startRemainingMs());
+}
+
 void Simulator::reset()
 {
     // Starts and notifications asked for before the reset land first, so
     // that none of them changes the state afterwards.
     settle();
+    resetPlatform();
+}
+
+void Simulator::resetWithoutWaiting()
+{
+    settleUnlessStarting(false);
+    resetPlatform();
+}
+
+void Simulator::resetPlatform()
+{
     // A new connection, so that handles attached before are refused; then
     // a fresh client: status 0 and every count back to 0.
     app_common_sim_restart();

@@ -110,10 +110,25 @@ public:
     // Returns once every notification and start asked for so far has landed
     // and its hand-over to this thread has been handled.
     Q_INVOKABLE void settle();
+    // The same without blocking on a start of app-common, which can take as
+    // long as its delay: while one is under way, lets land what does not
+    // depend on it and returns false, for the caller to come back later.
+    // With `startsToo` false a start under way does not count.
+    bool settleUnlessStarting(bool startsToo = true);
+    // A wait for the starts under way now ran out: settleUnlessStarting()
+    // no longer waits for them, until they are over.
+    void stopWaitingForStarts() { m_notWaitingForStarts = true; }
+    // What keeps the platform from settling now, as a wait that ran out
+    // names it ("start of app-common, 7990 ms to go"); empty when nothing.
+    QString inFlight();
     // app-common and process control back to the state the settings gave
     // them, its counts (notificationsDelivered, statusQueries()) back to 0;
     // the plugin's controller and adapter stay, as on the target.
     Q_INVOKABLE void reset();
+    // The same without waiting for a start of app-common under way, which
+    // then completes into the state reset to: for a run that has given up
+    // waiting for it.
+    void resetWithoutWaiting();
 
     // What differs between `image` (what TestCase.grabImage() or
     // Item.grabToImage() gives) and the reference picture at `reference` (a
@@ -142,6 +157,7 @@ private:
     // Compares what the stand-ins hold now with what was last signalled.
     void refresh();
     void refreshStarts();
+    void resetPlatform();
 
     Settings m_settings;
     Timeline *m_timeline;
@@ -161,6 +177,7 @@ private:
     int m_startsRequested = 0;
     int m_startsCompleted = 0;
     int m_requestedDelayMs = 0;
+    bool m_notWaitingForStarts = false;
     // A refresh is queued to this thread and has not run yet.
     std::atomic<bool> m_refreshQueued{false};
 };

@@ -325,7 +325,7 @@ void TestAuxHost::qmlErrors()
     QVERIFY(!path.isEmpty());
     const QString scenario = writeFile(m_dir, QStringLiteral("short.scenario"), "0 read\n");
     const HostRun run = runHost({QStringLiteral("--scenario"), scenario, path});
-    QCOMPARE(run.status, 1);
+    QCOMPARE(run.status, 3);
     // Each error once, without Qt's "Component is not ready" after it.
     QVERIFY2(!run.errors.contains(QLatin1String("not ready")) && !run.events().join('\n').contains(QLatin1String("not ready")),
              qPrintable(run.errors));
@@ -770,7 +770,7 @@ void TestAuxHost::qmlMessages_data()
                        "qml console: debug: FILE:6: onCompleted (FILE:6)", "qml console: debug: FILE:7: c: 1",
                        "qml console: debug: t: ", "qml console: error: FILE:9: error"};
     QTest::newRow("exception at run time")
-        << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 1
+        << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 3
         << QStringList{"qml console: error: FILE:3: TypeError: Cannot read property 'x' of null"};
 }
 
@@ -900,7 +900,7 @@ void TestAuxHost::importFolders()
     const QString path = writeFile(m_dir, QStringLiteral("Tagged.qml"), "import QtQuick 2.15\nimport My.Widgets 1.0\nItem { Tag {} }\n");
 
     const HostRun without = runHost({path});
-    QCOMPARE(without.status, 1);
+    QCOMPARE(without.status, 3);
     QVERIFY2(without.errors.contains(QLatin1String("module \"My.Widgets\" is not installed")), qPrintable(without.errors));
     for (const QString &option : {QStringLiteral("-I"), QStringLiteral("--import")}) {
         const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"), path});

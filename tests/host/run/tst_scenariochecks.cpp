@@ -21,7 +21,8 @@ private Q_SLOTS:
     void initTestCase();
     void expectations_data();
     void expectations();
-    void settleLetsAnExpectationAfterAuxHold();
+    void expectationsSettleFirst_data();
+    void expectationsSettleFirst();
     void check_data();
     void check();
     void checkLoadsNothing();
@@ -120,30 +121,31 @@ void TestScenarioChecks::expectations()
     QCOMPARE(run.status, failures.isEmpty() ? 0 : 1);
 }
 
-void TestScenarioChecks::settleLetsAnExpectationAfterAuxHold()
+void TestScenarioChecks::expectationsSettleFirst_data()
 {
-    // Every step at the same time: nothing waits but settle. Without it the
-    // notification, delivered on app-common's thread, could not have reached
-    // QML when the expect step looks.
+    QTest::addColumn<bool>("settleSteps");
+    QTest::newRow("settle before each expectation") << true;
+    QTest::newRow("expectations right after the step") << false;
+}
+
+void TestScenarioChecks::expectationsSettleFirst()
+{
+    // Every step at the same time, so that nothing waits but what settles.
+    // The notification is delivered on app-common's thread: an expectation
+    // looking at once would see nothing, had it not settled first.
+    QFETCH(bool, settleSteps);
     const int rounds = 100;
-    QByteArray settled = "0 check\n0 settle\n";
-    QByteArray unsettled = settled;
+    QByteArray scenario = "0 check\n0 settle\n";
     for (int i = 0; i < rounds; ++i) {
         const QByteArray state = QByteArray::number(i % 2 ? 0 : 1);
-        settled += "0 aux " + state + "\n0 settle\n0 expect signal auxConnectStateChanged(" + state + ")\n0 expect read " + state + "\n";
-        if (i == 0)
-            unsettled += "0 aux " + state + "\n0 expect signal auxConnectStateChanged(" + state + ")\n";
+        scenario += "0 aux " + state + "\n" + (settleSteps ? "0 settle\n" : "") + "0 expect signal auxConnectStateChanged(" + state
+            + ")\n0 expect read " + state + "\n";
     }
-    const QString settledPath = writeFile(m_dir, QStringLiteral("settled.scenario"), settled);
-    const HostRun run = runScenario(settledPath, {QStringLiteral("--quiet")});
+    const QString path = writeFile(m_dir, QStringLiteral("expect.scenario"), scenario);
+    const HostRun run = runScenario(path, {QStringLiteral("--quiet")});
     QCOMPARE(run.errors, QString());
     QVERIFY2(run.summary().endsWith(QStringLiteral(", %1 expectations met, 0 failed").arg(2 * rounds)), qPrintable(run.summary()));
     QCOMPARE(run.status, 0);
-
-    const QString unsettledPath = writeFile(m_dir, QStringLiteral("unsettled.scenario"), unsettled);
-    const HostRun race = runScenario(unsettledPath);
-    QCOMPARE(race.errors.trimmed(), unsettledPath + QStringLiteral(":4: expected auxConnectStateChanged(1), saw no signal"));
-    QCOMPARE(race.status, 1);
 }
 
 void TestScenarioChecks::check_data()
