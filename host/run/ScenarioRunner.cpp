@@ -118,6 +118,7 @@ void ScenarioRunner::runDue()
 
 void ScenarioRunner::execute(const ScenarioStep &step)
 {
+    m_expectations.stepStarting(step);
     m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     switch (step.command) {
     case ScenarioStep::Aux:
@@ -152,6 +153,8 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         break;
     case ScenarioStep::ExpectSignal:
     case ScenarioStep::ExpectNoSignal:
+    case ScenarioStep::ExpectPlatformLog:
+    case ScenarioStep::ExpectQtDebug:
         m_expectations.judge(step);
         break;
     case ScenarioStep::ExpectRead:
