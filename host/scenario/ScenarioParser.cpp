@@ -146,7 +146,8 @@ bool splitWords(const QString &line, QStringList *words, QString *error)
         }
         if (c == QLatin1Char('#'))
             break;
-        if (c.isSpace()) {
+        // Blanks are ASCII ones: a no-break space is part of a word, and shown escaped.
+        if (c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'))) {
             if (inWord)
                 *words << word;
             word.clear();
