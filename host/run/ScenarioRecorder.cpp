@@ -95,7 +95,8 @@ bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QStrin
         quoted << shellQuoted(argument);
     write(QStringLiteral("# Recorded by aux-host --record: the platform's settings, then each step taken"));
     write(QStringLiteral("# by hand, at its time after the previous one, and what QML heard in response."));
-    write(QStringLiteral("# The settings are steps of their own, so it replays as it is:"));
+    write(QStringLiteral("# The settings are steps, so it replays with no options too; with the run's"));
+    write(QStringLiteral("# own, the screen loads as it did as well. Replay it with:"));
     write(QStringLiteral("#   ") + quoted.join(QLatin1Char(' ')));
     write(QString());
 
