@@ -97,7 +97,7 @@ void TestExpectations::windows()
             if (rest == QLatin1String("enterAUX()"))
                 expectations.heardEnterAUX();
             else
-                expectations.heardAuxConnectStateChanged(rest.mid(int(qstrlen("auxConnectStateChanged(")), 1).toInt());
+                expectations.heardAuxConnectStateChanged(rest.midRef(int(qstrlen("auxConnectStateChanged(")), 1).toInt());
         } else if (word == QLatin1String("log")) {
             addOnAnotherThread(Timeline::Source::PlatformLog, rest);
         } else if (word == QLatin1String("debug")) {
