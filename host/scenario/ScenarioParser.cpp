@@ -17,6 +17,8 @@
 namespace {
 
 const QString statusForm = QStringLiteral("a 32-bit value, decimal or 0x-hex");
+// How much of a step a message about it shows.
+constexpr int stepLength = 80;
 
 // Decimal or 0x-hex, no sign: app-common's status is an unsigned 32-bit word.
 bool parseStatus(const QString &token, quint32 *value)
@@ -473,7 +475,8 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
     }
     }
     if (!tokens.isEmpty())
-        return fail(QStringLiteral("unexpected '%1' after '%2'").arg(Printable::token(tokens.first()), s.text()));
+        // The step as read so far holds the user's text, quoted: escaped and cut short too.
+        return fail(QStringLiteral("unexpected '%1' after '%2'").arg(Printable::token(tokens.first()), Printable::token(s.text(), stepLength)));
 
     if (s.atMs >= 0 && m_time == Time::Required)
         m_lastMs = s.atMs;

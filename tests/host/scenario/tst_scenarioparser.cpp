@@ -218,6 +218,9 @@ void TestScenarioParser::badCountsAndTexts_data()
                            << "unexpected 'twice' after 'expect qt-debug \"a\"'";
     QTest::newRow("count on no signal") << "expect no signal enterAUX 2 times"
                                         << "unexpected '2' after 'expect no signal enterAUX'";
+    QTest::newRow("the text shown escaped and cut short")
+        << "expect qt-debug \"\x1b[2J" + QString(100, QLatin1Char('a')) + "\" 2 times more"
+        << "unexpected 'more' after 'expect qt-debug \"\\x1b[2J" + QString(56, QLatin1Char('a')) + "…'";
     QTest::newRow("something after the count") << "expect signal enterAUX() 2 times more"
                                                << "unexpected 'more' after 'expect signal enterAUX() 2 times'";
 }
