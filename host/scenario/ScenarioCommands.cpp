@@ -51,7 +51,7 @@ const QVector<ScenarioCommand> &ScenarioCommands::all()
          "wait until every notification and start asked for has landed"},
         {ScenarioStep::ExpectSignal, "expect",
          "signal auxConnectStateChanged(N) | signal auxConnectStateChanged(N) N times | signal enterAUX() | signal enterAUX() N times",
-         Argument::Expectation, Where::Anywhere, "QML heard that signal once (or N times) since the last step other than expect and settle"},
+         Argument::Expectation, Where::Anywhere, "QML heard that signal once (or N times) since the last step that made something happen"},
         {ScenarioStep::ExpectNoSignal, "expect", "no signal auxConnectStateChanged | no signal enterAUX",
          Argument::Expectation, Where::Anywhere, "QML heard none since that step"},
         {ScenarioStep::ExpectRead, "expect", "read N", Argument::Expectation, Where::Anywhere,

@@ -103,9 +103,11 @@ bool ScenarioStep::isExpectation() const
 
 bool ScenarioStep::opensWindow() const
 {
-    // Waiting, taking a picture and the console's lists make nothing happen.
-    return !isExpectation() && command != Settle && command != Screenshot && command != Picture && command != Help
-        && command != Pending;
+    // Waiting, saying how later starts of app-common go, taking a picture and
+    // the console's lists make nothing happen: --record writes a setting made
+    // during a step's response among that step's lines.
+    return !isExpectation() && command != Settle && command != StartResult && command != StartDelay && command != Screenshot
+        && command != Picture && command != Help && command != Pending;
 }
 
 QString ScenarioStep::location() const

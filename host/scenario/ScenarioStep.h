@@ -68,7 +68,8 @@ struct ScenarioStep {
     bool isExpectation() const;
     // Whether the expect steps after it look at what happened since it: every
     // step that makes something happen. A settle, which only waits for what
-    // the steps before it started, a picture and the console's lists do not.
+    // the steps before it started, start-result and start-delay, which only
+    // say how later starts go, pictures and the console's lists do not.
     bool opensWindow() const;
     // "file:line", for messages about the step.
     QString location() const;

@@ -32,8 +32,10 @@ void TestExpectations::windows_data()
     // Each expectation not met: "step: what", the location left out.
     QTest::addColumn<QStringList>("failures");
 
+    // A settle, and a setting of how later starts go, keep the window open.
     const QStringList notification{"aux 1", "log CAUXLib::notifyAUXCallBack() \n", "debug CAUXLib::notifyAUXCallBack 1 \n",
-                                   "settle", "log updateAUXConnectState() \n", "heard auxConnectStateChanged(1)"};
+                                   "start-delay 20", "settle",
+                                   "log updateAUXConnectState() \n", "heard auxConnectStateChanged(1)"};
     QTest::newRow("expectations about one step, in one order")
         << notification
             + QStringList{"expect signal auxConnectStateChanged(1)", "expect platform-log \"CAUXLib::notifyAUXCallBack()\"",
