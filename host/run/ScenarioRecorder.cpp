@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <iterator>
+
 #include "InteractiveSteps.h"
 #include "PlatformObserver.h"
 #include "QmlProbe.h"
@@ -77,8 +79,7 @@ bool ScenarioRecorder::checkTarget(const QString &path, bool force, QString *err
     return true;
 }
 
-// The file opens with a comment naming the options of the run, for the
-// replay to start the same way.
+// The file opens with a comment saying how to replay it.
 bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QString *error)
 {
     // Without --force the file must be new at the moment it is created, not
@@ -92,8 +93,10 @@ bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QStrin
     QStringList quoted;
     for (const QString &argument : replayCommand)
         quoted << shellQuoted(argument);
-    write(QStringLiteral("# Recorded by aux-host --record: each step taken by hand, at its time after the"));
-    write(QStringLiteral("# previous one, then what QML heard in response. Replay it with:"));
+    write(QStringLiteral("# Recorded by aux-host --record: the platform's settings, then each step taken"));
+    write(QStringLiteral("# by hand, at its time after the previous one, and what QML heard in response."));
+    write(QStringLiteral("# The settings are steps, so it replays with no options too; with the run's"));
+    write(QStringLiteral("# own, the screen loads as it did as well. Replay it with:"));
     write(QStringLiteral("#   ") + quoted.join(QLatin1Char(' ')));
     write(QString());
 
@@ -187,12 +190,12 @@ void ScenarioRecorder::writeTimed(const QString &text)
 
 void ScenarioRecorder::keepAuxConnectStateChanged(int state)
 {
-    m_heard << QStringLiteral("expect signal auxConnectStateChanged(%1)").arg(state);
+    m_heard << QStringLiteral("auxConnectStateChanged(%1)").arg(state);
 }
 
 void ScenarioRecorder::keepEnterAUX()
 {
-    m_heard << QStringLiteral("expect signal enterAUX()");
+    m_heard << QStringLiteral("enterAUX()");
 }
 
 void ScenarioRecorder::keepRead(const QVariant &value)
@@ -245,20 +248,32 @@ void ScenarioRecorder::checkResponse()
     m_runner->releaseSteps();
 }
 
-// A step's signals are judged in one window (an expectation looks at what
-// QML heard since the previous one), so each step gets one signal
-// expectation: the signal it caused, or `expect no signal` of the one it
-// could have caused. A read is written as `expect read N`, the same read
-// checked, so that the replay reads exactly as often as the recorded run.
-// `expect registrations N` follows every `check` and restart, and any step
-// after which the count changed, so a screen that registers twice (and
-// hears every notification twice) fails its replay.
+// The expect steps after a step judge what happened since it, each signal
+// exactly as often as it was heard: each signal the step caused gets its own
+// `expect signal`, with `N times` when it came more than once (a screen
+// registered twice hears each notification twice), or `expect no signal` of
+// the one it could have caused. A read is written as `expect read N`, the
+// same read checked, so that the replay reads exactly as often as the
+// recorded run. `expect registrations N` follows every `check` and restart,
+// and any step after which the count changed, so a screen that registers
+// twice (and hears every notification twice) fails its replay.
 void ScenarioRecorder::writeResponse()
 {
-    QStringList heard = m_heard;
-    heard.removeDuplicates();
+    QStringList heard;
+    QVector<int> times;
+    for (const QString &signal : qAsConst(m_heard)) {
+        const int at = heard.indexOf(signal);
+        if (at < 0) {
+            heard << signal;
+            times << 1;
+        } else {
+            ++times[at];
+        }
+    }
     m_heard.clear();
     QStringList lines;
+    if (m_initial)
+        lines << settings();
     const bool read = !m_initial && m_step.command == ScenarioStep::Read;
     if (read) {
         lines << QString();
@@ -274,13 +289,9 @@ void ScenarioRecorder::writeResponse()
             || m_step.command == ScenarioStep::Settle || m_step.isExpectation() || m_step.command == ScenarioStep::Picture);
     if ((!read && !passive) || !heard.isEmpty())
         lines << QStringLiteral("+0 settle");
-    if (!heard.isEmpty()) {
-        lines << QStringLiteral("+0 ") + heard.takeFirst();
-        // Judged in the same window, a second signal expectation would see
-        // nothing: the rest are noted.
-        for (const QString &also : qAsConst(heard))
-            lines << QStringLiteral("# and heard in the same step: ") + also.mid(int(qstrlen("expect signal ")));
-    } else if (!m_initial && !read && !passive) {
+    for (int i = 0; i < heard.size(); ++i)
+        lines << QStringLiteral("+0 expect signal ") + heard.at(i) + (times.at(i) == 1 ? QString() : QStringLiteral(" %1 times").arg(times.at(i)));
+    if (heard.isEmpty() && !m_initial && !read && !passive) {
         lines << (m_step.command == ScenarioStep::Enter ? QStringLiteral("+0 expect no signal enterAUX")
                                                         : QStringLiteral("+0 expect no signal auxConnectStateChanged"));
     }
@@ -294,6 +305,24 @@ void ScenarioRecorder::writeResponse()
     m_initial = false;
     for (const QString &line : qAsConst(lines))
         write(line);
+}
+
+// The platform as the run has it once loading has landed, as the steps that
+// set it, at time 0: the replay needs no options to be set up the same way.
+QStringList ScenarioRecorder::settings() const
+{
+    const ScenarioStep::Command commands[] = {ScenarioStep::AppCommon, ScenarioStep::StartResult, ScenarioStep::StartDelay,
+                                              ScenarioStep::AttachNull};
+    const quint32 values[] = {m_simulator->appCommonRunning(), m_simulator->startSucceeds(), quint32(m_simulator->startDelay()),
+                              m_simulator->attachNull()};
+    QStringList lines;
+    for (size_t i = 0; i < std::size(commands); ++i) {
+        ScenarioStep step;
+        step.command = commands[i];
+        step.value = values[i];
+        lines << QStringLiteral("0 ") + step.text();
+    }
+    return lines;
 }
 
 // Every line is flushed as it is written: a crash or Ctrl-C keeps the steps

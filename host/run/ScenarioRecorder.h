@@ -22,8 +22,9 @@ class Timeline;
 
 /*
  * --record FILE: writes the steps taken by hand (at the console or the
- * panel) as a scenario that checks itself: each step at its time after the
- * previous one, a `settle`, and what QML heard in response as `expect` lines.
+ * panel) as a scenario that checks itself: the platform's settings as steps
+ * at time 0, then each step at its time after the previous one, a `settle`,
+ * and what QML heard in response as `expect` lines.
  *
  * Not obvious: after each step the runner is held until the platform has
  * settled, so the recorded run does what its replay does, whatever the
@@ -68,6 +69,7 @@ private:
     void awaitResponse();
     void checkResponse();
     void writeResponse();
+    QStringList settings() const;
     void write(const QString &line);
 
     QFile m_file;
@@ -83,7 +85,7 @@ private:
     ScenarioStep m_step;      // the step whose response is awaited
     bool m_initial = true;    // the wait before the first step
     QVariant m_read;          // what a read step gave
-    QStringList m_heard;      // signals QML heard since the last response
+    QStringList m_heard;      // signals QML heard since the last response: "enterAUX()"
     int m_registrations = -1; // as last written
     int m_steps = 0;
 };

@@ -168,6 +168,7 @@ bool ScenarioRunner::needsSettling(const ScenarioStep &step) const
 void ScenarioRunner::announce(const ScenarioStep &step)
 {
     m_announced = true;
+    m_expectations.stepStarting(step);
     m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     Q_EMIT stepStarting(step);
 }
@@ -219,6 +220,8 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         break; // settled before it ran
     case ScenarioStep::ExpectSignal:
     case ScenarioStep::ExpectNoSignal:
+    case ScenarioStep::ExpectPlatformLog:
+    case ScenarioStep::ExpectQtDebug:
         m_expectations.judge(step);
         break;
     case ScenarioStep::ExpectRead:

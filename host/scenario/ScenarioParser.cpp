@@ -17,6 +17,8 @@
 namespace {
 
 const QString statusForm = QStringLiteral("a 32-bit value, decimal or 0x-hex");
+// How much of a step a message about it shows.
+constexpr int stepLength = 80;
 
 // Decimal or 0x-hex, no sign: app-common's status is an unsigned 32-bit word.
 bool parseStatus(const QString &token, quint32 *value)
@@ -124,10 +126,121 @@ bool parsePictureTolerance(QStringList *tokens, ScenarioStep *s, QString *error)
     return true;
 }
 
-// `expect signal auxConnectStateChanged(N)`, `expect signal enterAUX()`,
-// `expect no signal NAME`, `expect read N`, `expect registrations N`:
-// takes what follows `expect` from `tokens`; false with `error` set if it
-// does not form one of them.
+// A line's words: blanks apart, `#` outside double quotes starting a
+// comment. A word with double quotes in it is kept as written, quotes and
+// escapes included, for unquote() to read; false with `error` set when a
+// quote is not closed.
+bool splitWords(const QString &line, QStringList *words, QString *error)
+{
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    int quoteAt = 0;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            word += c;
+            if (c == QLatin1Char('\\') && i + 1 < line.size())
+                word += line.at(++i);
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            continue;
+        }
+        if (c == QLatin1Char('#'))
+            break;
+        // Blanks are ASCII ones: a no-break space is part of a word, and shown escaped.
+        if (c == QLatin1Char(' ') || (c >= QLatin1Char('\t') && c <= QLatin1Char('\r'))) {
+            if (inWord)
+                *words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+            quoteAt = i;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (quoted) {
+        *error = QStringLiteral("unterminated quote: '%1' has no closing \"").arg(Printable::token(line.mid(quoteAt)));
+        return false;
+    }
+    if (inWord)
+        *words << word;
+    return true;
+}
+
+// "TEXT" with \" and \\ in it, as splitWords() kept it, to TEXT.
+bool unquote(const QString &word, QString *text, QString *error)
+{
+    QString result;
+    for (int i = 1; i < word.size(); ++i) {
+        const QChar c = word.at(i);
+        if (c == QLatin1Char('"')) {
+            if (i + 1 < word.size()) {
+                *error = QStringLiteral("unexpected '%1' after the closing quote").arg(Printable::token(word.mid(i + 1)));
+                return false;
+            }
+            *text = result;
+            return true;
+        }
+        if (c == QLatin1Char('\\')) {
+            const QChar next = word.at(++i);
+            if (next != QLatin1Char('"') && next != QLatin1Char('\\')) {
+                *error = QStringLiteral("unknown escape '\\%1' in a quoted text (\\\" and \\\\ only)").arg(Printable::token(QString(next)));
+                return false;
+            }
+            result += next;
+            continue;
+        }
+        result += c;
+    }
+    return false; // splitWords() closed every quote
+}
+
+// What may end an expectation that counts: `N times`, `1 time` or `once`,
+// exactly once when left out.
+bool parseTimes(QStringList *tokens, quint32 *times, QString *error)
+{
+    *times = 1;
+    if (tokens->isEmpty())
+        return true;
+    if (tokens->first() == QLatin1String("once")) {
+        tokens->removeFirst();
+        return true;
+    }
+    quint32 n = 0;
+    if (!parseCount(tokens->first(), &n))
+        return true; // not a count: what follows the expectation, refused as such
+    const QString count = tokens->takeFirst();
+    const QString unit = tokens->isEmpty() ? QString() : tokens->takeFirst();
+    if (unit == QLatin1String("times") || (n == 1 && unit == QLatin1String("time"))) {
+        *times = n;
+        return true;
+    }
+    *error = QStringLiteral("bad count '%1' (N times, 1 time or once)").arg(Printable::token((count + QLatin1Char(' ') + unit).trimmed()));
+    return false;
+}
+
+// expect platform-log "TEXT" [N times], expect qt-debug "TEXT" [N times].
+bool parseMessageExpectation(const QString &kind, QStringList *tokens, ScenarioStep *s, QString *error)
+{
+    if (tokens->isEmpty() || !tokens->first().startsWith(QLatin1Char('"'))) {
+        *error = tokens->isEmpty() ? QStringLiteral("expect %1 needs a text in double quotes (\"TEXT\")").arg(kind)
+                                   : QStringLiteral("bad text '%1' (a text in double quotes: \"TEXT\")").arg(Printable::token(tokens->first()));
+        return false;
+    }
+    return unquote(tokens->takeFirst(), &s->message, error) && parseTimes(tokens, &s->times, error);
+}
+
+// `expect signal auxConnectStateChanged(N) [N times]`, `expect signal
+// enterAUX() [N times]`, `expect no signal NAME`, `expect read N`, `expect
+// registrations N`, `expect platform-log "TEXT" [N times]`, `expect qt-debug
+// "TEXT" [N times]`, `expect picture FILE.png ...`: takes what follows
+// `expect` from `tokens`; false with `error` set if it does not form one of
+// them.
 bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
 {
     const QString kind = tokens->isEmpty() ? QString() : tokens->takeFirst();
@@ -142,14 +255,22 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
         const QRegularExpressionMatch m = changed.match(token);
         if (m.hasMatch() && parseStatus(m.captured(1), &s->value)) {
             s->signal = ScenarioStep::Signal::AuxConnectStateChanged;
-            return true;
+            return parseTimes(tokens, &s->times, error);
         }
         if (token == QLatin1String("enterAUX()")) {
             s->signal = ScenarioStep::Signal::EnterAUX;
-            return true;
+            return parseTimes(tokens, &s->times, error);
         }
         *error = QStringLiteral("bad signal '%1' (%2, N %3)").arg(Printable::token(token), signalForms, statusForm);
         return false;
+    }
+    if (kind == QLatin1String("platform-log")) {
+        s->command = ScenarioStep::ExpectPlatformLog;
+        return parseMessageExpectation(kind, tokens, s, error);
+    }
+    if (kind == QLatin1String("qt-debug")) {
+        s->command = ScenarioStep::ExpectQtDebug;
+        return parseMessageExpectation(kind, tokens, s, error);
     }
     if (kind == QLatin1String("no")) {
         s->command = ScenarioStep::ExpectNoSignal;
@@ -198,8 +319,9 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
         s->command = ScenarioStep::ExpectPicture;
         return parsePicture(QStringLiteral("expect picture"), tokens, &s->path, error) && parsePictureTolerance(tokens, s, error);
     }
-    *error = kind.isEmpty() ? QStringLiteral("expect needs signal, no signal, read, registrations or picture")
-                            : QStringLiteral("unknown expectation '%1' (signal, no signal, read, registrations or picture)").arg(Printable::token(kind));
+    const QString kinds = QStringLiteral("signal, no signal, read, registrations, platform-log, qt-debug or picture");
+    *error = kind.isEmpty() ? QStringLiteral("expect needs %1").arg(kinds)
+                            : QStringLiteral("unknown expectation '%1' (%2)").arg(Printable::token(kind), kinds);
     return false;
 }
 
@@ -238,8 +360,10 @@ ScenarioParser::Result ScenarioParser::fail(const QString &what)
 ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioStep *step)
 {
     ++m_line;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QStringList tokens = line.left(line.indexOf(QLatin1Char('#'))).split(blanks, Qt::SkipEmptyParts);
+    QStringList tokens;
+    QString wordsError;
+    if (!splitWords(line, &tokens, &wordsError))
+        return fail(wordsError);
     if (tokens.isEmpty())
         return Result::Blank;
 
@@ -351,7 +475,8 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
     }
     }
     if (!tokens.isEmpty())
-        return fail(QStringLiteral("unexpected '%1' after '%2'").arg(Printable::token(tokens.first()), s.text()));
+        // The step as read so far holds the user's text, quoted: escaped and cut short too.
+        return fail(QStringLiteral("unexpected '%1' after '%2'").arg(Printable::token(tokens.first()), Printable::token(s.text(), stepLength)));
 
     if (s.atMs >= 0 && m_time == Time::Required)
         m_lastMs = s.atMs;

@@ -19,6 +19,23 @@ QString ScenarioStep::signalName(Signal signal)
     return QString();
 }
 
+namespace {
+
+// " 3 times" after an expectation of a count other than once.
+QString timesSuffix(quint32 times)
+{
+    return times == 1 ? QString() : QStringLiteral(" %1 times").arg(times);
+}
+
+} // namespace
+
+QString ScenarioStep::quoted(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
 QString ScenarioStep::text() const
 {
     switch (command) {
@@ -43,15 +60,19 @@ QString ScenarioStep::text() const
     case Settle:
         return QStringLiteral("settle");
     case ExpectSignal:
-        return signal == Signal::AuxConnectStateChanged
-            ? QStringLiteral("expect signal auxConnectStateChanged(%1)").arg(value)
-            : QStringLiteral("expect signal %1()").arg(signalName(signal));
+        return (signal == Signal::AuxConnectStateChanged ? QStringLiteral("expect signal auxConnectStateChanged(%1)").arg(value)
+                                                         : QStringLiteral("expect signal %1()").arg(signalName(signal)))
+            + timesSuffix(times);
     case ExpectNoSignal:
         return QStringLiteral("expect no signal %1").arg(signalName(signal));
     case ExpectRead:
         return QStringLiteral("expect read %1").arg(value);
     case ExpectRegistrations:
         return QStringLiteral("expect registrations %1").arg(value);
+    case ExpectPlatformLog:
+        return QStringLiteral("expect platform-log ") + quoted(message) + timesSuffix(times);
+    case ExpectQtDebug:
+        return QStringLiteral("expect qt-debug ") + quoted(message) + timesSuffix(times);
     case Screenshot:
         return QStringLiteral("screenshot %1").arg(path);
     case ExpectPicture: {
@@ -77,7 +98,16 @@ QString ScenarioStep::text() const
 bool ScenarioStep::isExpectation() const
 {
     return command == ExpectSignal || command == ExpectNoSignal || command == ExpectRead || command == ExpectRegistrations
-        || command == ExpectPicture;
+        || command == ExpectPicture || command == ExpectPlatformLog || command == ExpectQtDebug;
+}
+
+bool ScenarioStep::opensWindow() const
+{
+    // Waiting, saying how later starts of app-common go, taking a picture and
+    // the console's lists make nothing happen: --record writes a setting made
+    // during a step's response among that step's lines.
+    return !isExpectation() && command != Settle && command != StartResult && command != StartDelay && command != Screenshot
+        && command != Picture && command != Help && command != Pending;
 }
 
 QString ScenarioStep::location() const

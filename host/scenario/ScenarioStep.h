@@ -24,10 +24,12 @@ struct ScenarioStep {
         StartResult,         // a start of app-common succeeds (value 1) or fails (0)
         StartDelay,          // a start of app-common takes `value` ms
         Settle,              // wait until every notification and start asked for has landed
-        ExpectSignal,        // QML heard `signal` (with `value`) since the previous expect step
-        ExpectNoSignal,      // QML heard no `signal` since the previous expect step
+        ExpectSignal,        // QML heard `signal` (with `value`) `times` times in the window
+        ExpectNoSignal,      // QML heard no `signal` in the window
         ExpectRead,          // a read of auxConnectState by QML gives `value`
         ExpectRegistrations, // app-common holds `value` kind-4 registrations
+        ExpectPlatformLog,   // the platform log got the record `message` `times` times in the window
+        ExpectQtDebug,       // Qt got the debug message `message` `times` times in the window
         Screenshot,          // the settled frame is written to `path`
         ExpectPicture,       // the settled frame matches the reference `path`, within `fuzz` and `maxPercent`
         Quit,
@@ -48,6 +50,9 @@ struct ScenarioStep {
     quint32 value = 0;
     Signal signal = Signal::None;
     QString path; // the picture of a screenshot or expect picture step, as written
+    // expect signal, platform-log, qt-debug: how often it was heard in the window.
+    quint32 times = 1;
+    QString message; // expect platform-log and qt-debug: the text, as written
     static constexpr int defaultFuzz = 8;
     int fuzz = defaultFuzz; // expect picture: how far a channel may be off, of 255
     double maxPercent = 0;  // expect picture: how many pixels may differ
@@ -61,6 +66,11 @@ struct ScenarioStep {
     // The step as it would be written in a scenario, without the time.
     QString text() const;
     bool isExpectation() const;
+    // Whether the expect steps after it look at what happened since it: every
+    // step that makes something happen. A settle, which only waits for what
+    // the steps before it started, start-result and start-delay, which only
+    // say how later starts go, pictures and the console's lists do not.
+    bool opensWindow() const;
     // "file:line", for messages about the step.
     QString location() const;
     // `path` as the run opens it: relative to the scenario file's folder, or
@@ -68,11 +78,13 @@ struct ScenarioStep {
     QString resolvedPath() const;
 
     static QString signalName(Signal signal);
+    // `text` in double quotes, `"` and `\` escaped, as the parser reads it back.
+    static QString quoted(const QString &text);
 
     bool operator==(const ScenarioStep &other) const
     {
         return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
-            && path == other.path && fuzz == other.fuzz && maxPercent == other.maxPercent && line == other.line
+            && path == other.path && times == other.times && message == other.message && fuzz == other.fuzz && maxPercent == other.maxPercent && line == other.line
             && source == other.source;
     }
 };

@@ -165,7 +165,7 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
     // Four reads of the scenario's, and the sample's one read at load and
     // one per change: each is a query to app-common. The scenario checks
     // itself as it goes.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 15 expectations met, 0 failed"));
     QCOMPARE(run.lines.size(), run.events().size() + 1);
 }
 
@@ -202,11 +202,14 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
     // The sample registers once, by itself: each notification arrives once.
     QCOMPARE(events.filter(QStringLiteral("app-common: register callback of kind 4")).size(), 1);
     QCOMPARE(events.filter(QStringLiteral("every notification will now arrive")).size(), 0);
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 15 expectations met, 0 failed"));
 
     // The notification arrives on app-common's thread; the controller and
-    // QML hear it on the QML thread.
+    // QML hear it on the QML thread. (The scenario's expect steps name the
+    // plugin's texts too.)
     for (const QString &event : events) {
+        if (event.startsWith(QLatin1String("scenario: expect")))
+            continue;
         const bool foreign = event.contains(QLatin1String("[thread "));
         if (event.startsWith(QLatin1String("app-common: notify"))
             || event.contains(QLatin1String("CAUXLib::notifyAUXCallBack"))
@@ -615,7 +618,7 @@ void TestAuxHost::anyNameWorks()
     QVERIFY(run.events().contains(QStringLiteral("qml: enterAUX()")));
     // The bundled sample reads the state at load and on each change, under
     // any name, and the default scenario's expectations hold.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 10 expectations met, 0 failed"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 15 expectations met, 0 failed"));
 }
 
 void TestAuxHost::signalEndsTheRun_data()

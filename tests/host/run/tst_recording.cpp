@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 
 #include "HostRun.h"
@@ -49,16 +50,25 @@ QStringList replayArguments(const QString &path)
 // The recorded steps without their times: "check", "settle", "expect …".
 QStringList recordedSteps(const QString &path)
 {
-    static const QRegularExpression timed(QStringLiteral("^\\+\\d+ (.*)$"));
+    static const QRegularExpression timed(QStringLiteral("^\\+?\\d+ (.*)$"));
     QStringList steps;
     const QStringList lines = fileLines(path);
     for (const QString &line : lines) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QRegularExpressionMatch m = timed.match(line);
-        steps << (m.hasMatch() ? m.captured(1) : QStringLiteral("not a +MS line: ") + line);
+        steps << (m.hasMatch() ? m.captured(1) : QStringLiteral("not a timed line: ") + line);
     }
     return steps;
+}
+
+// The timeline's events but the settings steps a recording starts with.
+QStringList withoutSettings(const HostRun &run)
+{
+    static const QRegularExpression setting(QStringLiteral("^scenario: (app-common (up|down)|start-result|start-delay|attach-null)"));
+    QStringList events = run.events();
+    events.erase(std::remove_if(events.begin(), events.end(), [](const QString &e) { return setting.match(e).hasMatch(); }), events.end());
+    return events;
 }
 
 } // namespace
@@ -70,6 +80,7 @@ class TestRecording : public QObject
 private Q_SLOTS:
     void consoleSessionReplays_data();
     void consoleSessionReplays();
+    void expectationTypedByHandReplays();
     void settingsReplay();
     void changedFlowFailsItsReplay_data();
     void changedFlowFailsItsReplay();
@@ -111,35 +122,62 @@ void TestRecording::consoleSessionReplays()
     const QString path = record(QStringLiteral("flow.scenario"), options, &recorded);
     QCOMPARE(recorded.status, 0);
 
-    // Each step at its time after the previous one, a settle, and what QML
-    // heard: the sample registered at load, `check` registered again.
-    // One line a step and its response, as the recording groups them.
+    // The platform as loading left it, at time 0; then each step at its time
+    // after the previous one, a settle, and what QML heard: the sample
+    // registered at load, `check` registered again, so every notification
+    // comes twice. One line a step and its response, as the recording groups them.
     // clang-format off
     QCOMPARE(recordedSteps(path), QStringList({
+        "app-common up", "start-result ok", "start-delay 300", "attach-null off",
         "settle", "expect registrations 1",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
-        "aux 1", "settle", "expect signal auxConnectStateChanged(1)",
-        "aux 2", "settle", "expect signal auxConnectStateChanged(1)",
+        "aux 1", "settle", "expect signal auxConnectStateChanged(1) 2 times",
+        "aux 2", "settle", "expect signal auxConnectStateChanged(1) 2 times",
         "expect read 2",
         "enter", "settle", "expect signal enterAUX()",
-        "aux 0", "settle", "expect signal auxConnectStateChanged(0)",
+        "aux 0", "settle", "expect signal auxConnectStateChanged(0) 2 times",
     }));
     // clang-format on
 
-    // The header names the options of the run, so the replay starts the same way.
+    // The header's command replays the run exactly.
     const QStringList arguments = replayArguments(path);
-    QCOMPARE(arguments.mid(arguments.indexOf(QStringLiteral("--app-common")), 2), options);
     QCOMPARE(arguments.mid(arguments.indexOf(QStringLiteral("--scenario")), 2), QStringList({"--scenario", path}));
-
     const HostRun replayed = runHost(arguments + QStringList{QStringLiteral("--quiet")});
     QCOMPARE(replayed.errors, QString());
     QCOMPARE(replayed.status, 0);
-    QCOMPARE(replayed.events(), recorded.events());
+    QCOMPARE(withoutSettings(replayed), recorded.events());
     QVERIFY2(replayed.summary().endsWith(QLatin1String(", 8 expectations met, 0 failed")), qPrintable(replayed.summary()));
+
+    // Its settings steps set the platform up: it holds with no options too.
+    const HostRun bare = runHost({QStringLiteral("--quiet"), QStringLiteral("--scenario"), path});
+    QCOMPARE(bare.errors, QString());
+    QCOMPARE(bare.status, 0);
 
     const HostRun checked = runHost({QStringLiteral("--check"), path});
     QCOMPARE(checked.errors, QString());
     QCOMPARE(checked.status, 0);
+}
+
+// An expectation typed at the console after the recorder's own about the
+// same step: both judge the step's window, in the recording and its replay.
+void TestRecording::expectationTypedByHandReplays()
+{
+    const QString path = m_dir.filePath(QStringLiteral("typed.scenario"));
+    QFile::remove(path);
+    const HostRun recorded = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--app-common"),
+                                      QStringLiteral("running"), QStringLiteral("--record"), path},
+                                     "enter\nexpect signal enterAUX()\nexpect no signal auxConnectStateChanged\n");
+    // Both held in the recorded run as well.
+    QVERIFY2(!recorded.errors.contains(QLatin1String("expected")), qPrintable(recorded.errors));
+    QCOMPARE(recorded.status, 0);
+    const QStringList steps = recordedSteps(path);
+    QCOMPARE(steps.mid(steps.indexOf(QStringLiteral("enter"))),
+             QStringList({"enter", "settle", "expect signal enterAUX()", "expect signal enterAUX()", "expect no signal auxConnectStateChanged"}));
+
+    const HostRun replayed = runHost({QStringLiteral("--scenario"), path});
+    QCOMPARE(replayed.errors, QString());
+    QCOMPARE(replayed.status, 0);
+    QVERIFY2(replayed.summary().endsWith(QLatin1String(", 4 expectations met, 0 failed")), qPrintable(replayed.summary()));
 }
 
 void TestRecording::settingsReplay()
@@ -157,18 +195,20 @@ void TestRecording::settingsReplay()
     // One line a step and its response, as the recording groups them.
     // clang-format off
     QCOMPARE(recordedSteps(path), QStringList({
+        "app-common down", "start-result ok", "start-delay 50", "attach-null off",
         "settle", "expect registrations 0",
         "start-result fail",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 1",
         "start-result ok", "start-delay 20",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
-        "aux 1", "settle", "expect signal auxConnectStateChanged(1)",
+        "aux 1", "settle", "expect signal auxConnectStateChanged(1) 2 times",
     }));
     // clang-format on
 
+    // No options: the steps at the top set the start's delay as the run had it.
     const QStringList arguments = replayArguments(path);
-    QVERIFY2(arguments.endsWith(screen) && arguments.contains(QStringLiteral("50")), qPrintable(arguments.join(QLatin1Char(' '))));
-    const HostRun replayed = runHost(arguments);
+    QVERIFY2(arguments.endsWith(screen), qPrintable(arguments.join(QLatin1Char(' '))));
+    const HostRun replayed = runHost({QStringLiteral("--scenario"), path, screen});
     QCOMPARE(replayed.errors, QString());
     QCOMPARE(replayed.status, 0);
     // The starts end as they did: the first failed, the second took 20 ms.
@@ -200,8 +240,8 @@ void TestRecording::changedFlowFailsItsReplay_data()
     QTest::newRow("one aux value changed")
         << "aux 2"
         << "+0 aux 0" << false << QByteArray()
-        << "expect signal auxConnectStateChanged(1)"
-        << "expected auxConnectStateChanged(1), saw auxConnectStateChanged(0), auxConnectStateChanged(0)";
+        << "expect signal auxConnectStateChanged(1) 2 times"
+        << "expected auxConnectStateChanged(1) 2 times, saw auxConnectStateChanged(0) 2 times";
     QTest::newRow("attach-null switched on first")
         << "settle"
         << "+0 attach-null on" << true << QByteArray()
@@ -309,7 +349,7 @@ void TestRecording::interruptedRunKeepsWhatWasDone()
     process.write("check\naux 1\n");
     QElapsedTimer clock;
     clock.start();
-    while (!readAll(path).contains("expect signal auxConnectStateChanged(1)") && clock.elapsed() < 30000)
+    while (!readAll(path).contains("expect signal auxConnectStateChanged(1) 2 times") && clock.elapsed() < 30000)
         QTest::qWait(20);
     ::kill(pid_t(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(20000));
@@ -318,9 +358,10 @@ void TestRecording::interruptedRunKeepsWhatWasDone()
     // One line a step and its response, as the recording groups them.
     // clang-format off
     QCOMPARE(recordedSteps(path), QStringList({
+        "app-common up", "start-result ok", "start-delay 300", "attach-null off",
         "settle", "expect registrations 1",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
-        "aux 1", "settle", "expect signal auxConnectStateChanged(1)",
+        "aux 1", "settle", "expect signal auxConnectStateChanged(1) 2 times",
     }));
     // clang-format on
     QCOMPARE(runHost({QStringLiteral("--check"), path}).status, 0);

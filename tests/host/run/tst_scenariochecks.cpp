@@ -70,32 +70,52 @@ void TestScenarioChecks::expectations_data()
         << QStringList() << "5 expectations met, 0 failed";
     QTest::newRow("signal with another argument")
         << registered + "10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(0)\n"
-        << QStringList{":5: expected auxConnectStateChanged(0), saw auxConnectStateChanged(1)"} << "0 expectations met, 1 failed";
+        << QStringList{":5: expected auxConnectStateChanged(0) once, saw auxConnectStateChanged(1)"} << "0 expectations met, 1 failed";
     // app-common's own 2: QML hears 1 and reads 2.
     QTest::newRow("status 2 heard as 1")
         << registered + "10 aux 2\n10 settle\n10 expect signal auxConnectStateChanged(2)\n10 expect read 1\n"
-        << QStringList{":5: expected auxConnectStateChanged(2), saw auxConnectStateChanged(1)", ":6: expected a read of 1, saw 2"}
+        << QStringList{":5: expected auxConnectStateChanged(2) once, saw auxConnectStateChanged(1)", ":6: expected a read of 1, saw 2"}
         << "0 expectations met, 2 failed";
     QTest::newRow("no signal at all")
         << registered + "10 expect signal enterAUX()\n"
-        << QStringList{":3: expected enterAUX(), saw no signal"} << "0 expectations met, 1 failed";
+        << QStringList{":3: expected enterAUX() once, saw no signal"} << "0 expectations met, 1 failed";
     QTest::newRow("a signal where none was expected")
-        << registered + "10 aux 1\n10 aux 0\n10 settle\n10 enter\n10 expect no signal auxConnectStateChanged\n"
-        << QStringList{":7: expected no auxConnectStateChanged, saw auxConnectStateChanged(1), auxConnectStateChanged(0)"}
+        << registered + "10 aux 1\n10 aux 0\n10 settle\n10 expect no signal auxConnectStateChanged\n"
+        << QStringList{":6: expected no auxConnectStateChanged, saw auxConnectStateChanged(1), auxConnectStateChanged(0)"}
         << "0 expectations met, 1 failed";
-    // Each expect step looks at what QML heard after the one before it.
-    QTest::newRow("signals count from the previous expect step")
+    // The expect steps after a step all look at what happened since it (a
+    // settle only waits): one uses nothing up for the next, and the next
+    // step that acts starts afresh.
+    QTest::newRow("expect steps share their step's window")
         << registered + "10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(1)\n20 expect signal auxConnectStateChanged(1)\n"
-                        "30 aux 1\n30 settle\n30 expect read 1\n30 expect no signal auxConnectStateChanged\n"
-        << QStringList{":6: expected auxConnectStateChanged(1), saw no signal"} << "3 expectations met, 1 failed";
+                        "30 enter\n30 expect no signal auxConnectStateChanged\n30 expect signal auxConnectStateChanged(1)\n"
+                        "30 expect signal enterAUX()\n"
+        << QStringList{":9: expected auxConnectStateChanged(1) once, saw enterAUX()"} << "4 expectations met, 1 failed";
+    // A signal, a record, a message: exactly once unless a count says otherwise.
+    QTest::newRow("counts")
+        << registered + "10 enter\n10 expect signal enterAUX() 2 times\n10 expect signal enterAUX() 0 times\n"
+                        "10 expect signal enterAUX() 1 time\n10 expect platform-log \"reqEnterAUX()\" once\n"
+                        "20 aux 1\n20 settle\n20 expect qt-debug \"CAUXLib::notifyAUXCallBack 1\" 2 times\n"
+        << QStringList{":4: expected enterAUX() 2 times, saw enterAUX()", ":5: expected no enterAUX(), saw enterAUX()",
+                       ":10: expected Qt debug message \"CAUXLib::notifyAUXCallBack 1\" 2 times, saw it once"}
+        << "2 expectations met, 3 failed";
+    // What the channel had in the window, when the text is not among it.
+    QTest::newRow("a record not written")
+        << registered + "10 aux 1\n10 settle\n10 expect platform-log \"CAUXLib::notifyAUXCallBack\"\n"
+                        "20 check\n20 expect platform-log \"CAUXLib::notifyAUXCallBack()\"\n"
+        << QStringList{":5: expected platform log record \"CAUXLib::notifyAUXCallBack\" once, saw "
+                       "\"CAUXLib::notifyAUXCallBack()\", \"updateAUXConnectState()\"",
+                       ":7: expected platform log record \"CAUXLib::notifyAUXCallBack()\" once, saw no platform log record"}
+        << "0 expectations met, 2 failed";
     QTest::newRow("restart drops the registration")
         << registered + "10 app-common restart\n10 expect registrations 1\n20 aux 1\n20 settle\n20 expect no signal auxConnectStateChanged\n"
                         "30 check\n30 settle\n30 expect registrations 1\n"
         << QStringList{":4: expected 1 registration, saw 0"} << "2 expectations met, 1 failed";
     // Two registrations: every notification arrives twice.
     QTest::newRow("registered twice")
-        << registered + "5 check\n5 settle\n5 expect registrations 2\n10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(1)\n"
-        << QStringList() << "2 expectations met, 0 failed";
+        << registered + "5 check\n5 settle\n5 expect registrations 2\n10 aux 1\n10 settle\n10 expect signal auxConnectStateChanged(1) 2 times\n"
+                        "10 expect platform-log \"CAUXLib::notifyAUXCallBack()\" 2 times\n"
+        << QStringList() << "3 expectations met, 0 failed";
 }
 
 void TestScenarioChecks::expectations()
@@ -167,7 +187,7 @@ void TestScenarioChecks::check_data()
                       "0 expect read\n0 expect read -1\n0 expect registrations one\n0 expect something\n"
                       "0 expect read 1 2\n0 app-common restart now\n5 settle 1\n")
         << QStringList{
-               "1:2: expect needs signal, no signal, read, registrations or picture",
+               "1:2: expect needs signal, no signal, read, registrations, platform-log, qt-debug or picture",
                "1:3: expect signal needs auxConnectStateChanged(N) or enterAUX()",
                "1:4: bad signal 'auxConnectStateChanged' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
                "1:5: bad signal 'auxConnectStateChanged(x)' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
@@ -178,7 +198,7 @@ void TestScenarioChecks::check_data()
                "2:4: expect read needs a value (a 32-bit value, decimal or 0x-hex)",
                "2:5: bad value '-1' (a 32-bit value, decimal or 0x-hex)",
                "2:6: bad count 'one' (a number of registrations)",
-               "2:7: unknown expectation 'something' (signal, no signal, read, registrations or picture)",
+               "2:7: unknown expectation 'something' (signal, no signal, read, registrations, platform-log, qt-debug or picture)",
                "2:8: unexpected '2' after 'expect read 1'",
                "2:9: unexpected 'now' after 'app-common restart'",
                "2:10: unexpected '1' after 'settle'",
@@ -418,7 +438,7 @@ void TestScenarioChecks::junitReport()
     QVERIFY(QDateTime::fromString(suite.value(QStringLiteral("timestamp")).toString(), Qt::ISODate).isValid());
     QCOMPARE(cases, QStringList({scenario + ":3: expect registrations 1", scenario + ":6: expect signal auxConnectStateChanged(0)", scenario + ":7: expect read 1"}));
     QCOMPARE(failures.keys(), QStringList{cases.at(1)});
-    const QString message = scenario + QStringLiteral(":6: expected auxConnectStateChanged(0), saw auxConnectStateChanged(1)");
+    const QString message = scenario + QStringLiteral(":6: expected auxConnectStateChanged(0) once, saw auxConnectStateChanged(1)");
     QCOMPARE(failures.value(cases.at(1)), message);
     QCOMPARE(run.errors.trimmed(), message);
 }

@@ -21,6 +21,10 @@ private Q_SLOTS:
     void step();
     void newSteps_data();
     void newSteps();
+    void countsAndTexts_data();
+    void countsAndTexts();
+    void badCountsAndTexts_data();
+    void badCountsAndTexts();
     void blankAndCommentLines_data();
     void blankAndCommentLines();
     void wholeTextCountsLinesAndKeepsOrder();
@@ -125,6 +129,114 @@ void TestScenarioParser::newSteps()
     QCOMPARE(step.command, command);
     QCOMPARE(step.atMs, qint64(-1));
     QVERIFY2(ScenarioParser::commandHelp().contains(line.section(QLatin1Char(' '), 0, 1).section(QLatin1Char('('), 0, 0)), qPrintable(line));
+}
+
+// Expectations that count, and the quoted texts of platform-log and
+// qt-debug: what they mean, and how a step writes them back (the count left
+// out when once, the text quoted again).
+void TestScenarioParser::countsAndTexts_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ScenarioStep::Command>("command");
+    QTest::addColumn<quint32>("times");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text"); // the step written back
+
+    QTest::newRow("signal, once by default") << "expect signal enterAUX()" << ScenarioStep::ExpectSignal << 1u << QString()
+                                             << "expect signal enterAUX()";
+    QTest::newRow("signal, 2 times") << "expect signal auxConnectStateChanged(0x1) 2 times" << ScenarioStep::ExpectSignal << 2u
+                                     << QString() << "expect signal auxConnectStateChanged(1) 2 times";
+    QTest::newRow("signal, 0 times") << "expect signal enterAUX() 0 times" << ScenarioStep::ExpectSignal << 0u << QString()
+                                     << "expect signal enterAUX() 0 times";
+    QTest::newRow("1 times") << "expect signal enterAUX() 1 times" << ScenarioStep::ExpectSignal << 1u << QString()
+                             << "expect signal enterAUX()";
+    QTest::newRow("1 time") << "expect signal enterAUX() 1 time" << ScenarioStep::ExpectSignal << 1u << QString()
+                            << "expect signal enterAUX()";
+    QTest::newRow("once") << "expect signal enterAUX() once" << ScenarioStep::ExpectSignal << 1u << QString()
+                          << "expect signal enterAUX()";
+    QTest::newRow("platform log") << "expect platform-log \"CAUXLib::notifyAUXCallBack()\"" << ScenarioStep::ExpectPlatformLog << 1u
+                                  << "CAUXLib::notifyAUXCallBack()"
+                                  << "expect platform-log \"CAUXLib::notifyAUXCallBack()\"";
+    QTest::newRow("qt debug, blanks inside, counted")
+        << "expect qt-debug  \"CAUXLib::notifyAUXCallBack 1\"   3 times" << ScenarioStep::ExpectQtDebug << 3u
+        << "CAUXLib::notifyAUXCallBack 1"
+        << "expect qt-debug \"CAUXLib::notifyAUXCallBack 1\" 3 times";
+    QTest::newRow("escapes, a # inside the quotes")
+        << "expect platform-log \"say \\\"hi\\\" # to C:\\\\\"" << ScenarioStep::ExpectPlatformLog << 1u
+        << "say \"hi\" # to C:\\"
+        << "expect platform-log \"say \\\"hi\\\" # to C:\\\\\"";
+    QTest::newRow("empty text") << "expect qt-debug \"\" 0 times" << ScenarioStep::ExpectQtDebug << 0u << QString()
+                                << "expect qt-debug \"\" 0 times";
+}
+
+void TestScenarioParser::countsAndTexts()
+{
+    QFETCH(QString, line);
+    QFETCH(ScenarioStep::Command, command);
+    QFETCH(quint32, times);
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+
+    ScenarioParser parser(QStringLiteral("c.scenario"));
+    ScenarioStep step;
+    QCOMPARE(parser.parseLine(QStringLiteral("10 ") + line + QStringLiteral(" # why"), &step), ScenarioParser::Result::Step);
+    QCOMPARE(step.command, command);
+    QCOMPARE(step.times, times);
+    QCOMPARE(step.message, message);
+    QCOMPARE(step.text(), text);
+    QVERIFY(step.isExpectation());
+    // Written back, it reads as the same step.
+    ScenarioStep again;
+    QCOMPARE(parser.parseLine(QStringLiteral("10 ") + step.text(), &again), ScenarioParser::Result::Step);
+    again.line = step.line;
+    QCOMPARE(again, step);
+}
+
+void TestScenarioParser::badCountsAndTexts_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("error"); // after "b.scenario:1: "
+
+    QTest::newRow("no text") << "expect platform-log"
+                             << "expect platform-log needs a text in double quotes (\"TEXT\")";
+    QTest::newRow("text without quotes") << "expect qt-debug getAUXConnectState"
+                                         << "bad text 'getAUXConnectState' (a text in double quotes: \"TEXT\")";
+    QTest::newRow("quote left open") << "expect platform-log \"reqEnterAUX() # 2 times"
+                                     << "unterminated quote: '\"reqEnterAUX() # 2 times' has no closing \"";
+    QTest::newRow("escaped closing quote") << "expect platform-log \"a\\\""
+                                           << "unterminated quote: '\"a\\\"' has no closing \"";
+    QTest::newRow("unknown escape") << "expect platform-log \"a\\n\""
+                                    << "unknown escape '\\n' in a quoted text (\\\" and \\\\ only)";
+    QTest::newRow("text after the quote") << "expect qt-debug \"a\"b"
+                                          << "unexpected 'b' after the closing quote";
+    QTest::newRow("a quote elsewhere") << "aux \"1\""
+                                       << "bad status '\"1\"' (a 32-bit value, decimal or 0x-hex)";
+    QTest::newRow("count without times") << "expect signal enterAUX() 2"
+                                         << "bad count '2' (N times, 1 time or once)";
+    QTest::newRow("2 time") << "expect signal enterAUX() 2 time"
+                            << "bad count '2 time' (N times, 1 time or once)";
+    QTest::newRow("negative count") << "expect signal enterAUX() -1 times"
+                                    << "unexpected '-1' after 'expect signal enterAUX()'";
+    QTest::newRow("twice") << "expect qt-debug \"a\" twice"
+                           << "unexpected 'twice' after 'expect qt-debug \"a\"'";
+    QTest::newRow("count on no signal") << "expect no signal enterAUX 2 times"
+                                        << "unexpected '2' after 'expect no signal enterAUX'";
+    QTest::newRow("the text shown escaped and cut short")
+        << "expect qt-debug \"\x1b[2J" + QString(100, QLatin1Char('a')) + "\" 2 times more"
+        << "unexpected 'more' after 'expect qt-debug \"\\x1b[2J" + QString(56, QLatin1Char('a')) + "…'";
+    QTest::newRow("something after the count") << "expect signal enterAUX() 2 times more"
+                                               << "unexpected 'more' after 'expect signal enterAUX() 2 times'";
+}
+
+void TestScenarioParser::badCountsAndTexts()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, error);
+
+    ScenarioParser parser(QStringLiteral("b.scenario"));
+    ScenarioStep step;
+    QCOMPARE(parser.parseLine(QStringLiteral("10 ") + line, &step), ScenarioParser::Result::Error);
+    QCOMPARE(parser.errorString(), QStringLiteral("b.scenario:1: ") + error);
 }
 
 void TestScenarioParser::blankAndCommentLines_data()

@@ -1,0 +1,129 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+// Expectations in-process: the window each step opens, expectations that use
+// nothing up, counts, and the platform log's records and Qt's debug messages
+// as the timeline hands them over from the platform's threads.
+
+#include <QtTest>
+
+#include <thread>
+
+#include "Expectations.h"
+#include "ScenarioParser.h"
+#include "Timeline.h"
+
+class TestExpectations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windows_data();
+    void windows();
+};
+
+void TestExpectations::windows_data()
+{
+    // What happens, in order: a step as the console takes it (an expect step
+    // is judged), `heard SIGNAL`, or a record added to the timeline on a
+    // thread of its own: `log TEXT` (the platform log), `debug TEXT` and
+    // `warning TEXT` (Qt's messages).
+    QTest::addColumn<QStringList>("script");
+    // Each expectation not met: "step: what", the location left out.
+    QTest::addColumn<QStringList>("failures");
+
+    // A settle, and a setting of how later starts go, keep the window open.
+    const QStringList notification{"aux 1", "log CAUXLib::notifyAUXCallBack() \n", "debug CAUXLib::notifyAUXCallBack 1 \n",
+                                   "start-delay 20", "settle",
+                                   "log updateAUXConnectState() \n", "heard auxConnectStateChanged(1)"};
+    QTest::newRow("expectations about one step, in one order")
+        << notification
+            + QStringList{"expect signal auxConnectStateChanged(1)", "expect platform-log \"CAUXLib::notifyAUXCallBack()\"",
+                          "expect qt-debug \"CAUXLib::notifyAUXCallBack 1\"", "expect platform-log \"updateAUXConnectState()\""}
+        << QStringList();
+    QTest::newRow("and in another, each twice")
+        << notification
+            + QStringList{"expect platform-log \"updateAUXConnectState()\"", "expect qt-debug \"CAUXLib::notifyAUXCallBack 1\"",
+                          "expect platform-log \"CAUXLib::notifyAUXCallBack()\"", "expect signal auxConnectStateChanged(1)",
+                          "expect signal auxConnectStateChanged(1)", "expect platform-log \"CAUXLib::notifyAUXCallBack()\""}
+        << QStringList();
+    // What came before the step that acts is not in its window.
+    QTest::newRow("the next step opens a new window")
+        << notification + QStringList{"enter", "heard enterAUX()", "expect no signal auxConnectStateChanged", "expect signal auxConnectStateChanged(1) 0 times", "expect signal enterAUX()", "expect platform-log \"updateAUXConnectState()\"", "expect signal auxConnectStateChanged(1)"}
+        << QStringList{"expect platform-log \"updateAUXConnectState()\": expected platform log record \"updateAUXConnectState()\" "
+                       "once, saw no platform log record",
+                       "expect signal auxConnectStateChanged(1): expected auxConnectStateChanged(1) once, saw enterAUX()"};
+    QTest::newRow("counts")
+        << QStringList{"enter", "heard enterAUX()", "heard enterAUX()", "log reqEnterAUX() \n", "expect signal enterAUX()",
+                       "expect signal enterAUX() 2 times", "expect platform-log \"reqEnterAUX()\" 2 times",
+                       "expect signal enterAUX() 3 times", "expect no signal enterAUX"}
+        << QStringList{"expect signal enterAUX(): expected enterAUX() once, saw enterAUX() 2 times",
+                       "expect platform-log \"reqEnterAUX()\" 2 times: expected platform log record \"reqEnterAUX()\" 2 times, saw it once",
+                       "expect signal enterAUX() 3 times: expected enterAUX() 3 times, saw enterAUX() 2 times",
+                       "expect no signal enterAUX: expected no enterAUX, saw enterAUX() 2 times"};
+    // Compared without trailing blanks (leading ones count), and only with their own channel.
+    QTest::newRow("the texts and their channels")
+        << QStringList{"read", "log getAUXConnectState() \t\n", "log  leading()", "debug getAUXConnectState", "warning reqEnterAUX()",
+                       "expect platform-log \"getAUXConnectState()\"", "expect platform-log \"getAUXConnectState() \"",
+                       "expect platform-log \"leading()\"", "expect qt-debug \"getAUXConnectState\"",
+                       "expect platform-log \"getAUXConnectState\" 0 times", "expect qt-debug \"reqEnterAUX()\" 0 times"}
+        << QStringList{"expect platform-log \"leading()\": expected platform log record \"leading()\" once, "
+                       "saw \"getAUXConnectState()\", \" leading()\""};
+    QStringList many{"aux 1"};
+    for (int i = 0; i < 12; ++i)
+        many << QStringLiteral("log record %1").arg(i < 3 ? 0 : i);
+    QTest::newRow("a long window, told in short")
+        << many + QStringList{"expect platform-log \"record 99\""}
+        << QStringList{"expect platform-log \"record 99\": expected platform log record \"record 99\" once, saw \"record 0\" 3 times, "
+                       "\"record 3\", \"record 4\", \"record 5\", \"record 6\", \"record 7\", \"record 8\", \"record 9\", and 2 more"};
+}
+
+void TestExpectations::windows()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, failures);
+
+    Timeline timeline(nullptr, true);
+    Expectations expectations(&timeline);
+    ScenarioParser parser(QStringLiteral("<t>"), ScenarioParser::Time::Optional);
+    const auto addOnAnotherThread = [&timeline](Timeline::Source source, const QString &text) {
+        TimelineDetails details;
+        details.message = text;
+        std::thread thread([&] { timeline.add(source, Timeline::quoted(text.toUtf8()), details); });
+        thread.join();
+    };
+    for (const QString &line : qAsConst(script)) {
+        const QString word = line.section(QLatin1Char(' '), 0, 0);
+        const QString rest = line.mid(word.size() + 1);
+        if (word == QLatin1String("heard")) {
+            if (rest == QLatin1String("enterAUX()"))
+                expectations.heardEnterAUX();
+            else
+                expectations.heardAuxConnectStateChanged(rest.midRef(int(qstrlen("auxConnectStateChanged(")), 1).toInt());
+        } else if (word == QLatin1String("log")) {
+            addOnAnotherThread(Timeline::Source::PlatformLog, rest);
+        } else if (word == QLatin1String("debug")) {
+            addOnAnotherThread(Timeline::Source::QtDebug, rest);
+        } else if (word == QLatin1String("warning")) {
+            addOnAnotherThread(Timeline::Source::QtWarning, rest);
+        } else {
+            ScenarioStep step;
+            QVERIFY2(parser.parseLine(line, &step) == ScenarioParser::Result::Step, qPrintable(parser.errorString()));
+            expectations.stepStarting(step);
+            if (step.isExpectation())
+                expectations.judge(step);
+        }
+    }
+
+    QStringList failed;
+    for (const Expectations::Result &result : expectations.results()) {
+        if (!result.met)
+            failed << result.step.text() + QStringLiteral(": ") + result.message.section(QStringLiteral(": "), 1);
+    }
+    QCOMPARE(failed, failures);
+    QCOMPARE(expectations.failed(), failures.size());
+    QCOMPARE(expectations.met() + expectations.failed(), expectations.results().size());
+}
+
+QTEST_GUILESS_MAIN(TestExpectations)
+#include "tst_expectations.moc"
