@@ -250,8 +250,8 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     if (parser.isSet(testOption)) {
         if (!files.isEmpty())
             return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
-        if (interactive || gui || !scenarioFile.isEmpty() || !junitFile.isEmpty())
-            return fail(QStringLiteral("--test runs no scenario, console or window of its own; QtTest writes its own JUnit XML (-- -o FILE,junitxml)"));
+        if (interactive || gui || !scenarioFile.isEmpty())
+            return fail(QStringLiteral("--test runs no scenario, console or window of its own"));
         mode = Mode::Test;
         testPath = parser.value(testOption);
         return Parse::Run;

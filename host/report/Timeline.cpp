@@ -3,6 +3,8 @@
 
 #include "Timeline.h"
 
+#include <algorithm>
+
 namespace {
 
 const char *sourceName(Timeline::Source source)
@@ -68,6 +70,12 @@ void Timeline::addSink(TimelineSink *sink)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_sinks.push_back(sink);
+}
+
+void Timeline::removeSink(TimelineSink *sink)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_sinks.erase(std::remove(m_sinks.begin(), m_sinks.end(), sink), m_sinks.end());
 }
 
 //     612 ms  app-common       notify status 1              [thread 3]

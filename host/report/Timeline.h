@@ -55,6 +55,8 @@ public:
     void addNotable(Source source, const QString &event, const TimelineDetails &details = {});
     // The sink sees every event from now on, quiet or not; it must outlive the timeline's use.
     void addSink(TimelineSink *sink);
+    // The sink sees no event from now on.
+    void removeSink(TimelineSink *sink);
     // A line without time or source: the closing summary.
     void note(const QString &text);
     qint64 elapsedMs() const;
