@@ -9,6 +9,7 @@
 #include <QLibrary>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -56,6 +57,15 @@ QString caseUnderWay()
 }
 
 QuickTestReport *active = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (active)
+        active->noteMessage(type, text);
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
 
 void atExit()
 {
@@ -132,10 +142,16 @@ void QuickTestReport::fileStarted(QQmlEngine *engine)
     // Registered again for each file, so that the handler runs before the
     // destructors of the function statics made since.
     std::atexit(&atExit);
-    // What was logged outside a test function before is QML's warnings, on
-    // the report already.
-    if (m_reader)
-        m_reader->takeStrayMessages();
+    {
+        const std::lock_guard<std::mutex> lock(m_recordsLock);
+        m_loadErrors.clear();
+    }
+    // In front of QtTest's handler, which it calls: QtTest installs its own
+    // only once the first test runs, and what it logs before that goes to
+    // standard error, not to its log.
+    const QtMessageHandler current = qInstallMessageHandler(&onMessage);
+    if (current != &onMessage)
+        previousHandler = current;
     // A crash handler installed since the report opened (Qt Test has one,
     // Qt Quick Test 5.15 leaves it out; a plugin may bring its own) goes
     // behind the report's, which hands each signal on to it.
@@ -209,6 +225,16 @@ void QuickTestReport::write(const TimelineEvent &event)
     records << line;
 }
 
+void QuickTestReport::noteMessage(QtMsgType type, const QString &text)
+{
+    // Outside a test function, on the QML thread: the errors of a file
+    // that fails to load, among others.
+    if (type == QtDebugMsg || type == QtInfoMsg || QThread::currentThread() != thread() || !caseUnderWay().isEmpty())
+        return;
+    const std::lock_guard<std::mutex> lock(m_recordsLock);
+    m_loadErrors << text;
+}
+
 void QuickTestReport::onWarnings(const QList<QQmlError> &warnings)
 {
     collect();
@@ -239,6 +265,9 @@ int QuickTestReport::finish(int failures)
     collect();
     m_poll.stop();
     active = nullptr;
+    const QtMessageHandler current = qInstallMessageHandler(previousHandler);
+    if (current != &onMessage)
+        qInstallMessageHandler(current);
     ExitStatus status = m_errors ? ExitStatus::QmlErrors : (m_failed || failures) ? ExitStatus::CheckFailed
                                                                                   : ExitStatus::Done;
     if (m_junit) {
@@ -272,7 +301,11 @@ void QuickTestReport::endOnSignal(int signalNumber)
 void QuickTestReport::endAtExit()
 {
     collect();
-    const QStringList errors = m_reader ? m_reader->takeStrayMessages() : QStringList();
+    QStringList errors;
+    {
+        const std::lock_guard<std::mutex> lock(m_recordsLock);
+        errors = m_loadErrors;
+    }
     if (errors.isEmpty())
         return; // an exit of QtTest's own, -help or the like
     // The file is the one whose engine came last: Qt Quick Test makes the
@@ -289,7 +322,7 @@ void QuickTestReport::endAtExit()
         c.line = m.hasMatch() ? m.captured(1).toInt() : 0;
         c.outcome = JUnitCase::Outcome::Error;
         const QString file = QStringLiteral("file://");
-        c.message = errors.first().section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(": "), 1).replace(file, QString());
+        c.message = errors.first().section(QLatin1Char('\n'), 0, 0).replace(file, QString()).trimmed();
         c.text = errors.join(QLatin1Char('\n')).replace(file, QString());
         m_junit->addCase(c);
         const QStringList rest = notStarted();

@@ -57,6 +57,8 @@ public:
     // Qt Quick Test ends the process when a test file fails to load; the
     // report says which and the process ends with QmlErrors.
     void endAtExit();
+    // A Qt message, from the message handler the report installs.
+    void noteMessage(QtMsgType type, const QString &text);
 
 private:
     void write(const TimelineEvent &event) override;
@@ -82,7 +84,8 @@ private:
     // The platform's records, by the test case they came during.
     std::mutex m_recordsLock;
     QHash<QString, QStringList> m_records;
-    QStringList m_unplaced; // from other threads, placed on the QML thread
+    QStringList m_unplaced;   // from other threads, placed on the QML thread
+    QStringList m_loadErrors; // warnings outside a test function since the file started
 };
 
 #endif // QUICKTESTREPORT_H

@@ -73,10 +73,9 @@ QVector<JUnitCase> QtTestXmlReader::read()
                 m_entry.description = m_text;
             } else if ((name == QLatin1String("Incident") || name == QLatin1String("Message")) && m_inEntry) {
                 m_inEntry = false;
+                // Outside a function: QML's warnings, which the engine reports too.
                 if (m_inFunction)
                     m_function.entries.append(m_entry);
-                else if (!m_entry.incident)
-                    m_stray.append(messageLine(m_entry.type, m_entry.description));
             } else if (name == QLatin1String("TestFunction")) {
                 m_inFunction = false;
                 finished += cases(m_function);
@@ -85,11 +84,6 @@ QVector<JUnitCase> QtTestXmlReader::read()
     }
     // Where QtTest has not written yet, the reader waits for more.
     return finished;
-}
-
-QStringList QtTestXmlReader::takeStrayMessages()
-{
-    return std::exchange(m_stray, QStringList());
 }
 
 QVector<JUnitCase> QtTestXmlReader::cases(const Function &function) const

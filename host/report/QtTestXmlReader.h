@@ -29,9 +29,6 @@ public:
     QVector<JUnitCase> read();
     // The function started and not yet finished ("TestCase::function"), if any.
     QString underWay() const { return m_inFunction ? m_function.name : QString(); }
-    // What was logged outside any test function since the last call, such
-    // as the errors of a file that failed to load.
-    QStringList takeStrayMessages();
 
 private:
     struct Entry {
@@ -55,7 +52,6 @@ private:
     Function m_function;
     Entry m_entry;
     QString m_text;
-    QStringList m_stray;
     bool m_inFunction = false;
     bool m_inEntry = false;
 };
