@@ -112,11 +112,10 @@ QVector<JUnitCase> QtTestXmlReader::cases(const Function &function) const
             if (e.tag != row && !(e.tag.isEmpty() && row == rows.first()))
                 continue;
             if (e.incident && (e.type == QLatin1String("fail") || e.type == QLatin1String("xpass"))) {
-                if (c.outcome == JUnitCase::Outcome::Failed || c.outcome == JUnitCase::Outcome::Error)
+                if (c.outcome == JUnitCase::Outcome::Failed)
                     continue; // the first failure is the one that ended the row
-                // QML's exceptions are errors in the test, not checks that failed.
-                c.outcome = e.description.startsWith(QLatin1String("Uncaught exception:")) ? JUnitCase::Outcome::Error
-                                                                                           : JUnitCase::Outcome::Failed;
+                // An exception thrown in the function fails it, as QtTest counts it.
+                c.outcome = JUnitCase::Outcome::Failed;
                 c.file = e.file;
                 c.line = e.line;
                 const QString first = e.description.section(QLatin1Char('\n'), 0, 0);

@@ -17,8 +17,7 @@
  * writes it: it writes each element as it happens, so each read() takes up
  * the test functions finished since. A test function gives a case per data
  * row, named "TestCase::function(row)", with the messages logged during it
- * as its system-out. A failure is an error rather than a failure when it is
- * an exception QML raised, not a check that did not hold.
+ * as its system-out.
  */
 class QtTestXmlReader
 {

@@ -278,8 +278,9 @@ void TestQuickTest::junitReport_data()
                                                     "Mixed::test_rows(one): passed", "Mixed::test_rows(two): failure",
                                                     "Mixed::cleanupTestCase: passed"}
                                      << QStringLiteral("%1:6: v is one");
-    QTest::newRow("an exception") << throwing << 3
-                                  << QStringList{"Throwing::initTestCase: passed", "Throwing::test_throws: error",
+    // QtTest counts an exception in a test function as its failure.
+    QTest::newRow("an exception") << throwing << 1
+                                  << QStringList{"Throwing::initTestCase: passed", "Throwing::test_throws: failure",
                                                  "Throwing::cleanupTestCase: passed"}
                                   << QStringLiteral("%1:5: Uncaught exception: Cannot call method 'call' of null");
     QTest::newRow("an error in a binding") << badBinding << 3
