@@ -67,6 +67,21 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
         previousHandler(type, context, text);
 }
 
+struct sigaction watcherActions[2];
+
+void onFirstSignal(int signalNumber)
+{
+    const int index = signalNumber == SIGINT ? 0 : 1;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(SIGINT, &fallback, nullptr);
+    ::sigaction(SIGTERM, &fallback, nullptr);
+    if (!(watcherActions[index].sa_flags & SA_SIGINFO) && watcherActions[index].sa_handler != SIG_DFL
+        && watcherActions[index].sa_handler != SIG_IGN)
+        watcherActions[index].sa_handler(signalNumber);
+}
+
 void atExit()
 {
     if (active)
@@ -296,6 +311,16 @@ void QuickTestReport::endOnSignal(int signalNumber)
     }
     std::fflush(nullptr);
     ::_exit(Exit::signalled(signalNumber));
+}
+
+void QuickTestReport::endOnSecondSignal()
+{
+    struct sigaction action = {};
+    action.sa_handler = onFirstSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &watcherActions[0]);
+    ::sigaction(SIGTERM, &action, &watcherActions[1]);
 }
 
 void QuickTestReport::endAtExit()

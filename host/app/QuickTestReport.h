@@ -54,6 +54,10 @@ public:
     // SIGINT or SIGTERM: the report says what was under way and what was
     // not run, and the process ends with 128 + the signal.
     [[noreturn]] void endOnSignal(int signalNumber);
+    // With the SIGINT and SIGTERM handlers of a SignalWatcher in place: a
+    // second signal ends the process at once, for a test busy in a loop,
+    // which never lets the watcher's turn come.
+    static void endOnSecondSignal();
     // Qt Quick Test ends the process when a test file fails to load; the
     // report says which and the process ends with QmlErrors.
     void endAtExit();

@@ -128,6 +128,7 @@ int QuickTestSetup::run(const char *programName)
     // Ctrl-C and SIGTERM end the run with the report saying so.
     SignalWatcher watcher;
     connect(&watcher, &SignalWatcher::signalled, m_report.get(), &QuickTestReport::endOnSignal);
+    QuickTestReport::endOnSecondSignal();
 
     // Qt Quick Test reads its own command line: where the tests are, then
     // QtTest's options as the user gave them, its XML log added.

@@ -22,8 +22,9 @@ struct Prepared {
 };
 
 // Two versions, so that the one the handler may be reading is never the
-// one being prepared.
-Prepared versions[2];
+// one being prepared; made on the first arm(), and kept to the end, when
+// a crash may still come.
+Prepared *versions = nullptr;
 std::atomic<Prepared *> armed{nullptr};
 std::atomic_flag written = ATOMIC_FLAG_INIT;
 
@@ -129,6 +130,8 @@ namespace JUnitCrashHandler {
 void arm(const QString &path, const QByteArray &beforeSignal, const QByteArray &beforeContext, const QByteArray &rest,
          Context context)
 {
+    if (!versions)
+        versions = new Prepared[2];
     Prepared *next = armed.load() == &versions[0] ? &versions[1] : &versions[0];
     next->path = QFile::encodeName(path);
     next->temporary = next->path + ".crashed";

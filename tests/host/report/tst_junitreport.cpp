@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -68,7 +69,9 @@ void markAndGoOn(int)
     report.beginSuite(QStringLiteral("flow.scenario"), QStringLiteral("flows/flow.scenario"));
     report.addCase(step(QStringLiteral("flow.scenario:3: expect registrations 1")));
     if (std::strcmp(how, "SIGSEGV") == 0) {
-        volatile int *nowhere = nullptr;
+        // Not null itself, which the undefined behaviour sanitizer would
+        // catch before the signal: a page nothing is ever mapped at.
+        volatile int *nowhere = reinterpret_cast<volatile int *>(std::uintptr_t(16));
         *nowhere = 1;
     } else if (std::strcmp(how, "SIGFPE") == 0) {
         ::raise(SIGFPE);
@@ -186,7 +189,7 @@ void TestJUnitReport::crashLeavesAReport_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("handlerBefore");
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("null dereference") << QStringLiteral("SIGSEGV") << false << int(SIGSEGV);
+    QTest::newRow("a bad address") << QStringLiteral("SIGSEGV") << false << int(SIGSEGV);
     QTest::newRow("abort") << QStringLiteral("SIGABRT") << false << int(SIGABRT);
     QTest::newRow("SIGFPE") << QStringLiteral("SIGFPE") << false << int(SIGFPE);
     // The program's own handler still runs, after the report is written.

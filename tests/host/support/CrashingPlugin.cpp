@@ -8,6 +8,7 @@
 #include <QQmlContext>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 #include "AUXCtrlEntryPoints.h"
@@ -20,7 +21,9 @@ public:
     Q_INVOKABLE void crash(const QString &signal)
     {
         if (signal == QLatin1String("SIGSEGV")) {
-            volatile int *nowhere = nullptr;
+            // Not null itself, which the undefined behaviour sanitizer would
+            // catch before the signal: a page nothing is ever mapped at.
+            volatile int *nowhere = reinterpret_cast<volatile int *>(std::uintptr_t(16));
             *nowhere = 1;
         }
         std::abort();
