@@ -71,8 +71,8 @@ void markAndGoOn(int)
     if (std::strcmp(how, "SIGSEGV") == 0) {
         // Not null itself, which the undefined behaviour sanitizer would
         // catch before the signal: a page nothing is ever mapped at.
-        volatile int *nowhere = reinterpret_cast<volatile int *>(std::uintptr_t(16));
-        *nowhere = 1;
+        volatile std::uintptr_t nowhere = 16;
+        *reinterpret_cast<volatile int *>(nowhere) = 1;
     } else if (std::strcmp(how, "SIGFPE") == 0) {
         ::raise(SIGFPE);
     }

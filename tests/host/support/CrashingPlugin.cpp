@@ -23,8 +23,8 @@ public:
         if (signal == QLatin1String("SIGSEGV")) {
             // Not null itself, which the undefined behaviour sanitizer would
             // catch before the signal: a page nothing is ever mapped at.
-            volatile int *nowhere = reinterpret_cast<volatile int *>(std::uintptr_t(16));
-            *nowhere = 1;
+            volatile std::uintptr_t nowhere = 16;
+            *reinterpret_cast<volatile int *>(nowhere) = 1;
         }
         std::abort();
     }
