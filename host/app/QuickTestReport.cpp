@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -56,15 +57,16 @@ QString caseUnderWay()
     return QString::fromUtf8(buffer, int(describeUnderWay(buffer, sizeof buffer)));
 }
 
-QuickTestReport *active = nullptr;
-QtMessageHandler previousHandler = nullptr;
+// Read by the message handler on any thread.
+std::atomic<QuickTestReport *> active{nullptr};
+std::atomic<QtMessageHandler> previousHandler{nullptr};
 
 void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (active)
-        active->noteMessage(type, text);
-    if (previousHandler)
-        previousHandler(type, context, text);
+    if (QuickTestReport *report = active.load())
+        report->noteMessage(type, text);
+    if (const QtMessageHandler previous = previousHandler.load())
+        previous(type, context, text);
 }
 
 struct sigaction watcherActions[2];
@@ -84,8 +86,8 @@ void onFirstSignal(int signalNumber)
 
 void atExit()
 {
-    if (active)
-        active->endAtExit();
+    if (QuickTestReport *report = active.load())
+        report->endAtExit();
 }
 
 } // namespace
@@ -107,8 +109,8 @@ QuickTestReport::QuickTestReport(const QString &testPath, const QStringList &fil
 QuickTestReport::~QuickTestReport()
 {
     m_timeline->removeSink(this);
-    if (active == this)
-        active = nullptr;
+    QuickTestReport *self = this;
+    active.compare_exchange_strong(self, nullptr);
 }
 
 QStringList QuickTestReport::testFiles(const QString &path)
@@ -280,7 +282,7 @@ int QuickTestReport::finish(int failures)
     collect();
     m_poll.stop();
     active = nullptr;
-    const QtMessageHandler current = qInstallMessageHandler(previousHandler);
+    const QtMessageHandler current = qInstallMessageHandler(previousHandler.load());
     if (current != &onMessage)
         qInstallMessageHandler(current);
     ExitStatus status = m_errors ? ExitStatus::QmlErrors : (m_failed || failures) ? ExitStatus::CheckFailed
@@ -291,6 +293,8 @@ int QuickTestReport::finish(int failures)
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
             status = ExitStatus::BadInput;
         }
+        // A signal from now on only ends the process.
+        m_junit.reset();
     }
     return Exit::code(status);
 }
