@@ -88,13 +88,13 @@ int QuickTestSetup::run(const char *programName)
 {
     const QFileInfo path(m_options.testPath);
     if (!path.exists())
-        return complain(QStringLiteral("--test: %1: no such file or folder").arg(m_options.testPath));
+        return refuse(QStringLiteral("--test: %1: no such file or folder").arg(m_options.testPath));
     if (path.isFile() && path.suffix() != QLatin1String("qml"))
-        return complain(QStringLiteral("--test: %1 is not a QML file").arg(m_options.testPath));
+        return refuse(QStringLiteral("--test: %1 is not a QML file").arg(m_options.testPath));
 
     const QStringList files = QuickTestReport::testFiles(m_options.testPath);
     if (files.isEmpty())
-        return complain(QStringLiteral("--test: %1 holds no tst_*.qml file").arg(m_options.testPath));
+        return refuse(QStringLiteral("--test: %1 holds no tst_*.qml file").arg(m_options.testPath));
     QString error;
     if (!m_options.junitFile.isEmpty() && !JUnitReport::checkWritable(m_options.junitFile, &error))
         return complain(QStringLiteral("--junit: ") + error);
@@ -102,7 +102,7 @@ int QuickTestSetup::run(const char *programName)
     QLibrary quickTest(QStringLiteral("Qt5QuickTest"), 5);
     const auto quickTestMain = reinterpret_cast<QuickTestMain>(quickTest.resolve(quickTestMainSymbol));
     if (!quickTestMain)
-        return complain(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
+        return refuse(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
 
     // Off screen the software renderer draws: what depends on OpenGL
     // differs from the target, and tests should not pass or fail for it
@@ -119,8 +119,10 @@ int QuickTestSetup::run(const char *programName)
 
     m_session = std::make_unique<PluginSession>(m_options, m_timeline);
     // Qt's messages stay QtTest's to report; the timeline has the rest.
-    if (!m_session->setUp(PluginSession::QtMessages::AlsoForwarded))
+    if (!m_session->setUp(PluginSession::QtMessages::AlsoForwarded)) {
+        writeRefusal(QStringLiteral("the plugin %1 did not load (standard error says why)").arg(m_options.pluginPath));
         return badInput;
+    }
 
     m_report = std::make_unique<QuickTestReport>(m_options.testPath, files, m_timeline);
     if (!m_report->start(m_options.junitFile, &error))
@@ -151,6 +153,30 @@ int QuickTestSetup::run(const char *programName)
     m_session->simulator()->settle();
     m_session->destroyAppControl();
     return m_report->finish(failures);
+}
+
+int QuickTestSetup::refuse(const QString &text)
+{
+    writeRefusal(text);
+    return complain(text);
+}
+
+void QuickTestSetup::writeRefusal(const QString &text)
+{
+    // CI reads the report, not standard error: it says why nothing ran.
+    QString error;
+    if (m_options.junitFile.isEmpty() || !JUnitReport::checkWritable(m_options.junitFile, &error))
+        return;
+    JUnitReport report;
+    if (!report.open(m_options.junitFile, &error))
+        return;
+    JUnitCase c;
+    c.name = QStringLiteral("aux-host --test");
+    c.className = QStringLiteral("aux-host");
+    c.outcome = JUnitCase::Outcome::Error;
+    c.message = text;
+    report.addCase(c);
+    report.close(&error);
 }
 
 void QuickTestSetup::qmlEngineAvailable(QQmlEngine *engine)

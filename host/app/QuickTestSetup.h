@@ -41,6 +41,10 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine);
 
 private:
+    // Bad input: said on standard error and, with --junit, in the report.
+    int refuse(const QString &text);
+    void writeRefusal(const QString &text);
+
     HostOptions m_options;
     Timeline *m_timeline;
     std::unique_ptr<QuickTestReport> m_report;

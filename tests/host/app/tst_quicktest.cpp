@@ -194,6 +194,8 @@ private Q_SLOTS:
     void junitReport();
     void junitReportInterrupted();
     void junitReportOfACrash();
+    void junitReportOfBadInput_data();
+    void junitReportOfBadInput();
     void sameControllerPlatformResetBetweenFiles();
     void importFolders_data();
     void importFolders();
@@ -378,6 +380,31 @@ void TestQuickTest::junitReportOfACrash()
     QCOMPARE(crash->outcome, QStringLiteral("error"));
     QCOMPARE(crash->message, QStringLiteral("the process ended on SIGSEGV during Crash::test_boom"));
     QCOMPARE(crash->suite, QStringLiteral("tst_crash.qml"));
+}
+
+void TestQuickTest::junitReportOfBadInput_data()
+{
+    // DIR is a folder of the test's own, with a tst_fine.qml.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such plugin") << QStringList{"--plugin", "DIR/nowhere.so", "--test", "DIR"}
+                                    << QStringLiteral("the plugin DIR/nowhere.so did not load (standard error says why)");
+    QTest::newRow("no such folder") << QStringList{"--test", "DIR/nowhere"} << QStringLiteral("--test: DIR/nowhere: no such file or folder");
+}
+
+void TestQuickTest::junitReportOfBadInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(!writeFile(dir, QStringLiteral("tst_fine.qml"), "import QtTest 1.15\nTestCase { name: \"Fine\" }\n").isEmpty());
+    const QString junit = dir.filePath(QStringLiteral("report.xml"));
+    const HostRun run = runHost(arguments.replaceInStrings(QStringLiteral("DIR"), dir.path()) + QStringList{"--junit", junit});
+    QCOMPARE(run.status, 2);
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(junit, &doc), QString());
+    QCOMPARE(doc.outcomes(), QStringList{"aux-host --test: error"});
+    QCOMPARE(doc.cases.at(0).message, message.replace(QStringLiteral("DIR"), dir.path()));
 }
 
 void TestQuickTest::sameControllerPlatformResetBetweenFiles()
