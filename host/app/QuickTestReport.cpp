@@ -285,13 +285,16 @@ int QuickTestReport::finish(int failures)
     const QtMessageHandler current = qInstallMessageHandler(previousHandler.load());
     if (current != &onMessage)
         qInstallMessageHandler(current);
-    ExitStatus status = m_errors ? ExitStatus::QmlErrors : (m_failed || failures) ? ExitStatus::CheckFailed
-                                                                                  : ExitStatus::Done;
+    ExitStatus status = ExitStatus::Done;
+    if (m_failed || failures)
+        status = Exit::worse(status, ExitStatus::CheckFailed);
+    if (m_errors)
+        status = Exit::worse(status, ExitStatus::QmlErrors);
     if (m_junit) {
         QString error;
         if (!m_junit->close(&error)) {
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
-            status = ExitStatus::BadInput;
+            status = Exit::worse(status, ExitStatus::BadInput);
         }
         // A signal from now on only ends the process.
         m_junit.reset();

@@ -120,14 +120,15 @@ TestCase {
 }
 )";
 
-// A binding that raises an error while every test function passes.
+// A binding that raises an error, beside a test function that fails: the
+// QML error is what the exit status says.
 const QByteArray badBinding = R"(import QtQuick 2.15
 import QtTest 1.15
 TestCase {
     name: "BadBinding"
     property var none: null
     property int bound: none.missing
-    function test_fine() { verify(true) }
+    function test_fails() { verify(false, "fails") }
 }
 )";
 
@@ -265,7 +266,7 @@ void TestQuickTest::junitReport_data()
     QTest::addColumn<QByteArray>("qml");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("outcomes");
-    QTest::addColumn<QString>("message"); // of the first failure or error, %1 the file
+    QTest::addColumn<QString>("message"); // of the first error, else of the first failure; %1 the file
 
     QTest::newRow("passing") << QByteArray(passing).replace("%1", "auxCtrl") << 0
                              << QStringList{"Passing::initTestCase: passed", "Passing::test_notified: passed",
@@ -286,7 +287,7 @@ void TestQuickTest::junitReport_data()
                                                  "Throwing::cleanupTestCase: passed"}
                                   << QStringLiteral("%1:5: Uncaught exception: Cannot call method 'call' of null");
     QTest::newRow("an error in a binding") << badBinding << 3
-                                           << QStringList{"BadBinding::initTestCase: passed", "BadBinding::test_fine: passed",
+                                           << QStringList{"BadBinding::initTestCase: passed", "BadBinding::test_fails: failure",
                                                           "BadBinding::cleanupTestCase: passed", "QML error: error"}
                                            << QStringLiteral("%1:6: TypeError: Cannot read property 'missing' of null");
     QTest::newRow("fails to load") << notLoading << 3 << QStringList{"compile: error"}
@@ -316,12 +317,15 @@ void TestQuickTest::junitReport()
     QCOMPARE(doc.suites.size(), 1);
     QCOMPARE(doc.suites.at(0).name, QStringLiteral("tst_case.qml"));
     QCOMPARE(doc.suites.at(0).file, file);
-    for (const JUnitDocument::Case &c : qAsConst(doc.cases)) {
-        if (c.outcome == QLatin1String("failure") || c.outcome == QLatin1String("error")) {
-            QCOMPARE(c.message, message.arg(file));
-            break;
+    const auto first = [&doc](const char *outcome) -> const JUnitDocument::Case * {
+        for (const JUnitDocument::Case &c : qAsConst(doc.cases)) {
+            if (c.outcome == QLatin1String(outcome))
+                return &c;
         }
-    }
+        return nullptr;
+    };
+    const JUnitDocument::Case *notPassed = first("error") ? first("error") : first("failure");
+    QCOMPARE(notPassed ? notPassed->message : QString(), message.isEmpty() ? QString() : message.arg(file));
     if (status == 0) {
         // The plugin's debug messages and the platform's records are output, not errors.
         QCOMPARE(doc.errors, 0);
