@@ -215,8 +215,10 @@ void QuickTestReport::add(JUnitCase c)
         c.file = m_files.at(m_current);
     QStringList records;
     {
+        // What came from other threads since the last record of the QML
+        // thread came during this case or just before it.
         const std::lock_guard<std::mutex> lock(m_recordsLock);
-        records = m_records.take(c.name);
+        records = m_records.take(c.name) + std::exchange(m_unplaced, QStringList());
     }
     if (!records.isEmpty())
         c.systemOut += (c.systemOut.isEmpty() ? QString() : QStringLiteral("\n")) + records.join(QLatin1Char('\n'));

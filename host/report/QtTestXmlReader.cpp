@@ -4,7 +4,6 @@
 #include "QtTestXmlReader.h"
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
