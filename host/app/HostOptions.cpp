@@ -297,8 +297,13 @@ QString HostOptions::helpText() const
                          "go to Qt, as for qmlscene. Qt's -qmljsdebugger=... is taken as qmlscene takes it:\n"
                          "QML debugging is enabled only when it is given.\n"
                          "--test also takes qmltestrunner's -input PATH and -import DIR.\n")
-        + QStringLiteral("\nExit status: 0 done, 1 the QML client had errors or an expectation failed,\n"
-                         "2 bad command line, scenario or plugin. With --test: QtTest's count of failures.\n");
+        + QStringLiteral("\nExit status, in every mode (the first that applies, from the bottom up):\n"
+                         "  0        everything held\n"
+                         "  1        a check failed: an expect step, a test function\n"
+                         "  2        bad input: command line, scenario, plugin, test file or folder,\n"
+                         "           an output file that cannot be written\n"
+                         "  3        QML errors: a file that fails to load, an error at run time\n"
+                         "  130/143  ended by SIGINT/SIGTERM\n");
 }
 
 SimulatorSettings HostOptions::simulatorSettings() const

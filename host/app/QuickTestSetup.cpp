@@ -12,13 +12,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "ExitStatus.h"
 #include "PluginSession.h"
+#include "QuickTestReport.h"
+#include "SignalWatcher.h"
 #include "Simulator.h"
 #include "Timeline.h"
 
 namespace {
 
-constexpr int badInput = 2;
+constexpr int badInput = Exit::code(ExitStatus::BadInput);
 
 // Qt Quick Test's library turns QML debugging on as soon as it is loaded (it
 // makes a QQmlDebuggingEnabler of its own). aux-host therefore loads it only
@@ -33,6 +36,41 @@ int complain(const QString &text)
     std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(text));
     std::fflush(stderr);
     return badInput;
+}
+
+// QtTest's options with its XML log to `log` added. Without an output of
+// the user's own, QtTest writes its text log to standard output as ever;
+// the single-output options (-xml, -o FILE) are written as -o FILE,FORMAT,
+// since QtTest would drop them beside another -o.
+QStringList withLog(const QStringList &options, const QString &log)
+{
+    static const QStringList formats = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("junitxml"),
+                                        QStringLiteral("xunitxml"), QStringLiteral("xml"), QStringLiteral("lightxml"),
+                                        QStringLiteral("teamcity"), QStringLiteral("tap")};
+    QStringList result;
+    QString format;
+    QString file;
+    bool outputs = false;
+    for (int i = 0; i < options.size(); ++i) {
+        const QString &o = options.at(i);
+        if (o == QLatin1String("-o") && i + 1 < options.size()) {
+            const QString value = options.at(++i);
+            if (value.contains(QLatin1Char(','))) {
+                result << o << value;
+                outputs = true;
+            } else {
+                file = value;
+            }
+        } else if (o.startsWith(QLatin1Char('-')) && formats.contains(o.mid(1))) {
+            format = o.mid(1);
+        } else {
+            result << o;
+        }
+    }
+    if (!format.isEmpty() || !file.isEmpty() || !outputs)
+        result << QStringLiteral("-o")
+               << (file.isEmpty() ? QStringLiteral("-") : file) + QLatin1Char(',') + (format.isEmpty() ? QStringLiteral("txt") : format);
+    return result << QStringLiteral("-o") << log + QStringLiteral(",xml");
 }
 
 } // namespace
@@ -50,14 +88,21 @@ int QuickTestSetup::run(const char *programName)
 {
     const QFileInfo path(m_options.testPath);
     if (!path.exists())
-        return complain(QStringLiteral("--test: %1: no such file or folder").arg(m_options.testPath));
+        return refuse(QStringLiteral("--test: %1: no such file or folder").arg(m_options.testPath));
     if (path.isFile() && path.suffix() != QLatin1String("qml"))
-        return complain(QStringLiteral("--test: %1 is not a QML file").arg(m_options.testPath));
+        return refuse(QStringLiteral("--test: %1 is not a QML file").arg(m_options.testPath));
+
+    const QStringList files = QuickTestReport::testFiles(m_options.testPath);
+    if (files.isEmpty())
+        return refuse(QStringLiteral("--test: %1 holds no tst_*.qml file").arg(m_options.testPath));
+    QString error;
+    if (!m_options.junitFile.isEmpty() && !JUnitReport::checkWritable(m_options.junitFile, &error))
+        return complain(QStringLiteral("--junit: ") + error);
 
     QLibrary quickTest(QStringLiteral("Qt5QuickTest"), 5);
     const auto quickTestMain = reinterpret_cast<QuickTestMain>(quickTest.resolve(quickTestMainSymbol));
     if (!quickTestMain)
-        return complain(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
+        return refuse(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
 
     // Off screen the software renderer draws: what depends on OpenGL
     // differs from the target, and tests should not pass or fail for it
@@ -74,17 +119,28 @@ int QuickTestSetup::run(const char *programName)
 
     m_session = std::make_unique<PluginSession>(m_options, m_timeline);
     // Qt's messages stay QtTest's to report; the timeline has the rest.
-    if (!m_session->setUp(PluginSession::QtMessages::AlsoForwarded))
+    if (!m_session->setUp(PluginSession::QtMessages::AlsoForwarded)) {
+        writeRefusal(QStringLiteral("the plugin %1 did not load (standard error says why)").arg(m_options.pluginPath));
         return badInput;
+    }
+
+    m_report = std::make_unique<QuickTestReport>(m_options.testPath, files, m_timeline);
+    if (!m_report->start(m_options.junitFile, &error))
+        return complain(error);
+    // Ctrl-C and SIGTERM end the run with the report saying so.
+    SignalWatcher watcher;
+    connect(&watcher, &SignalWatcher::signalled, m_report.get(), &QuickTestReport::endOnSignal);
+    QuickTestReport::endOnSecondSignal();
 
     // Qt Quick Test reads its own command line: where the tests are, then
-    // QtTest's options as the user gave them.
+    // QtTest's options as the user gave them, its XML log added.
     std::vector<QByteArray> arguments{programName, "-input", QFile::encodeName(path.absoluteFilePath())};
     for (const QString &dir : qAsConst(m_options.imports)) {
         arguments.push_back("-import");
         arguments.push_back(QFile::encodeName(dir));
     }
-    for (const QString &a : qAsConst(m_options.testArguments))
+    const QStringList testArguments = withLog(m_options.testArguments, m_report->logPath());
+    for (const QString &a : testArguments)
         arguments.push_back(a.toLocal8Bit());
     std::vector<char *> argv;
     for (QByteArray &a : arguments)
@@ -96,7 +152,31 @@ int QuickTestSetup::run(const char *programName)
 
     m_session->simulator()->settle();
     m_session->destroyAppControl();
-    return failures;
+    return m_report->finish(failures);
+}
+
+int QuickTestSetup::refuse(const QString &text)
+{
+    writeRefusal(text);
+    return complain(text);
+}
+
+void QuickTestSetup::writeRefusal(const QString &text)
+{
+    // CI reads the report, not standard error: it says why nothing ran.
+    QString error;
+    if (m_options.junitFile.isEmpty() || !JUnitReport::checkWritable(m_options.junitFile, &error))
+        return;
+    JUnitReport report;
+    if (!report.open(m_options.junitFile, &error))
+        return;
+    JUnitCase c;
+    c.name = QStringLiteral("aux-host --test");
+    c.className = QStringLiteral("aux-host");
+    c.outcome = JUnitCase::Outcome::Error;
+    c.message = text;
+    report.addCase(c);
+    report.close(&error);
 }
 
 void QuickTestSetup::qmlEngineAvailable(QQmlEngine *engine)
@@ -105,5 +185,6 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine *engine)
     // controller of the files before it stays.
     if (m_engines++ > 0)
         m_session->simulator()->reset();
+    m_report->fileStarted(engine);
     m_session->createAppControl(engine->rootContext());
 }

@@ -12,6 +12,7 @@
 
 class PluginSession;
 class QQmlEngine;
+class QuickTestReport;
 class Timeline;
 
 /*
@@ -32,15 +33,21 @@ public:
     QuickTestSetup(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
     ~QuickTestSetup() override;
 
-    // Runs the tests; returns QtTest's count of failures, or 2 for bad input.
+    // Runs the tests; returns the exit status (ExitStatus.h). Ended by
+    // SIGINT or SIGTERM, the process exits with 128 + the signal.
     int run(const char *programName);
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine);
 
 private:
+    // Bad input: said on standard error and, with --junit, in the report.
+    int refuse(const QString &text);
+    void writeRefusal(const QString &text);
+
     HostOptions m_options;
     Timeline *m_timeline;
+    std::unique_ptr<QuickTestReport> m_report;
     std::unique_ptr<PluginSession> m_session;
     int m_engines = 0;
 };

@@ -4,23 +4,111 @@
 #ifndef JUNITREPORT_H
 #define JUNITREPORT_H
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <cstddef>
 
 #include "ExpectationResult.h"
 
+// One test case of a JUnit report: an expect step, a test function's data row.
+struct JUnitCase {
+    QString name;
+    QString className;
+    QString file;
+    int line = 0;
+    qint64 timeMs = 0;
+    enum class Outcome {
+        Passed,
+        Failed,
+        Error,
+        Skipped
+    } outcome = Outcome::Passed;
+    QString message;   // failure, error, skipped: "file:line: expected ..., saw ..."
+    QString text;      // the details under the message
+    QString systemOut; // what was logged during the case: debug messages, platform records
+};
+
 /*
- * A scenario run's expect steps as JUnit XML (`--junit FILE`), the format CI
- * systems read test results in: one <testsuite> for the run, one <testcase>
- * per expect step, named by its file:line and the step, and a <failure>
- * with the message for each one not met.
+ * JUnit XML, the format CI systems read test results in, written as the run
+ * goes (`--junit FILE`): a <testsuite> per scenario or test file, a
+ * <testcase> per expect step or test function, <failure> for a check that
+ * did not hold, <error> for what kept one from being judged.
+ *
+ * After every call the file on disk is a complete document: each version is
+ * written beside it and renamed over it. While a report is open, a crash
+ * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) replaces it with one more
+ * version, prepared beforehand, whose open suite ends with an <error> case
+ * naming the signal; the signal then goes on to the handler that was there
+ * before, or to its default action.
+ *
+ * Use: open(), then for each file beginSuite(), addCase()..., endSuite();
+ * interrupted() when the run ends early; close().
  */
 class JUnitReport
 {
 public:
-    // `suite` names the run: the scenario file.
+    // Fills `buffer` with a few words of UTF-8 about what was under way
+    // (e.g. the test function), returns their length. Called from the crash
+    // handler: it may only read memory and copy bytes.
+    using CrashContext = std::size_t (*)(char *buffer, std::size_t size);
+
+    JUnitReport();
+    ~JUnitReport();
+    JUnitReport(const JUnitReport &) = delete;
+    JUnitReport &operator=(const JUnitReport &) = delete;
+
+    // Writes an empty <testsuites/> at once.
+    bool open(const QString &path, QString *error);
+    void beginSuite(const QString &name, const QString &file);
+    void addCase(const JUnitCase &c);
+    // Times the suite; without a call, close() and interrupted() time it
+    // from beginSuite().
+    void endSuite(qint64 timeMs);
+    // The run ended early (SIGINT, SIGTERM, a wait that ran out, a file that
+    // stopped the run): an <error> case naming why in the open suite, and
+    // one <skipped message="not judged: WHY"> case for each of `notJudged`.
+    // Skipped rather than one error each: the run failed once, for one
+    // reason, and what it did not reach was neither passed nor failed.
+    void interrupted(const QString &why, const QStringList &notJudged);
+    // The last version; false if this or any version before it could not be written.
+    bool close(QString *error);
+
+    // Where the crash handler looks for what was under way.
+    void setCrashContext(CrashContext context);
+    // Puts the crash handler in front of the handlers installed since (Qt
+    // Test installs its own); they are still called after it.
+    static void installCrashHandler();
+
+    // Whether `path` can take a report: a file in a writable folder, writable
+    // if it exists. Creates and changes nothing, for checks before a run.
+    static bool checkWritable(const QString &path, QString *error);
+
+    // A scenario run's expect steps as one suite, written at once.
     static bool write(const QString &path, const QString &suite, const QVector<ExpectationResult> &results,
                       qint64 durationMs, QString *error);
+
+private:
+    struct Suite {
+        QString name;
+        QString file;
+        QString timestamp;
+        qint64 timeMs = -1; // -1: still open
+        QElapsedTimer timer;
+        QVector<JUnitCase> cases;
+    };
+
+    QByteArray render(const JUnitCase *extra) const;
+    void save();
+    Suite &openSuite();
+
+    QString m_path;
+    QString m_error;
+    QVector<Suite> m_suites;
+    CrashContext m_context = nullptr;
+    bool m_open = false;
 };
 
 #endif // JUNITREPORT_H

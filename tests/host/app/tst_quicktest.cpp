@@ -9,7 +9,11 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <csignal>
+
 #include "HostRun.h"
+#include "JUnitSchema.h"
+#include "TargetProcess.h"
 
 // The QML files below are constants of a test program, whose start-up
 // nobody waits for: clazy:excludeall=non-pod-global-static
@@ -97,6 +101,55 @@ TestCase {
 }
 )";
 
+// Every kind of result the report tells apart: rows, a skip, an exception.
+const QByteArray mixed = R"(import QtQuick 2.15
+import QtTest 1.15
+TestCase {
+    name: "Mixed"
+    function test_rows_data() { return [{tag: "one", v: 1}, {tag: "two", v: 2}] }
+    function test_rows(row) { compare(row.v, 1, "v is one") }
+    function test_later() { skip("not yet") }
+}
+)";
+
+const QByteArray throwing = R"(import QtQuick 2.15
+import QtTest 1.15
+TestCase {
+    name: "Throwing"
+    function test_throws() { var none = null; none.call() }
+}
+)";
+
+// A binding that raises an error, beside a test function that fails: the
+// QML error is what the exit status says.
+const QByteArray badBinding = R"(import QtQuick 2.15
+import QtTest 1.15
+TestCase {
+    name: "BadBinding"
+    property var none: null
+    property int bound: none.missing
+    function test_fails() { verify(false, "fails") }
+}
+)";
+
+const QByteArray notLoading = "import QtQuick 2.15\nimport QtTest 1.15\nTestCase { name: \"Broken\"\n";
+
+const QByteArray waiting = R"(import QtQuick 2.15
+import QtTest 1.15
+TestCase {
+    name: "Waits"
+    function test_long() { console.log("waiting now"); wait(30000) }
+}
+)";
+
+const QByteArray crashing = R"(import QtQuick 2.15
+import QtTest 1.15
+TestCase {
+    name: "Crash"
+    function test_boom() { auxCtrl.crash("SIGSEGV") }
+}
+)";
+
 struct JUnitCase {
     QString name;
     QString failure; // the message, empty when it passed
@@ -138,6 +191,12 @@ class TestQuickTest : public QObject
 private Q_SLOTS:
     void testFiles_data();
     void testFiles();
+    void junitReport_data();
+    void junitReport();
+    void junitReportInterrupted();
+    void junitReportOfACrash();
+    void junitReportOfBadInput_data();
+    void junitReportOfBadInput();
     void sameControllerPlatformResetBetweenFiles();
     void importFolders_data();
     void importFolders();
@@ -200,6 +259,156 @@ void TestQuickTest::testFiles()
     QCOMPARE(failedNames, failed);
     if (!failed.isEmpty())
         QVERIFY(cases.at(names.indexOf(failed.first())).failure.contains(QLatin1String("delivered")));
+}
+
+void TestQuickTest::junitReport_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QString>("message"); // of the first error, else of the first failure; %1 the file
+
+    QTest::newRow("passing") << QByteArray(passing).replace("%1", "auxCtrl") << 0
+                             << QStringList{"Passing::initTestCase: passed", "Passing::test_notified: passed",
+                                            "Passing::test_published: passed", "Passing::cleanupTestCase: passed"}
+                             << QString();
+    QTest::newRow("failing") << failing << 1
+                             << QStringList{"Failing::initTestCase: passed", "Failing::test_fine: passed",
+                                            "Failing::test_wrong: failure", "Failing::cleanupTestCase: passed"}
+                             << QStringLiteral("%1:8: delivered");
+    QTest::newRow("rows and a skip") << mixed << 1
+                                     << QStringList{"Mixed::initTestCase: passed", "Mixed::test_later: skipped",
+                                                    "Mixed::test_rows(one): passed", "Mixed::test_rows(two): failure",
+                                                    "Mixed::cleanupTestCase: passed"}
+                                     << QStringLiteral("%1:6: v is one");
+    // QtTest counts an exception in a test function as its failure.
+    QTest::newRow("an exception") << throwing << 1
+                                  << QStringList{"Throwing::initTestCase: passed", "Throwing::test_throws: failure",
+                                                 "Throwing::cleanupTestCase: passed"}
+                                  << QStringLiteral("%1:5: Uncaught exception: Cannot call method 'call' of null");
+    QTest::newRow("an error in a binding") << badBinding << 3
+                                           << QStringList{"BadBinding::initTestCase: passed", "BadBinding::test_fails: failure",
+                                                          "BadBinding::cleanupTestCase: passed", "QML error: error"}
+                                           << QStringLiteral("%1:6: TypeError: Cannot read property 'missing' of null");
+    QTest::newRow("fails to load") << notLoading << 3 << QStringList{"compile: error"}
+                                   << QStringLiteral("%1:4:1: Expected token `}'");
+}
+
+void TestQuickTest::junitReport()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(int, status);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("tst_case.qml"), qml);
+    const QString junit = dir.filePath(QStringLiteral("report.xml"));
+    const HostRun run = runHost({"--test", file, "--junit", junit});
+    QCOMPARE(run.status, status);
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(junit, &doc), QString());
+    QCOMPARE(doc.outcomes(), outcomes);
+    // QtTest's text log on standard output, as without --junit; a file that
+    // fails to load ends the run before the log begins.
+    if (!doc.find(QStringLiteral("compile")))
+        QVERIFY2(!run.lines.isEmpty() && run.lines.first().startsWith(QLatin1String("********* Start testing of tst_case")),
+                 qPrintable(run.lines.join(QLatin1Char('\n'))));
+    QCOMPARE(doc.suites.size(), 1);
+    QCOMPARE(doc.suites.at(0).name, QStringLiteral("tst_case.qml"));
+    QCOMPARE(doc.suites.at(0).file, file);
+    const auto first = [&doc](const char *outcome) -> const JUnitDocument::Case * {
+        for (const JUnitDocument::Case &c : qAsConst(doc.cases)) {
+            if (c.outcome == QLatin1String(outcome))
+                return &c;
+        }
+        return nullptr;
+    };
+    const JUnitDocument::Case *notPassed = first("error") ? first("error") : first("failure");
+    QCOMPARE(notPassed ? notPassed->message : QString(), message.isEmpty() ? QString() : message.arg(file));
+    if (status == 0) {
+        // The plugin's debug messages and the platform's records are output, not errors.
+        QCOMPARE(doc.errors, 0);
+        const JUnitDocument::Case *notified = doc.find(QStringLiteral("Passing::test_notified"));
+        QVERIFY(notified);
+        QVERIFY2(notified->systemOut.contains(QLatin1String("QDEBUG : ")) && notified->systemOut.contains(QLatin1String("\napp-common: register callback")),
+                 qPrintable(notified->systemOut));
+        QCOMPARE(notified->className, QStringLiteral("Passing"));
+    }
+}
+
+void TestQuickTest::junitReportInterrupted()
+{
+    QTemporaryDir dir;
+    QVERIFY(!writeFile(dir, QStringLiteral("tst_1waits.qml"), waiting).isEmpty());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("zlater")));
+    QVERIFY(!writeFile(dir, QStringLiteral("zlater/tst_2later.qml"), QByteArray(passing).replace("%1", "auxCtrl")).isEmpty());
+    const QString junit = dir.filePath(QStringLiteral("report.xml"));
+
+    TargetProcess process;
+    process.setProcessEnvironment(offscreenEnvironment());
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), {"--test", dir.path(), "--junit", junit});
+    QVERIFY(process.waitForStarted());
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    while (!output.contains("waiting now") && clock.elapsed() < 30000) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains("waiting now"), output.constData());
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 143);
+
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(junit, &doc), QString());
+    QCOMPARE(doc.outcomes(), QStringList({"Waits::initTestCase: passed", "interrupted: error", "Waits::test_long: skipped", "zlater/tst_2later.qml: skipped"}));
+    QCOMPARE(doc.cases.at(1).message, QStringLiteral("interrupted by SIGTERM"));
+    QCOMPARE(doc.cases.at(2).message, QStringLiteral("not judged: interrupted by SIGTERM"));
+}
+
+void TestQuickTest::junitReportOfACrash()
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("tst_crash.qml"), crashing);
+    const QString junit = dir.filePath(QStringLiteral("report.xml"));
+    const HostRun run = runHost({"--plugin", AUX_CRASHING_PLUGIN_PATH, "--test", file, "--junit", junit}, QByteArray(), crashingEnvironment());
+    QCOMPARE(run.status, -1); // ended by the signal
+
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(junit, &doc), QString());
+    const JUnitDocument::Case *crash = doc.find(QStringLiteral("crash"));
+    QVERIFY2(crash, qPrintable(doc.outcomes().join(QLatin1Char('\n'))));
+    QCOMPARE(crash->outcome, QStringLiteral("error"));
+    QCOMPARE(crash->message, QStringLiteral("the process ended on SIGSEGV during Crash::test_boom"));
+    QCOMPARE(crash->suite, QStringLiteral("tst_crash.qml"));
+}
+
+void TestQuickTest::junitReportOfBadInput_data()
+{
+    // DIR is a folder of the test's own, with a tst_fine.qml.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such plugin") << QStringList{"--plugin", "DIR/nowhere.so", "--test", "DIR"}
+                                    << QStringLiteral("the plugin DIR/nowhere.so did not load (standard error says why)");
+    QTest::newRow("no such folder") << QStringList{"--test", "DIR/nowhere"} << QStringLiteral("--test: DIR/nowhere: no such file or folder");
+}
+
+void TestQuickTest::junitReportOfBadInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(!writeFile(dir, QStringLiteral("tst_fine.qml"), "import QtTest 1.15\nTestCase { name: \"Fine\" }\n").isEmpty());
+    const QString junit = dir.filePath(QStringLiteral("report.xml"));
+    const HostRun run = runHost(arguments.replaceInStrings(QStringLiteral("DIR"), dir.path()) + QStringList{"--junit", junit});
+    QCOMPARE(run.status, 2);
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(junit, &doc), QString());
+    QCOMPARE(doc.outcomes(), QStringList{"aux-host --test: error"});
+    QCOMPARE(doc.cases.at(0).message, message.replace(QStringLiteral("DIR"), dir.path()));
 }
 
 void TestQuickTest::sameControllerPlatformResetBetweenFiles()
@@ -268,6 +477,13 @@ void TestQuickTest::badInput_data()
     QTest::newRow("not a QML file") << QStringList{"--test", text} << QStringLiteral("aux-host: --test: %1 is not a QML file").arg(text);
     QTest::newRow("with a scenario") << QStringList{"--test", m_dir.path(), "--scenario", text}
                                      << QStringLiteral("aux-host: --test runs no scenario, console or window of its own");
+    const QString test = writeFile(m_dir, QStringLiteral("tst_fine.qml"), "import QtTest 1.15\nTestCase { name: \"Fine\" }\n");
+    QTest::newRow("--junit, a folder") << QStringList{"--test", test, "--junit", m_dir.path()}
+                                       << QStringLiteral("aux-host: --junit: %1: a folder, not a file").arg(m_dir.path());
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    QTest::newRow("a folder without tests") << QStringList{"--test", empty}
+                                            << QStringLiteral("aux-host: --test: %1 holds no tst_*.qml file").arg(empty);
     QTest::newRow("QtTest options without --test") << QStringList{"--", "-o", "-,txt"}
                                                    << QStringLiteral("aux-host: options after -- are QtTest's, for --test");
     QTest::newRow("-input without --test") << QStringList{"-input", m_dir.path()}

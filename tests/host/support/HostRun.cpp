@@ -38,6 +38,15 @@ QProcessEnvironment offscreenEnvironment()
     return environment;
 }
 
+QProcessEnvironment crashingEnvironment(QProcessEnvironment environment)
+{
+    for (const QString &name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("TSAN_OPTIONS")}) {
+        const QString options = environment.value(name);
+        environment.insert(name, options + (options.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"));
+    }
+    return environment;
+}
+
 HostRun runHost(const QStringList &arguments, const QByteArray &input, const QProcessEnvironment &environment,
                 const QString &workingDirectory)
 {

@@ -34,6 +34,11 @@ struct HostRun {
 // platform, the offscreen one needs no display.
 QProcessEnvironment offscreenEnvironment();
 
+// `environment` with the sanitizers' own handlers of fatal signals off, for
+// runs that are meant to crash: the process then ends on the signal, as it
+// does in a plain build.
+QProcessEnvironment crashingEnvironment(QProcessEnvironment environment = offscreenEnvironment());
+
 HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
                 const QProcessEnvironment &environment = offscreenEnvironment(),
                 const QString &workingDirectory = QString());

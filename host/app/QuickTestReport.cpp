@@ -1,0 +1,371 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+#include "QuickTestReport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+#include <utility>
+
+#include "QmlDiagnostics.h"
+#include "Timeline.h"
+
+namespace {
+
+// QtTest's own idea of what runs now: the library is there already, loaded
+// with Qt Quick Test's (QuickTestSetup.cpp says why it is loaded at run
+// time). Both only read a pointer, so the crash handler may call them.
+using CurrentName = const char *(*)();
+CurrentName currentFunction = nullptr;
+CurrentName currentDataTag = nullptr;
+
+std::size_t describeUnderWay(char *buffer, std::size_t size)
+{
+    const char *function = currentFunction ? currentFunction() : nullptr;
+    if (!function || !*function)
+        return 0;
+    std::size_t used = 0;
+    const auto append = [&](const char *text) {
+        while (*text && used < size)
+            buffer[used++] = *text++;
+    };
+    append(function);
+    const char *tag = currentDataTag ? currentDataTag() : nullptr;
+    if (tag && *tag) {
+        append("(");
+        append(tag);
+        append(")");
+    }
+    return used;
+}
+
+// "TestCase::function(row)", as the test cases are named; empty between functions.
+QString caseUnderWay()
+{
+    char buffer[512];
+    return QString::fromUtf8(buffer, int(describeUnderWay(buffer, sizeof buffer)));
+}
+
+// Read by the message handler on any thread.
+std::atomic<QuickTestReport *> active{nullptr};
+std::atomic<QtMessageHandler> previousHandler{nullptr};
+
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (QuickTestReport *report = active.load())
+        report->noteMessage(type, text);
+    if (const QtMessageHandler previous = previousHandler.load())
+        previous(type, context, text);
+}
+
+struct sigaction watcherActions[2];
+
+void onFirstSignal(int signalNumber)
+{
+    const int index = signalNumber == SIGINT ? 0 : 1;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(SIGINT, &fallback, nullptr);
+    ::sigaction(SIGTERM, &fallback, nullptr);
+    if (!(watcherActions[index].sa_flags & SA_SIGINFO) && watcherActions[index].sa_handler != SIG_DFL
+        && watcherActions[index].sa_handler != SIG_IGN)
+        watcherActions[index].sa_handler(signalNumber);
+}
+
+void atExit()
+{
+    if (QuickTestReport *report = active.load())
+        report->endAtExit();
+}
+
+} // namespace
+
+QuickTestReport::QuickTestReport(const QString &testPath, const QStringList &files, Timeline *timeline)
+    : m_given(testPath)
+    , m_files(files)
+    , m_timeline(timeline)
+{
+    const QFileInfo path(testPath);
+    m_root = path.isDir() ? path.absoluteFilePath() : path.absolutePath();
+    QLibrary qtTest(QStringLiteral("Qt5Test"), 5);
+    currentFunction = reinterpret_cast<CurrentName>(qtTest.resolve("_ZN5QTest19currentTestFunctionEv"));
+    currentDataTag = reinterpret_cast<CurrentName>(qtTest.resolve("_ZN5QTest14currentDataTagEv"));
+    m_poll.setInterval(100);
+    connect(&m_poll, &QTimer::timeout, this, &QuickTestReport::collect);
+}
+
+QuickTestReport::~QuickTestReport()
+{
+    m_timeline->removeSink(this);
+    QuickTestReport *self = this;
+    active.compare_exchange_strong(self, nullptr);
+}
+
+QStringList QuickTestReport::testFiles(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return {info.absoluteFilePath()};
+    QStringList files;
+    QDirIterator it(info.absoluteFilePath(), {QStringLiteral("tst_*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+bool QuickTestReport::start(const QString &junitFile, QString *error)
+{
+    if (!m_logDir.isValid()) {
+        *error = QStringLiteral("cannot make a folder for QtTest's log: %1").arg(m_logDir.errorString());
+        return false;
+    }
+    m_reader = std::make_unique<QtTestXmlReader>(logPath());
+    if (!junitFile.isEmpty()) {
+        m_junit = std::make_unique<JUnitReport>();
+        if (!m_junit->open(junitFile, error)) {
+            m_junit.reset();
+            return false;
+        }
+        m_junit->setCrashContext(&describeUnderWay);
+    }
+    m_timeline->addSink(this);
+    active = this;
+    m_poll.start();
+    return true;
+}
+
+QString QuickTestReport::logPath() const
+{
+    return m_logDir.filePath(QStringLiteral("qtest.xml"));
+}
+
+void QuickTestReport::fileStarted(QQmlEngine *engine)
+{
+    collect();
+    // Registered again for each file, so that the handler runs before the
+    // destructors of the function statics made since.
+    std::atexit(&atExit);
+    {
+        const std::lock_guard<std::mutex> lock(m_recordsLock);
+        m_loadErrors.clear();
+    }
+    // In front of QtTest's handler, which it calls: QtTest installs its own
+    // only once the first test runs, and what it logs before that goes to
+    // standard error, not to its log.
+    const QtMessageHandler current = qInstallMessageHandler(&onMessage);
+    if (current != &onMessage)
+        previousHandler = current;
+    // A crash handler installed since the report opened (Qt Test has one,
+    // Qt Quick Test 5.15 leaves it out; a plugin may bring its own) goes
+    // behind the report's, which hands each signal on to it.
+    JUnitReport::installCrashHandler();
+    beginSuite(m_current + 1);
+    connect(engine, &QQmlEngine::warnings, this, &QuickTestReport::onWarnings);
+}
+
+QString QuickTestReport::suiteName(int index) const
+{
+    const QString file = m_files.value(index);
+    return QFileInfo(m_given).isDir() ? QDir(m_root).relativeFilePath(file) : QFileInfo(file).fileName();
+}
+
+void QuickTestReport::beginSuite(int index)
+{
+    if (index >= m_files.size())
+        return;
+    m_current = index;
+    if (m_junit) {
+        const QString file = QFileInfo(m_given).isDir() ? QDir::cleanPath(QDir(m_given).filePath(suiteName(index))) : m_given;
+        m_junit->beginSuite(suiteName(index), file);
+    }
+}
+
+void QuickTestReport::collect()
+{
+    if (!m_reader)
+        return;
+    const QVector<JUnitCase> cases = m_reader->read();
+    for (const JUnitCase &c : cases)
+        add(c);
+}
+
+void QuickTestReport::add(JUnitCase c)
+{
+    if (c.outcome == JUnitCase::Outcome::Failed)
+        ++m_failed;
+    else if (c.outcome == JUnitCase::Outcome::Error)
+        ++m_errors;
+    if (!m_junit)
+        return;
+    if (c.file.isEmpty() && m_current >= 0)
+        c.file = m_files.at(m_current);
+    QStringList records;
+    {
+        // What came from other threads since the last record of the QML
+        // thread came during this case or just before it.
+        const std::lock_guard<std::mutex> lock(m_recordsLock);
+        records = m_records.take(c.name) + std::exchange(m_unplaced, QStringList());
+    }
+    if (!records.isEmpty())
+        c.systemOut += (c.systemOut.isEmpty() ? QString() : QStringLiteral("\n")) + records.join(QLatin1Char('\n'));
+    m_junit->addCase(c);
+}
+
+void QuickTestReport::write(const TimelineEvent &event)
+{
+    // The platform's side: its log, process control, app-common.
+    if (event.source != QLatin1String("platform log") && event.source != QLatin1String("process control")
+        && event.source != QLatin1String("app-common"))
+        return;
+    const QString line = event.source + QStringLiteral(": ") + event.text;
+    const std::lock_guard<std::mutex> lock(m_recordsLock);
+    // QtTest's current function is the QML thread's to read.
+    if (event.thread != 1) {
+        m_unplaced << line;
+        return;
+    }
+    const QString name = caseUnderWay();
+    QStringList &records = m_records[name];
+    records += std::exchange(m_unplaced, QStringList());
+    records << line;
+}
+
+void QuickTestReport::noteMessage(QtMsgType type, const QString &text)
+{
+    // Outside a test function, on the QML thread: the errors of a file
+    // that fails to load, among others.
+    if (type == QtDebugMsg || type == QtInfoMsg || QThread::currentThread() != thread() || !caseUnderWay().isEmpty())
+        return;
+    const std::lock_guard<std::mutex> lock(m_recordsLock);
+    m_loadErrors << text;
+}
+
+void QuickTestReport::onWarnings(const QList<QQmlError> &warnings)
+{
+    collect();
+    for (const QQmlError &w : warnings) {
+        if (QmlDiagnostics::isHarmless(w))
+            continue;
+        JUnitCase c;
+        c.name = QStringLiteral("QML error");
+        c.className = suiteName(m_current);
+        c.file = w.url().isLocalFile() ? w.url().toLocalFile() : w.url().toString();
+        c.line = w.line();
+        c.outcome = JUnitCase::Outcome::Error;
+        c.message = QmlDiagnostics::located(w);
+        add(c);
+    }
+}
+
+QStringList QuickTestReport::notStarted() const
+{
+    QStringList names;
+    for (int i = m_current + 1; i < m_files.size(); ++i)
+        names << suiteName(i);
+    return names;
+}
+
+int QuickTestReport::finish(int failures)
+{
+    collect();
+    m_poll.stop();
+    active = nullptr;
+    const QtMessageHandler current = qInstallMessageHandler(previousHandler.load());
+    if (current != &onMessage)
+        qInstallMessageHandler(current);
+    ExitStatus status = ExitStatus::Done;
+    if (m_failed || failures)
+        status = Exit::worse(status, ExitStatus::CheckFailed);
+    if (m_errors)
+        status = Exit::worse(status, ExitStatus::QmlErrors);
+    if (m_junit) {
+        QString error;
+        if (!m_junit->close(&error)) {
+            std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+            status = Exit::worse(status, ExitStatus::BadInput);
+        }
+        // A signal from now on only ends the process.
+        m_junit.reset();
+    }
+    return Exit::code(status);
+}
+
+void QuickTestReport::endOnSignal(int signalNumber)
+{
+    collect();
+    if (m_junit) {
+        const QString why = QStringLiteral("interrupted by %1").arg(signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
+        QStringList notJudged;
+        const QString underWay = caseUnderWay();
+        if (!underWay.isEmpty())
+            notJudged << underWay;
+        m_junit->interrupted(why, notJudged + notStarted());
+        QString error;
+        if (!m_junit->close(&error))
+            std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+    }
+    std::fflush(nullptr);
+    ::_exit(Exit::signalled(signalNumber));
+}
+
+void QuickTestReport::endOnSecondSignal()
+{
+    struct sigaction action = {};
+    action.sa_handler = onFirstSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &action, &watcherActions[0]);
+    ::sigaction(SIGTERM, &action, &watcherActions[1]);
+}
+
+void QuickTestReport::endAtExit()
+{
+    collect();
+    QStringList errors;
+    {
+        const std::lock_guard<std::mutex> lock(m_recordsLock);
+        errors = m_loadErrors;
+    }
+    if (errors.isEmpty())
+        return; // an exit of QtTest's own, -help or the like
+    // The file is the one whose engine came last: Qt Quick Test makes the
+    // engine before it loads the file. Nothing static from here on: the
+    // statics made since the handler was registered are gone.
+    const QRegularExpression located(QStringLiteral(":(\\d+):"));
+    const QRegularExpressionMatch m = located.match(errors.first());
+    ++m_errors;
+    if (m_junit) {
+        JUnitCase c;
+        c.name = QStringLiteral("compile");
+        c.className = suiteName(m_current);
+        c.file = m_files.value(m_current);
+        c.line = m.hasMatch() ? m.captured(1).toInt() : 0;
+        c.outcome = JUnitCase::Outcome::Error;
+        const QString file = QStringLiteral("file://");
+        c.message = errors.first().section(QLatin1Char('\n'), 0, 0).replace(file, QString()).trimmed();
+        c.text = errors.join(QLatin1Char('\n')).replace(file, QString());
+        m_junit->addCase(c);
+        const QStringList rest = notStarted();
+        if (!rest.isEmpty())
+            m_junit->interrupted(QStringLiteral("Qt Quick Test stops at a file that fails to load"), rest);
+        QString error;
+        if (!m_junit->close(&error))
+            std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+    }
+    std::fflush(nullptr);
+    ::_exit(Exit::code(ExitStatus::QmlErrors));
+}

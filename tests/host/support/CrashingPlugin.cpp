@@ -1,0 +1,47 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+// A stand-in for the plugin that publishes an object whose crash() ends the
+// process on the signal named, for the tests of what a crash leaves behind.
+
+#include <QObject>
+#include <QQmlContext>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+
+#include "AUXCtrlEntryPoints.h"
+
+class Crasher : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void crash(const QString &signal)
+    {
+        if (signal == QLatin1String("SIGSEGV")) {
+            // Not null itself, which the undefined behaviour sanitizer would
+            // catch before the signal: a page nothing is ever mapped at.
+            volatile std::uintptr_t nowhere = 16;
+            *reinterpret_cast<volatile int *>(nowhere) = 1;
+        }
+        std::abort();
+    }
+};
+
+extern "C" {
+
+void CreateAppControl(void *context, QString name, void (*callback)(void *, int), void *data)
+{
+    static Crasher crasher;
+    static_cast<QQmlContext *>(context)->setContextProperty(name, &crasher);
+    callback(data, 1);
+}
+
+void DestroyAppControl()
+{
+}
+}
+
+#include "CrashingPlugin.moc"
