@@ -16,6 +16,7 @@
 #include "Console.h"
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
+#include "ExitStatus.h"
 #include "FrameSettler.h"
 #include "InteractiveSteps.h"
 #include "JUnitReport.h"
@@ -29,6 +30,7 @@
 #include "ScenarioCommands.h"
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
+#include "ScenarioReport.h"
 #include "ScenarioRunner.h"
 #include "ScenarioStep.h"
 #include "ScreenReloader.h"
@@ -76,7 +78,7 @@ void AuxHost::setUpEngine(QQmlEngine *engine)
                 m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
                 continue;
             }
-            ++m_qmlErrors;
+            qmlError(QmlDiagnostics::located(w), false);
             TimelineDetails details;
             details.qtLevel = QStringLiteral("error");
             m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w), details);
@@ -90,38 +92,50 @@ AuxHost::~AuxHost() = default;
 
 int AuxHost::run()
 {
+    // The report is there from the start: a run refused for bad input leaves one that says why.
+    if (!m_options.junitFile.isEmpty()) {
+        m_report = std::make_unique<ScenarioReport>(m_timeline);
+        QString error;
+        if (!m_report->open(m_options.junitFile, &error)) {
+            complain(QStringLiteral("aux-host: --junit: ") + error);
+            m_report.reset();
+            return Exit::code(ExitStatus::BadInput);
+        }
+    }
+
     // A file --record may not write is refused before anything runs, and left as it is.
     QString recordError;
-    if (!m_options.recordFile.isEmpty() && !ScenarioRecorder::checkTarget(m_options.recordFile, m_options.force, &recordError)) {
-        complain(QStringLiteral("aux-host: ") + recordError);
-        return BadInput;
-    }
+    if (!m_options.recordFile.isEmpty() && !ScenarioRecorder::checkTarget(m_options.recordFile, m_options.force, &recordError))
+        return refuse(ExitStatus::BadInput, QStringLiteral("aux-host: ") + recordError);
 
     // A bad scenario is refused before anything runs.
     if (!loadScenarios())
-        return BadInput;
+        return refuse(ExitStatus::BadInput, QString());
     const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) {
         return std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
             return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
         });
     });
-    if (pictures && !m_options.gui) {
-        complain(QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
-                                "(without a display: xvfb-run aux-host --gui ...)"));
-        return BadInput;
-    }
+    if (pictures && !m_options.gui)
+        return refuse(ExitStatus::BadInput, QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
+                                                           "(without a display: xvfb-run aux-host --gui ...)"));
     // Ctrl-C and SIGTERM from here on end the run cleanly, once the loop runs.
     m_signals = std::make_unique<SignalWatcher>();
     connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
 
     m_session = std::make_unique<PluginSession>(m_options, m_timeline);
     if (!m_session->setUp())
-        return BadInput;
+        return refuse(ExitStatus::BadInput, m_session->errorString());
     describePlatform();
-    if (!createController())
-        return BadInput;
-    if (!loadQml())
-        return QmlErrors;
+    // What the first file sets at its very start holds for the screen's own first steps too.
+    if (!m_files.isEmpty())
+        applyLeadingSettings(&m_files.first());
+    QString error;
+    if (!createController(&error))
+        return refuse(ExitStatus::BadInput, error);
+    const ExitStatus loaded = loadQml(&error);
+    if (loaded != ExitStatus::Done)
+        return refuse(loaded, error);
 
     Simulator *simulator = m_session->simulator();
     m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), simulator);
@@ -130,6 +144,10 @@ int AuxHost::run()
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_runner.get(), &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
+    if (m_report) {
+        connect(m_runner.get(), &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
+        connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
+    }
     m_wait = std::make_unique<PlatformWait>(simulator);
     m_wait->setTimeout(m_options.settleTimeoutMs);
     connect(m_wait.get(), &PlatformWait::settled, this, [this] { waitEnded(QString()); });
@@ -143,23 +161,82 @@ int AuxHost::run()
     m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), simulator, m_timeline);
     if (!m_files.isEmpty())
         startFile(0);
+    else if (m_report)
+        // The steps taken by hand are the report's: they go by where they come from.
+        m_report->beginFile(m_options.interactive ? QStringLiteral("<stdin>") : QFileInfo(m_options.qmlFile).fileName(),
+                            m_options.interactive ? QString() : m_options.qmlFile);
     if (m_options.gui && m_options.screenshot.isEmpty() && m_options.panel)
         showPanel();
     if (m_options.interactive)
         startConsole();
-    if (!m_options.recordFile.isEmpty() && !startRecording())
-        return BadInput;
+    if (!m_options.recordFile.isEmpty() && !startRecording(&error))
+        return refuse(ExitStatus::BadInput, error);
     // An empty scenario is done at once.
     QTimer::singleShot(0, this, &AuxHost::onRunnerIdle);
 
     QCoreApplication::exec();
     if (m_signalStatus)
         return m_signalStatus;
-    if (m_badInput)
-        return BadInput;
+    ExitStatus status = m_failed ? ExitStatus::CheckFailed : ExitStatus::Done;
     if (qmlErrors())
-        return QmlErrors;
-    return m_failed ? CheckFailed : Done;
+        status = Exit::worse(status, ExitStatus::QmlErrors);
+    if (m_badInput)
+        status = Exit::worse(status, ExitStatus::BadInput);
+    return Exit::code(status);
+}
+
+int AuxHost::refuse(ExitStatus status, const QString &message)
+{
+    if (!message.isEmpty())
+        complain(message);
+    if (m_report) {
+        if (!message.isEmpty()) {
+            if (status == ExitStatus::QmlErrors)
+                m_report->qmlError(message);
+            else
+                m_report->badInput(message);
+        }
+        QString error;
+        if (!m_report->close(&error))
+            complain(QStringLiteral("aux-host: --junit: ") + error);
+    }
+    return Exit::code(status);
+}
+
+// Settings at the very start of a file (app-common, start-result,
+// start-delay, attach-null at 0 ms, as --record writes them) are the
+// platform the file runs on: they apply before the screen is made, as the
+// command line's do, so that a recording replays with no options.
+void AuxHost::applyLeadingSettings(ScenarioFile *file)
+{
+    int settings = 0;
+    for (const ScenarioStep &step : qAsConst(file->steps)) {
+        const bool setting = step.command == ScenarioStep::AppCommon || step.command == ScenarioStep::StartResult
+            || step.command == ScenarioStep::StartDelay || step.command == ScenarioStep::AttachNull;
+        if (!setting || step.atMs > 0)
+            break;
+        ++settings;
+    }
+    Simulator *simulator = m_session->simulator();
+    for (int i = 0; i < settings; ++i) {
+        const ScenarioStep &step = file->steps.at(i);
+        m_timeline->add(Timeline::Source::Scenario, step.text());
+        switch (step.command) {
+        case ScenarioStep::AppCommon:
+            simulator->setAppCommonRunning(step.value != 0);
+            break;
+        case ScenarioStep::StartResult:
+            simulator->setStartSucceeds(step.value != 0);
+            break;
+        case ScenarioStep::StartDelay:
+            simulator->setStartDelay(int(step.value));
+            break;
+        default:
+            simulator->setAttachNull(step.value != 0);
+            break;
+        }
+    }
+    file->steps.remove(0, settings);
 }
 
 bool AuxHost::loadScenarios()
@@ -186,6 +263,12 @@ bool AuxHost::loadScenarios()
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
             complain(message);
+        if (m_report && !errors.isEmpty()) {
+            m_report->beginFile(file.name, file.path);
+            for (const QString &message : qAsConst(errors))
+                m_report->badInput(message);
+            m_report->endFile();
+        }
     }
     m_files = files;
     return good;
@@ -195,9 +278,12 @@ void AuxHost::startFile(int index)
 {
     m_file = index;
     m_fileIndex = index;
-    const ScenarioFile &file = m_files.at(index);
+    ScenarioFile &file = m_files[index];
+    if (m_report)
+        m_report->beginFile(file.name, file.path);
     if (index > 0) {
         m_session->simulator()->resetWithoutWaiting();
+        applyLeadingSettings(&file);
         m_timeline->add(Timeline::Source::Host,
                         QStringLiteral("next scenario %1: the platform as the command line set it up, app-common restarted, "
                                        "a fresh screen")
@@ -207,8 +293,7 @@ void AuxHost::startFile(int index)
         if (!m_screen->load(m_screenUrl)) {
             const QList<QQmlError> errors = m_screen->errors();
             for (const QQmlError &e : errors)
-                complain(QmlDiagnostics::located(e));
-            m_qmlErrors += std::max(1, int(errors.size()));
+                qmlError(QmlDiagnostics::located(e), true);
         }
     }
     m_fileNotifications = m_probe->notifications();
@@ -224,6 +309,8 @@ void AuxHost::endFile()
 {
     if (m_file < 0)
         return;
+    if (m_report)
+        m_report->endFile();
     const Expectations &expectations = m_runner->expectations();
     m_results += expectations.results();
     m_met += expectations.met();
@@ -291,17 +378,21 @@ void AuxHost::describePlatform()
                         .arg(QLatin1String(m_options.startSucceeds ? "succeeds" : "fails")));
 }
 
-bool AuxHost::createController()
+bool AuxHost::createController(QString *error)
 {
     QQmlContext *context = m_engine.rootContext();
     m_session->createAppControl(context);
 
     m_probe = std::make_unique<QmlProbe>(context, m_options.name, m_timeline);
-    QString error;
-    if (!m_probe->attach(&error)) {
-        complain(QStringLiteral("aux-host: %1: %2").arg(m_session->pluginPath(), error));
+    QString why;
+    if (!m_probe->attach(&why)) {
+        *error = QStringLiteral("aux-host: %1: %2").arg(m_session->pluginPath(), why);
         return false;
     }
+    connect(m_probe.get(), &QmlProbe::errorRaised, this, [this](const QString &text) {
+        if (m_report)
+            m_report->qmlError(text);
+    });
     // The bundled sample is written for the name the HMI uses; under any
     // other --name it finds the same controller under that name too.
     const QString sampleName = QLatin1String(bundledClientName);
@@ -312,14 +403,14 @@ bool AuxHost::createController()
     return true;
 }
 
-bool AuxHost::loadQml()
+ExitStatus AuxHost::loadQml(QString *error)
 {
     QUrl url(QString::fromLatin1(bundledClient));
     if (!m_options.qmlFile.isEmpty()) {
         const QFileInfo file(m_options.qmlFile);
         if (!file.isFile()) {
-            complain(QStringLiteral("aux-host: %1: no such QML file").arg(m_options.qmlFile));
-            return false;
+            *error = QStringLiteral("aux-host: %1: no such QML file").arg(m_options.qmlFile);
+            return ExitStatus::BadInput;
         }
         url = QUrl::fromLocalFile(file.absoluteFilePath());
     }
@@ -343,23 +434,32 @@ bool AuxHost::loadQml()
     if (!m_screen->load(url)) {
         const QList<QQmlError> errors = m_screen->errors();
         for (const QQmlError &e : errors)
-            complain(QmlDiagnostics::located(e));
-        return false;
+            qmlError(QmlDiagnostics::located(e), true);
+        return ExitStatus::QmlErrors;
     }
     checkRenderer();
-    return true;
+    return ExitStatus::Done;
 }
 
-bool AuxHost::startRecording()
+void AuxHost::qmlError(const QString &located, bool toStandardError)
+{
+    ++m_qmlErrors;
+    if (toStandardError)
+        complain(located);
+    if (m_report)
+        m_report->qmlError(located);
+}
+
+bool AuxHost::startRecording(QString *error)
 {
     m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
                                                     m_session->simulator(), m_session->observer(), m_timeline);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
     // A picture taken by hand goes beside the recording, where its expect picture step looks.
     m_runner->setPictureFolder(QFileInfo(m_options.recordFile).absolutePath());
-    QString error;
-    if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &error)) {
-        complain(QStringLiteral("aux-host: ") + error);
+    QString why;
+    if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &why)) {
+        *error = QStringLiteral("aux-host: ") + why;
         return false;
     }
     return true;
@@ -372,7 +472,11 @@ void AuxHost::watchScreen(const QUrl &url)
     connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
     if (!m_options.keepRegistrations)
         m_reloader->setReadyCheck([this] { return readyForNewScreen(); });
-    connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) { m_qmlErrors += errors; });
+    connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) {
+        m_qmlErrors += errors;
+        if (m_report)
+            m_report->qmlError(QStringLiteral("%1 in the reloaded screen (on the timeline)").arg(counted(errors, "QML error", "QML errors")));
+    });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
         if (ok)
             checkRenderer();
@@ -655,15 +759,13 @@ void AuxHost::printSummary()
 
 void AuxHost::writeJUnitReport()
 {
-    if (m_options.junitFile.isEmpty())
+    if (!m_report)
         return;
-    const QString suite = !m_options.scenarioFile.isEmpty() ? m_options.scenarioFile
-        : m_options.interactive                             ? QStringLiteral("<stdin>")
-        : !m_options.qmlFile.isEmpty()                      ? m_options.qmlFile
-                                                            : QString::fromLatin1(bundledScenario);
+    if (!m_interruption.isEmpty())
+        m_report->interrupted(m_interruption, m_notRun);
     QString error;
-    if (!JUnitReport::write(m_options.junitFile, suite, m_results, m_timeline->elapsedMs(), &error)) {
-        complain(QStringLiteral("aux-host: ") + error);
+    if (!m_report->close(&error)) {
+        complain(QStringLiteral("aux-host: --junit: ") + error);
         m_badInput = true;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "ExitStatus.h"
 #include "ExpectationResult.h"
 #include "HostOptions.h"
 #include "ScenarioStep.h"
@@ -26,6 +27,7 @@ class QmlProbe;
 class QmlScreen;
 class ScenarioParser;
 class ScenarioRecorder;
+class ScenarioReport;
 class ScenarioRunner;
 class ScreenReloader;
 class SignalWatcher;
@@ -42,18 +44,10 @@ class AuxHost : public QObject
     Q_OBJECT
 
 public:
-    // When several apply: a signal's, else BadInput, else QmlErrors, else CheckFailed.
-    enum ExitStatus {
-        Done = 0,
-        CheckFailed = 1, // an expectation did not hold, a wait ran out
-        BadInput = 2,
-        QmlErrors = 3,
-    };
-
     AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent = nullptr);
     ~AuxHost() override;
 
-    // Runs the whole session, event loop included; returns the exit status.
+    // Runs the whole session, event loop included; returns the exit status (ExitStatus.h).
     int run();
     // Whether the run ended with work of the platform's still under way (a
     // start of app-common): the process should then end without waiting
@@ -77,7 +71,10 @@ private:
     // What every engine a screen is made in has: QML's warnings and errors
     // on the timeline.
     void setUpEngine(QQmlEngine *engine);
+    // Ends a run that could not start: `message` on standard error and in the report.
+    int refuse(ExitStatus status, const QString &message);
     bool loadScenarios();
+    void applyLeadingSettings(ScenarioFile *file);
     // Plays the next file: on the platform as the command line set it up,
     // app-common restarted, a fresh root object of the screen.
     void startFile(int index);
@@ -89,9 +86,11 @@ private:
     void waitEnded(const QString &inFlight);
     // The platform as the command line set it up, on the timeline.
     void describePlatform();
-    bool createController();
-    bool loadQml();
-    bool startRecording();
+    bool createController(QString *error);
+    ExitStatus loadQml(QString *error);
+    // A QML error: counted, in the report, and with `toStandardError` said there too.
+    void qmlError(const QString &located, bool toStandardError);
+    bool startRecording(QString *error);
     void watchScreen(const QUrl &url);
     bool readyForNewScreen();
     void replaceScreen(QQmlContext *context);
@@ -154,6 +153,7 @@ private:
     std::unique_ptr<Console> m_console;
     std::unique_ptr<ScenarioParser> m_consoleParser;
     std::unique_ptr<ScenarioRecorder> m_recorder;
+    std::unique_ptr<ScenarioReport> m_report;
     QUrl m_screenUrl;
     int m_qmlErrors = 0;
     bool m_warnedRenderer = false;

@@ -24,8 +24,7 @@ bool PluginSession::setUp(QtMessages messages)
 {
     QString error;
     if (!m_plugin.load(&error)) {
-        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
-        std::fflush(stderr);
+        m_error = QStringLiteral("aux-host: ") + error;
         return false;
     }
     m_observer = std::make_unique<PlatformObserver>(m_timeline, messages == QtMessages::AlsoForwarded);

@@ -39,9 +39,10 @@ public:
     PluginSession(const PluginSession &) = delete;
     PluginSession &operator=(const PluginSession &) = delete;
 
-    // Loads the plugin and sets up the platform; on failure says why on
-    // standard error and returns false.
+    // Loads the plugin and sets up the platform; false on failure, with
+    // errorString() saying why.
     bool setUp(QtMessages messages = QtMessages::TimelineOnly);
+    QString errorString() const { return m_error; }
     // CreateAppControl: the plugin publishes its controller into `context`
     // under the --name.
     void createAppControl(QQmlContext *context);
@@ -56,6 +57,7 @@ private:
     static void loaderCallback(void *data, int value);
 
     QString m_name;
+    QString m_error;
     SimulatorSettings m_settings;
     Timeline *m_timeline;
     PluginLoader m_plugin;

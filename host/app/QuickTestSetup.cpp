@@ -120,7 +120,9 @@ int QuickTestSetup::run(const char *programName)
     m_session = std::make_unique<PluginSession>(m_options, m_timeline);
     // Qt's messages stay QtTest's to report; the timeline has the rest.
     if (!m_session->setUp(PluginSession::QtMessages::AlsoForwarded)) {
-        writeRefusal(QStringLiteral("the plugin %1 did not load (standard error says why)").arg(m_options.pluginPath));
+        std::fprintf(stderr, "%s\n", qUtf8Printable(m_session->errorString()));
+        std::fflush(stderr);
+        writeRefusal(m_session->errorString());
         return badInput;
     }
 

@@ -22,6 +22,7 @@
 
 #include "AuxHost.h"
 #include "DisplaySetup.h"
+#include "ExitStatus.h"
 #include "HostOptions.h"
 #include "JsonTimelineWriter.h"
 #include "OutputFiles.h"
@@ -75,7 +76,7 @@ int checkScenarios(const QStringList &files)
         for (const QString &message : messages)
             std::fprintf(stderr, "%s\n", qUtf8Printable(message));
     }
-    return bad ? AuxHost::BadInput : AuxHost::Done;
+    return bad ? Exit::code(ExitStatus::BadInput) : Exit::code(ExitStatus::Done);
 }
 
 } // namespace
@@ -93,14 +94,14 @@ int main(int argc, char *argv[])
     const HostOptions::Parse parsed = options.parse(arguments, &error);
     if (parsed == HostOptions::Parse::Error) {
         std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
-        return AuxHost::BadInput;
+        return Exit::code(ExitStatus::BadInput);
     }
     if (parsed == HostOptions::Parse::Run) {
         // A file the run could not write is refused now, not after the run.
         error = OutputFiles::problem(options);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
-            return AuxHost::BadInput;
+            return Exit::code(ExitStatus::BadInput);
         }
     }
     // --check reads files and nothing else: no application, plugin or QML.
@@ -125,7 +126,7 @@ int main(int argc, char *argv[])
         QCoreApplication app(qtArgc, qtArgv.data());
         options.parse(arguments, &error);
         std::fputs(qUtf8Printable(options.helpText()), stdout);
-        return AuxHost::Done;
+        return Exit::code(ExitStatus::Done);
     }
 
     holdClosedStdin();
@@ -133,7 +134,7 @@ int main(int argc, char *argv[])
     DisplaySetup display;
     if (display.choosePlatform(options) == DisplaySetup::Result::NoDisplay) {
         std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(display.message()));
-        return AuxHost::BadInput;
+        return Exit::code(ExitStatus::BadInput);
     }
     // Debugging and profiling QML opens a port: only when asked for.
     std::unique_ptr<QQmlDebuggingEnabler> debugging;
@@ -153,7 +154,7 @@ int main(int argc, char *argv[])
     if (!options.timelineFile.isEmpty()) {
         if (!json.open(options.timelineFile, &error)) {
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
-            return AuxHost::BadInput;
+            return Exit::code(ExitStatus::BadInput);
         }
         timeline.addSink(&json);
     }

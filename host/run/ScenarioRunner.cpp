@@ -140,12 +140,14 @@ void ScenarioRunner::runDue()
         if (!m_announced)
             announce(step);
         m_announced = m_settled = false;
+        const int judgedBefore = m_expectations.results().size();
         const QString timedOut = std::exchange(m_timedOut, QString());
         if (!timedOut.isEmpty())
             m_expectations.timedOut(step, QStringLiteral("the platform did not settle within %1 ms: %2").arg(m_wait.timeout()).arg(timedOut));
         // What a wait that ran out was for is not judged; anything else runs all the same.
         if (timedOut.isEmpty() || !(step.isExpectation() || step.command == ScenarioStep::Settle))
             execute(step);
+        tellJudged(judgedBefore);
         Q_EMIT stepFinished(step);
     }
     m_running = false;
@@ -171,6 +173,20 @@ void ScenarioRunner::announce(const ScenarioStep &step)
     m_expectations.stepStarting(step);
     m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     Q_EMIT stepStarting(step);
+}
+
+void ScenarioRunner::reportTimeout(const ScenarioStep &step, const QString &what)
+{
+    const int before = m_expectations.results().size();
+    m_expectations.timedOut(step, what);
+    tellJudged(before);
+}
+
+void ScenarioRunner::tellJudged(int before)
+{
+    const QVector<ExpectationResult> &results = m_expectations.results();
+    for (int i = before; i < results.size(); ++i)
+        Q_EMIT judged(results.at(i));
 }
 
 void ScenarioRunner::settled()

@@ -59,7 +59,7 @@ public:
     QVector<ScenarioStep> pending() const;
     const Expectations &expectations() const { return m_expectations; }
     // A wait of the host's own, after `step`, ran out: a failed check at it.
-    void reportTimeout(const ScenarioStep &step, const QString &what) { m_expectations.timedOut(step, what); }
+    void reportTimeout(const ScenarioStep &step, const QString &what);
     // What takes the picture steps' frames; without it they fail.
     void setPictureSteps(PictureSteps *pictures) { m_pictures = pictures; }
     // Where a picture step taken by hand writes its reference (a recording's
@@ -76,6 +76,8 @@ Q_SIGNALS:
     // Around each step's run, the steps of a file and those taken by hand alike.
     void stepStarting(const ScenarioStep &step);
     void stepFinished(const ScenarioStep &step);
+    // An expect step was judged, or a wait at a step ran out: as it happens, for reports written as the run goes.
+    void judged(const ExpectationResult &result);
 
 private:
     void runDue();
@@ -85,6 +87,8 @@ private:
     void execute(const ScenarioStep &step);
     void settled();
     void timedOut(const QString &inFlight);
+    // Tells of the results judged since there were `before`.
+    void tellJudged(int before);
     void schedule();
 
     Timeline *m_timeline;

@@ -78,6 +78,7 @@ QVariant QmlProbe::evaluate(const QString &member)
     if (expression.hasError()) {
         ++m_errors;
         m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: %1").arg(expression.error().toString()));
+        Q_EMIT errorRaised(expression.error().toString());
     }
     return value;
 }

@@ -41,6 +41,8 @@ public:
     int errors() const { return m_errors; }
 
 Q_SIGNALS:
+    // A read or call raised a QML error: its text, as on the timeline.
+    void errorRaised(const QString &text);
     // What QML heard, and what a read() gave (invalid if it failed).
     void auxConnectStateChangedHeard(int state);
     void enterAUXHeard();

@@ -392,7 +392,7 @@ void TestQuickTest::junitReportOfBadInput_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
     QTest::newRow("no such plugin") << QStringList{"--plugin", "DIR/nowhere.so", "--test", "DIR"}
-                                    << QStringLiteral("the plugin DIR/nowhere.so did not load (standard error says why)");
+                                    << QStringLiteral("aux-host: cannot load the plugin DIR/nowhere.so: cannot open shared object file: No such file or directory");
     QTest::newRow("no such folder") << QStringList{"--test", "DIR/nowhere"} << QStringLiteral("--test: DIR/nowhere: no such file or folder");
 }
 

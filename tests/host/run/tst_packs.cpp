@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "HostRun.h"
+#include "JUnitSchema.h"
 
 class TestPacks : public QObject
 {
@@ -39,8 +40,9 @@ void TestPacks::folderPlaysEachFileAfresh()
     const QString b = writeFile(m_dir, QStringLiteral("pack/b.scenario"), "0 check\n10 expect registrations 1\n20 aux 1\n");
     const QString c = writeFile(m_dir, QStringLiteral("pack/c.scenario"), "0 expect registrations 0\n0 expect read 7\n");
     QVERIFY(!a.isEmpty() && !b.isEmpty() && !c.isEmpty());
-    const HostRun run = runHost({QStringLiteral("--start-delay"), QStringLiteral("50"), QStringLiteral("--settle-timeout"),
-                                 QStringLiteral("5000"), QStringLiteral("--scenario"),
+    const QString xmlPath = m_dir.filePath(QStringLiteral("pack.xml"));
+    const HostRun run = runHost({QStringLiteral("--junit"), xmlPath, QStringLiteral("--start-delay"), QStringLiteral("50"),
+                                 QStringLiteral("--settle-timeout"), QStringLiteral("5000"), QStringLiteral("--scenario"),
                                  m_dir.filePath(QStringLiteral("pack")), m_client});
     // Only the third file's second expectation fails: app-common holds nothing, so the read gives 0.
     QCOMPARE(run.errors.trimmed(), c + QStringLiteral(":2: expected a read of 7, saw 0"));
@@ -56,6 +58,18 @@ void TestPacks::folderPlaysEachFileAfresh()
                           b + QStringLiteral(": 1 notification delivered, 0 reads, 0 enter requests, 1 expectation met, 0 failed"),
                           c + QStringLiteral(": 0 notifications delivered, 1 read, 0 enter requests, 1 expectation met, 1 failed"),
                           QStringLiteral("summary: 1 notification delivered, 1 read, 0 enter requests, 3 expectations met, 1 failed")}));
+
+    // One report, a suite a file, named by its path in the folder.
+    JUnitDocument report;
+    QCOMPARE(JUnitSchema::check(xmlPath, &report), QString());
+    QCOMPARE(report.suites.size(), 3);
+    QStringList suites;
+    for (const JUnitDocument::Suite &suite : qAsConst(report.suites))
+        suites << suite.name + QLatin1Char(' ') + suite.file;
+    QCOMPARE(suites, QStringList({"a.scenario " + a, "b.scenario " + b, "c.scenario " + c}));
+    QCOMPARE(report.tests, 4);
+    QCOMPARE(report.failures, 1);
+    QCOMPARE(report.find(QStringLiteral("2: expect read 7"))->suite, QStringLiteral("c.scenario"));
 }
 
 QTEST_GUILESS_MAIN(TestPacks)

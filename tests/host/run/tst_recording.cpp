@@ -245,8 +245,8 @@ void TestRecording::changedFlowFailsItsReplay_data()
     QTest::newRow("attach-null switched on first")
         << "settle"
         << "+0 attach-null on" << true << QByteArray()
-        << "expect registrations 2"
-        << "expected 2 registrations, saw 1";
+        << "expect registrations 1"
+        << "expected 1 registration, saw 0";
     // A screen that no longer registers by itself.
     QTest::newRow("another screen") << QString() << QString() << false << QByteArray("import QtQuick 2.15\nItem {}\n")
                                     << "expect registrations 1"

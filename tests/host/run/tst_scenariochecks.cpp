@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "HostRun.h"
+#include "JUnitSchema.h"
 
 class TestScenarioChecks : public QObject
 {
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void checkTakesFolders();
     void timelineAsJsonLines();
     void junitReport();
+    void junitOfEveryEnding_data();
+    void junitOfEveryEnding();
+    void junitOfACrash();
 
 private:
     // A run of `scenario` with app-common running, against a client that
@@ -394,53 +398,108 @@ void TestScenarioChecks::junitReport()
     const HostRun run = runScenario(scenario, {QStringLiteral("--junit"), xmlPath});
     QCOMPARE(run.status, 1);
 
-    QFile file(xmlPath);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QStringList path; // the elements open now
-    QStringList cases;
-    QMap<QString, QString> failures; // test case name -> message
-    QXmlStreamAttributes suites, suite;
-    QString current;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            path << xml.name().toString();
-            const QXmlStreamAttributes a = xml.attributes();
-            if (path == QStringList{"testsuites"}) {
-                suites = a;
-            } else if (path == QStringList({"testsuites", "testsuite"})) {
-                suite = a;
-            } else if (path == QStringList({"testsuites", "testsuite", "testcase"})) {
-                current = a.value(QStringLiteral("name")).toString();
-                cases << current;
-                QCOMPARE(a.value(QStringLiteral("classname")).toString(), QStringLiteral("junit.scenario"));
-            } else if (path == QStringList({"testsuites", "testsuite", "testcase", "failure"})) {
-                failures.insert(current, a.value(QStringLiteral("message")).toString());
-            } else if (path.size() == 3 && path.at(1) == QLatin1String("testsuite")
-                       && QStringList({"properties", "system-out", "system-err"}).contains(path.last())) {
-                QVERIFY(xml.readElementText().isEmpty());
-                path.removeLast();
-            } else {
-                QFAIL(qPrintable(QStringLiteral("unexpected element ") + path.join(QLatin1Char('/'))));
-            }
-        } else if (xml.isEndElement()) {
-            path.removeLast();
-        }
-    }
-    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-    QCOMPARE(suites.value(QStringLiteral("tests")).toString(), QStringLiteral("3"));
-    QCOMPARE(suites.value(QStringLiteral("failures")).toString(), QStringLiteral("1"));
-    QCOMPARE(suite.value(QStringLiteral("name")).toString(), scenario);
-    QCOMPARE(suite.value(QStringLiteral("tests")).toString(), QStringLiteral("3"));
-    QCOMPARE(suite.value(QStringLiteral("failures")).toString(), QStringLiteral("1"));
-    QCOMPARE(suite.value(QStringLiteral("errors")).toString(), QStringLiteral("0"));
-    QVERIFY(QDateTime::fromString(suite.value(QStringLiteral("timestamp")).toString(), Qt::ISODate).isValid());
-    QCOMPARE(cases, QStringList({scenario + ":3: expect registrations 1", scenario + ":6: expect signal auxConnectStateChanged(0)", scenario + ":7: expect read 1"}));
-    QCOMPARE(failures.keys(), QStringList{cases.at(1)});
+    JUnitDocument report;
+    QCOMPARE(JUnitSchema::check(xmlPath, &report), QString());
+    QCOMPARE(report.tests, 3);
+    QCOMPARE(report.failures, 1);
+    QCOMPARE(report.errors, 0);
+    QCOMPARE(report.suites.size(), 1);
+    // A file given by its path: the suite goes by its name.
+    QCOMPARE(report.suites.at(0).name, QStringLiteral("junit.scenario"));
+    QCOMPARE(report.suites.at(0).file, scenario);
+    QCOMPARE(report.outcomes(), QStringList({"3: expect registrations 1: passed", "6: expect signal auxConnectStateChanged(0): failure", "7: expect read 1: passed"}));
+    const JUnitDocument::Case *failed = report.find(QStringLiteral("6: expect signal auxConnectStateChanged(0)"));
+    QVERIFY(failed);
+    QCOMPARE(failed->className, QStringLiteral("junit.scenario"));
+    QCOMPARE(failed->file, scenario);
+    QCOMPARE(failed->line, 6);
     const QString message = scenario + QStringLiteral(":6: expected auxConnectStateChanged(0) once, saw auxConnectStateChanged(1)");
-    QCOMPARE(failures.value(cases.at(1)), message);
+    QCOMPARE(failed->message, message);
     QCOMPARE(run.errors.trimmed(), message);
+    // What the plugin and the platform did for the step is the case's output, not an error.
+    QVERIFY2(failed->systemOut.contains(QLatin1String("CAUXLib::notifyAUXCallBack()")), qPrintable(failed->systemOut));
+    QVERIFY(failed->systemOut.contains(QLatin1String("notify status 1")));
+    QVERIFY(!report.find(QStringLiteral("7: expect read 1"))->systemOut.contains(QLatin1String("notify")));
+}
+
+void TestScenarioChecks::junitOfEveryEnding_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // SCENARIO and QML stand for the files below
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QString>("message"); // of the first case that did not pass, after the folder's path
+
+    const QByteArray quiet = "import QtQuick 2.15\nItem {}\n";
+    QTest::newRow("all held") << QStringList{"--scenario", "SCENARIO", "QML"} << QByteArray("0 expect read 0\n") << quiet << 0
+                              << QStringList{"1: expect read 0: passed"} << QString();
+    QTest::newRow("a failed expectation") << QStringList{"--scenario", "SCENARIO", "QML"} << QByteArray("0 read\n0 expect read 3\n") << quiet
+                                          << 1 << QStringList{"2: expect read 3: failure"} << QStringLiteral("/s.scenario:2: expected a read of 3, saw 0");
+    QTest::newRow("a bad line") << QStringList{"--scenario", "SCENARIO", "QML"} << QByteArray("0 read\n0 jump\n") << quiet << 2
+                                << QStringList{"bad input: error"} << QStringLiteral("/s.scenario:2: unknown command 'jump'");
+    QTest::newRow("no plugin") << QStringList{"--plugin", "DIR/none.so", "--scenario", "SCENARIO", "QML"} << QByteArray("0 read\n")
+                               << quiet << 2 << QStringList{"bad input: error"}
+                               << QStringLiteral("/none.so: cannot open shared object file: No such file or directory");
+    QTest::newRow("QML that does not load") << QStringList{"--scenario", "SCENARIO", "QML"} << QByteArray("0 read\n")
+                                            << QByteArray("import QtQuick 2.15\nItem {\n    width: \n}\n") << 3
+                                            << QStringList{"QML error: error"} << QStringLiteral("/s.qml:4:1: Expected token `;'");
+    QTest::newRow("a QML error at run time")
+        << QStringList{"--scenario", "SCENARIO", "QML"} << QByteArray("0 expect read 0\n")
+        << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 3
+        << QStringList{"QML error: error", "1: expect read 0: passed"}
+        << QStringLiteral("/s.qml:3: TypeError: Cannot read property 'x' of null");
+}
+
+void TestScenarioChecks::junitOfEveryEnding()
+{
+    // However the run ends, the report is there and says why, and the exit
+    // status says which ending it was.
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, scenario);
+    QFETCH(QByteArray, qml);
+    QFETCH(int, status);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString scenarioPath = writeFile(dir, QStringLiteral("s.scenario"), scenario);
+    const QString qmlPath = writeFile(dir, QStringLiteral("s.qml"), qml);
+    const QString xmlPath = dir.filePath(QStringLiteral("report.xml"));
+    for (QString &a : arguments)
+        a = a == QLatin1String("SCENARIO") ? scenarioPath : a == QLatin1String("QML") ? qmlPath
+                                                                                      : a.replace(QStringLiteral("DIR"), dir.path());
+    const HostRun run = runHost(QStringList{QStringLiteral("--junit"), xmlPath} + arguments);
+    QCOMPARE(run.status, status);
+
+    JUnitDocument report;
+    QCOMPARE(JUnitSchema::check(xmlPath, &report), QString());
+    QCOMPARE(report.outcomes(), outcomes);
+    for (const JUnitDocument::Case &c : qAsConst(report.cases)) {
+        if (c.outcome == QLatin1String("passed"))
+            continue;
+        QVERIFY2(c.message.endsWith(message), qPrintable(c.message));
+        QVERIFY2(c.message.startsWith(dir.path()) || c.message.contains(dir.path()), qPrintable(c.message));
+        break;
+    }
+}
+
+void TestScenarioChecks::junitOfACrash()
+{
+    // The plugin aborts inside a step: the report on disk is whole, with
+    // what was judged before and the step the process died in.
+    QTemporaryDir dir;
+    const QString scenario = writeFile(dir, QStringLiteral("crash.scenario"), "0 expect read 0\n10 check\n20 expect read 0\n");
+    const QString xmlPath = dir.filePath(QStringLiteral("report.xml"));
+    const HostRun run = runHost({QStringLiteral("--plugin"), QStringLiteral(AUX_CRASHING_PLUGIN_PATH), QStringLiteral("--junit"), xmlPath,
+                                 QStringLiteral("--scenario"), scenario, m_client},
+                                QByteArray(), crashingEnvironment());
+    QCOMPARE(run.status, -1); // ended by the signal
+    JUnitDocument report;
+    QCOMPARE(JUnitSchema::check(xmlPath, &report), QString());
+    QCOMPARE(report.outcomes(), QStringList({"1: expect read 0: passed", "crash: error"}));
+    QCOMPARE(report.cases.at(1).message, QStringLiteral("the process ended on SIGABRT during %1:2: check").arg(scenario));
+    QCOMPARE(report.cases.at(1).suite, QStringLiteral("crash.scenario"));
 }
 
 QTEST_GUILESS_MAIN(TestScenarioChecks)

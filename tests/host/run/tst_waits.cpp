@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "HostRun.h"
+#include "JUnitSchema.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ void TestWaits::interrupted()
     QFETCH(bool, console);
     QFETCH(int, signalNumber);
     const QString scenario = writeFile(m_dir, QStringLiteral("slow.scenario"), "0 check\n10 settle\n20 expect registrations 1\n");
-    QStringList arguments = slowStart;
+    const QString xmlPath = m_dir.filePath(QStringLiteral("interrupted.xml"));
+    QStringList arguments = slowStart + QStringList{QStringLiteral("--junit"), xmlPath};
     if (console)
         arguments << QStringLiteral("--interactive");
     else
@@ -115,6 +117,12 @@ void TestWaits::interrupted()
              qPrintable(lines.constLast()));
     QVERIFY(out.contains("DestroyAppControl()"));
     QVERIFY2(!out.contains("expect registrations"), out.constData());
+    // The report says what ended the run and what it left unjudged.
+    JUnitDocument report;
+    QCOMPARE(JUnitSchema::check(xmlPath, &report), QString());
+    // The third line of the scenario, or of what was typed.
+    QCOMPARE(report.outcomes(), QStringList({"interrupted: error", "3: expect registrations 1: skipped"}));
+    QCOMPARE(report.cases.at(0).message, QStringLiteral("the run was ended by ") + name);
 }
 
 void TestWaits::waitsRunOut_data()

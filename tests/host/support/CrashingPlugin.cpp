@@ -3,6 +3,8 @@
 
 // A stand-in for the plugin that publishes an object whose crash() ends the
 // process on the signal named, for the tests of what a crash leaves behind.
+// It looks like the controller to aux-host, and its checkCommonApp() aborts,
+// so that a scenario's `check` step crashes inside "the plugin".
 
 #include <QObject>
 #include <QQmlContext>
@@ -16,8 +18,13 @@
 class Crasher : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(quint32 auxConnectState READ auxConnectState CONSTANT)
 
 public:
+    quint32 auxConnectState() const { return 0; }
+    Q_INVOKABLE void checkCommonApp() { std::abort(); }
+    Q_INVOKABLE void reqEnterAUX() {}
+
     Q_INVOKABLE void crash(const QString &signal)
     {
         if (signal == QLatin1String("SIGSEGV")) {
@@ -28,6 +35,10 @@ public:
         }
         std::abort();
     }
+
+Q_SIGNALS:
+    void auxConnectStateChanged(int state);
+    void enterAUX();
 };
 
 extern "C" {

@@ -1,0 +1,73 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+#ifndef SCENARIOREPORT_H
+#define SCENARIOREPORT_H
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QVector>
+
+#include <mutex>
+
+#include "ExpectationResult.h"
+#include "JUnitReport.h"
+#include "ScenarioStep.h"
+#include "TimelineSink.h"
+
+class Timeline;
+
+/*
+ * --junit for a scenario run: a suite per scenario file, a test case per
+ * expect step as it is judged, with what the plugin and the platform wrote
+ * since the case before as its system-out; QML errors, bad input and what
+ * ended the run early as error cases. Written as the run goes, so that a
+ * crash inside the plugin leaves a report naming it and the step under way.
+ */
+class ScenarioReport : private TimelineSink
+{
+public:
+    explicit ScenarioReport(Timeline *timeline);
+    ~ScenarioReport() override;
+    ScenarioReport(const ScenarioReport &) = delete;
+    ScenarioReport &operator=(const ScenarioReport &) = delete;
+
+    bool open(const QString &path, QString *error);
+    bool isOpen() const { return m_open; }
+
+    // `name` is the suite's: the file's path in the folder given, or its name.
+    void beginFile(const QString &name, const QString &path);
+    void endFile();
+    // The step now running, which a crash case names.
+    void stepStarting(const ScenarioStep &step);
+    void judged(const ExpectationResult &result);
+    // "file:line:column: what" of a QML error.
+    void qmlError(const QString &located);
+    // What kept the run from starting, or a step from doing what it says.
+    void badInput(const QString &message);
+    // The run ended early (`why`: "SIGTERM"): the expect steps of `notRun`
+    // are named as not judged.
+    void interrupted(const QString &why, const QVector<ScenarioStep> &notRun);
+    bool close(QString *error);
+
+private:
+    void write(const TimelineEvent &event) override;
+    // A suite for what comes before or between the files.
+    void ensureSuite();
+    void addCase(JUnitCase c);
+
+    Timeline *m_timeline;
+    JUnitReport m_junit;
+    bool m_open = false;
+    bool m_inSuite = false;
+    QString m_suite;
+    QString m_file;
+    QElapsedTimer m_suiteTime;
+    QElapsedTimer m_sinceCase;
+    // What the plugin and the platform wrote since the last case: from
+    // their own threads, under the timeline's lock.
+    std::mutex m_mutex;
+    QString m_output;
+};
+
+#endif // SCENARIOREPORT_H
