@@ -161,7 +161,9 @@ int AuxHost::run()
     m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), simulator, m_timeline);
     if (!m_files.isEmpty())
         startFile(0);
-    else if (m_report)
+    else
+        m_file = 0; // the steps taken by hand count as the run's one file
+    if (m_files.isEmpty() && m_report)
         // The steps taken by hand are the report's: they go by where they come from.
         m_report->beginFile(m_options.interactive ? QStringLiteral("<stdin>") : QFileInfo(m_options.qmlFile).fileName(),
                             m_options.interactive ? QString() : m_options.qmlFile);
@@ -454,6 +456,7 @@ bool AuxHost::startRecording(QString *error)
 {
     m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
                                                     m_session->simulator(), m_session->observer(), m_timeline);
+    m_recorder->setSettleTimeout(m_options.settleTimeoutMs);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
     // A picture taken by hand goes beside the recording, where its expect picture step looks.
     m_runner->setPictureFolder(QFileInfo(m_options.recordFile).absolutePath());

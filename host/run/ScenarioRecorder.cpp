@@ -177,6 +177,7 @@ void ScenarioRecorder::settingTaken(const QString &text)
     // The setting is told before it is made: the response is looked at once
     // it is, and nothing runs meanwhile.
     m_awaiting = true;
+    m_awaitingFor.start();
     m_runner->holdSteps();
     QMetaObject::invokeMethod(this, &ScenarioRecorder::awaitResponse, Qt::QueuedConnection);
 }
@@ -217,6 +218,7 @@ void ScenarioRecorder::awaitResponse()
     if (!m_file.isOpen())
         return;
     m_awaiting = true;
+    m_awaitingFor.start();
     m_runner->holdSteps();
     if (m_observer->startsPending() > 0)
         m_timeline->add(Timeline::Source::Host, QStringLiteral("--record: the next step waits for the start of app-common"));
@@ -228,21 +230,27 @@ void ScenarioRecorder::checkResponse()
     if (!m_awaiting)
         return;
     // A start takes its time: wait for it on the event loop, not in a settle
-    // that would block the window, the console and Ctrl-C meanwhile.
-    if (m_observer->startsPending() > 0) {
-        m_poll.start();
-        return;
+    // that would block the window, the console and Ctrl-C meanwhile; and no
+    // longer than any wait of the run.
+    if (!m_simulator->settleUnlessStarting()) {
+        if (m_awaitingFor.elapsed() < m_settleTimeoutMs) {
+            m_poll.start();
+            return;
+        }
+        const QString inFlight = m_simulator->inFlight();
+        m_simulator->stopWaitingForStarts();
+        ScenarioStep at = m_step;
+        if (m_initial) {
+            at = ScenarioStep();
+            at.source = QStringLiteral("<stdin>");
+        }
+        m_runner->reportTimeout(at, QStringLiteral("--record: %1the platform did not settle within %2 ms: %3").arg(QLatin1String(m_initial ? "before the first step, " : "")).arg(m_settleTimeoutMs).arg(inFlight));
+        write(QStringLiteral("# The platform had not settled %1 ms after this: %2.").arg(m_settleTimeoutMs).arg(inFlight));
     }
-    m_poll.stop();
-    m_simulator->settle();
-    // The settle ran the event loop: the run may have ended, or QML may
-    // have started something more in response.
+    // Settling ran the event loop: the run may have ended meanwhile.
     if (!m_awaiting)
         return;
-    if (m_observer->startsPending() > 0) {
-        m_poll.start();
-        return;
-    }
+    m_poll.stop();
     writeResponse();
     m_awaiting = false;
     m_runner->releaseSteps();

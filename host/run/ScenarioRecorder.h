@@ -53,6 +53,9 @@ public:
     void finish(bool settled);
 
     int steps() const { return m_steps; }
+    // The longest the recorder holds the runner for a step's response;
+    // running out is a failed check at the step.
+    void setSettleTimeout(int ms) { m_settleTimeoutMs = ms; }
 
 private:
     static bool recorded(const ScenarioStep &step);
@@ -79,6 +82,8 @@ private:
     Timeline *m_timeline;
     QTimer m_poll;
     QElapsedTimer m_clock;
+    QElapsedTimer m_awaitingFor;
+    int m_settleTimeoutMs = 30000;
     qint64 m_lastLineMs = 0; // the time of the last line written: +MS counts from it
     qint64 m_stepMs = 0;     // when the step whose response is awaited ran
     bool m_awaiting = false;

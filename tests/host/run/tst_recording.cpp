@@ -88,6 +88,8 @@ private Q_SLOTS:
     void commandLineRefusals_data();
     void commandLineRefusals();
     void interruptedRunKeepsWhatWasDone();
+    void fastReplayTakesItsWorkTime();
+    void holdIsBounded();
 
 private:
     // Records `typedFlow` at the console with `options`; the file's path.
@@ -365,6 +367,62 @@ void TestRecording::interruptedRunKeepsWhatWasDone()
     }));
     // clang-format on
     QCOMPARE(runHost({QStringLiteral("--check"), path}).status, 0);
+}
+
+void TestRecording::fastReplayTakesItsWorkTime()
+{
+    // A tester's pauses between steps are recorded as the steps' times;
+    // --fast replays them in the time the work takes.
+    const QString path = m_dir.filePath(QStringLiteral("paused.scenario"));
+    QFile::remove(path);
+    TargetProcess process;
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--record"), path});
+    QVERIFY(process.waitForStarted());
+    for (const char *line : {"aux 1\n", "enter\n", "expect signal enterAUX()\n", "aux 0\n"}) {
+        QTest::qWait(400);
+        process.write(line);
+    }
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    qint64 recordedMs = 0;
+    static const QRegularExpression offset(QStringLiteral("^\\+(\\d+) "));
+    for (const QString &line : fileLines(path))
+        recordedMs += offset.match(line).captured(1).toLongLong();
+    QVERIFY2(recordedMs >= 1200, qPrintable(QString::number(recordedMs)));
+
+    const HostRun fast = runHost({QStringLiteral("--fast"), QStringLiteral("--scenario"), path});
+    QCOMPARE(fast.errors, QString());
+    QCOMPARE(fast.status, 0);
+    // The start of app-common the screen asks for at load is work: the rest is not.
+    qint64 lastStepMs = 0;
+    for (const QString &line : fast.lines) {
+        const QRegularExpressionMatch m = HostRun::timelineLine().match(line);
+        if (m.hasMatch() && m.captured(2).trimmed() == QLatin1String("scenario"))
+            lastStepMs = m.captured(1).toLongLong();
+    }
+    QVERIFY2(lastStepMs < recordedMs / 2, qPrintable(QStringLiteral("%1 ms of %2").arg(lastStepMs).arg(recordedMs)));
+}
+
+void TestRecording::holdIsBounded()
+{
+    // The recorder holds each step until the platform settles, and for no
+    // longer than any wait: a start that takes far longer is a failed check,
+    // and the steps typed meanwhile are still run and recorded.
+    const QString path = m_dir.filePath(QStringLiteral("bounded.scenario"));
+    QFile::remove(path);
+    QElapsedTimer clock;
+    clock.start();
+    const HostRun run = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--record"), path,
+                                 QStringLiteral("--start-delay"), QStringLiteral("60000"), QStringLiteral("--settle-timeout"),
+                                 QStringLiteral("300")},
+                                "read\n");
+    QVERIFY2(run.errors.contains(QLatin1String("<stdin>:0: --record: before the first step, the platform did not settle within "
+                                               "300 ms: start of app-common, ")),
+             qPrintable(run.errors));
+    QCOMPARE(run.status, 1);
+    QVERIFY(clock.elapsed() < 60000);
+    QCOMPARE(recordedSteps(path).constLast(), QStringLiteral("expect read 0"));
 }
 
 QTEST_GUILESS_MAIN(TestRecording)
