@@ -105,7 +105,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only read the scenario files and folders given instead of a QML file, as a run reads them; list every bad line."));
     const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
     const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
-    const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the scenario's expect steps to FILE as JUnit XML."), QStringLiteral("FILE"));
+    const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the run's expect steps (with --test: its test functions) to FILE as JUnit XML, as the run goes."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
@@ -299,7 +299,7 @@ QString HostOptions::helpText() const
                          "--test also takes qmltestrunner's -input PATH and -import DIR.\n")
         + QStringLiteral("\nExit status, in every mode (the first that applies, from the bottom up):\n"
                          "  0        everything held\n"
-                         "  1        a check failed: an expect step, a test function\n"
+                         "  1        a check failed: an expect step, a test function, a wait that ran out\n"
                          "  2        bad input: command line, scenario, plugin, test file or folder,\n"
                          "           an output file that cannot be written\n"
                          "  3        QML errors: a file that fails to load, an error at run time\n"

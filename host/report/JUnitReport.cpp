@@ -331,28 +331,3 @@ bool JUnitReport::checkWritable(const QString &path, QString *error)
         return fail(systemError());
     return true;
 }
-
-bool JUnitReport::write(const QString &path, const QString &suite, const QVector<ExpectationResult> &results,
-                        qint64 durationMs, QString *error)
-{
-    JUnitReport report;
-    if (!report.open(path, error))
-        return false;
-    report.beginSuite(suite, QString());
-    for (const ExpectationResult &r : results) {
-        JUnitCase c;
-        c.name = r.step.location() + QStringLiteral(": ") + r.step.text();
-        // CI readers group test cases by class: the scenario file they come from.
-        c.className = QFileInfo(r.step.source).fileName();
-        c.file = r.step.source;
-        c.line = r.step.line;
-        if (!r.met) {
-            c.outcome = JUnitCase::Outcome::Failed;
-            c.message = r.message;
-            c.text = r.message;
-        }
-        report.m_suites.last().cases.append(c);
-    }
-    report.endSuite(durationMs);
-    return report.close(error);
-}

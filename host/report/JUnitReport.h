@@ -11,7 +11,6 @@
 
 #include <cstddef>
 
-#include "ExpectationResult.h"
 
 // One test case of a JUnit report: an expect step, a test function's data row.
 struct JUnitCase {
@@ -85,10 +84,6 @@ public:
     // Whether `path` can take a report: a file in a writable folder, writable
     // if it exists. Creates and changes nothing, for checks before a run.
     static bool checkWritable(const QString &path, QString *error);
-
-    // A scenario run's expect steps as one suite, written at once.
-    static bool write(const QString &path, const QString &suite, const QVector<ExpectationResult> &results,
-                      qint64 durationMs, QString *error);
 
 private:
     struct Suite {

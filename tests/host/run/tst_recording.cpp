@@ -387,7 +387,8 @@ void TestRecording::fastReplayTakesItsWorkTime()
     QCOMPARE(process.exitCode(), 0);
     qint64 recordedMs = 0;
     static const QRegularExpression offset(QStringLiteral("^\\+(\\d+) "));
-    for (const QString &line : fileLines(path))
+    const QStringList lines = fileLines(path);
+    for (const QString &line : lines)
         recordedMs += offset.match(line).captured(1).toLongLong();
     QVERIFY2(recordedMs >= 1200, qPrintable(QString::number(recordedMs)));
 

@@ -21,8 +21,10 @@
 namespace {
 
 // A start of app-common that takes 8 s: far longer than any test waits.
-const QStringList slowStart{QStringLiteral("--app-common"), QStringLiteral("stopped"), QStringLiteral("--start-delay"),
-                            QStringLiteral("8000")};
+QStringList slowStart()
+{
+    return {QStringLiteral("--app-common"), QStringLiteral("stopped"), QStringLiteral("--start-delay"), QStringLiteral("8000")};
+}
 
 // The times of the timeline's scenario lines, in order.
 QVector<int> scenarioTimes(const HostRun &run)
@@ -77,7 +79,7 @@ void TestWaits::interrupted()
     QFETCH(int, signalNumber);
     const QString scenario = writeFile(m_dir, QStringLiteral("slow.scenario"), "0 check\n10 settle\n20 expect registrations 1\n");
     const QString xmlPath = m_dir.filePath(QStringLiteral("interrupted.xml"));
-    QStringList arguments = slowStart + QStringList{QStringLiteral("--junit"), xmlPath};
+    QStringList arguments = slowStart() + QStringList{QStringLiteral("--junit"), xmlPath};
     if (console)
         arguments << QStringLiteral("--interactive");
     else
@@ -151,7 +153,7 @@ void TestWaits::waitsRunOut()
     QFETCH(QString, after);
     const QString path = writeFile(m_dir, QStringLiteral("runs-out.scenario"), scenario);
     const HostRun run
-        = runHost(slowStart + QStringList{QStringLiteral("--settle-timeout"), QStringLiteral("300"), QStringLiteral("--scenario"), path, m_client});
+        = runHost(slowStart() + QStringList{QStringLiteral("--settle-timeout"), QStringLiteral("300"), QStringLiteral("--scenario"), path, m_client});
     const QStringList errors = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(errors.size(), 1);
     const QRegularExpression wanted(QLatin1Char('^') + QRegularExpression::escape(path + QLatin1Char(':')) + failure + QLatin1Char('$'));
