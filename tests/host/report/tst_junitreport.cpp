@@ -18,6 +18,7 @@
 #include "HostRun.h"
 #include "JUnitReport.h"
 #include "JUnitSchema.h"
+#include "TargetProcess.h"
 
 namespace {
 
@@ -206,9 +207,9 @@ void TestJUnitReport::crashLeavesAReport()
     const QString marker = m_dir.filePath(QStringLiteral("handler-ran"));
     QFile::remove(path);
     QFile::remove(marker);
-    QProcess child;
+    TargetProcess child;
     child.setProcessEnvironment(crashingEnvironment(QProcessEnvironment::systemEnvironment()));
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--crash"), how, path, handlerBefore ? marker : QString()});
+    child.startProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--crash"), how, path, handlerBefore ? marker : QString()});
     QVERIFY(child.waitForFinished(20000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QCOMPARE(child.exitCode(), signalNumber);

@@ -6,7 +6,6 @@
 // expectations judge a settled platform however loaded the machine is.
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +16,7 @@
 
 #include "HostRun.h"
 #include "JUnitSchema.h"
+#include "TargetProcess.h"
 
 namespace {
 
@@ -86,9 +86,9 @@ void TestWaits::interrupted()
         arguments << QStringLiteral("--scenario") << scenario;
     arguments << m_client;
 
-    QProcess host;
+    TargetProcess host;
     host.setProcessEnvironment(offscreenEnvironment());
-    host.start(QStringLiteral(AUX_HOST_PATH), arguments);
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
     QVERIFY(host.waitForStarted());
     if (console)
         host.write("check\nsettle\nexpect registrations 1\n"); // standard input stays open
@@ -197,13 +197,13 @@ void TestWaits::sameVerdictUnderLoad()
     const int atOnce = 10;
     int passed = 0;
     for (int first = 0; first < runs; first += atOnce) {
-        std::vector<std::unique_ptr<QProcess>> hosts;
+        std::vector<std::unique_ptr<TargetProcess>> hosts;
         for (int i = first; i < first + atOnce; ++i) {
-            hosts.push_back(std::make_unique<QProcess>());
+            hosts.push_back(std::make_unique<TargetProcess>());
             hosts.back()->setProcessEnvironment(offscreenEnvironment());
-            hosts.back()->start(QStringLiteral(AUX_HOST_PATH),
-                                {QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--quiet"),
-                                 QStringLiteral("--scenario"), path, m_client});
+            hosts.back()->startProgram(QStringLiteral(AUX_HOST_PATH),
+                                       {QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--quiet"),
+                                        QStringLiteral("--scenario"), path, m_client});
         }
         for (const auto &host : hosts) {
             QVERIFY(host->waitForFinished(60000));
