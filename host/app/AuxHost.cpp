@@ -356,11 +356,15 @@ void AuxHost::waitEnded(const QString &inFlight)
     const WaitFor what = std::exchange(m_waitingFor, WaitFor::Nothing);
     if (what == WaitFor::Nothing || m_finished)
         return;
-    if (!inFlight.isEmpty())
-        m_runner->reportTimeout(m_lastStep,
-                                QStringLiteral("after this step the platform did not settle within %1 ms: %2")
-                                    .arg(m_options.settleTimeoutMs)
-                                    .arg(inFlight));
+    if (!inFlight.isEmpty()) {
+        // At the step before the wait; with none, at what the run played.
+        ScenarioStep at = m_lastStep;
+        const bool noStep = at.source.isEmpty();
+        if (noStep)
+            at.source = m_fileIndex >= 0 ? m_files.at(m_fileIndex).path : m_options.interactive ? QStringLiteral("<stdin>")
+                                                                                                : m_options.qmlFile;
+        m_runner->reportTimeout(at, QStringLiteral("%1 the platform did not settle within %2 ms: %3").arg(QLatin1String(noStep ? "at the end of the run" : "after this step")).arg(m_options.settleTimeoutMs).arg(inFlight));
+    }
     if (what == WaitFor::NextFile) {
         endFile();
         startFile(m_fileIndex + 1);
