@@ -379,7 +379,7 @@ void TestRecording::fastReplayTakesItsWorkTime()
     process.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--record"), path});
     QVERIFY(process.waitForStarted());
     for (const char *line : {"aux 1\n", "enter\n", "expect signal enterAUX()\n", "aux 0\n"}) {
-        QTest::qWait(600);
+        QTest::qWait(1000);
         process.write(line);
     }
     process.closeWriteChannel();
@@ -390,7 +390,7 @@ void TestRecording::fastReplayTakesItsWorkTime()
     const QStringList lines = fileLines(path);
     for (const QString &line : lines)
         recordedMs += offset.match(line).captured(1).toLongLong();
-    QVERIFY2(recordedMs >= 1500, qPrintable(QString::number(recordedMs)));
+    QVERIFY2(recordedMs >= 2500, qPrintable(QString::number(recordedMs)));
 
     const HostRun fast = runHost({QStringLiteral("--fast"), QStringLiteral("--scenario"), path});
     QCOMPARE(fast.errors, QString());
