@@ -700,6 +700,9 @@ void AuxHost::finishSettled()
     takeScreenshot();
     finishRecording();
     m_session->destroyAppControl();
+    // What ended the run early goes in the suite of the file it ended.
+    if (m_report && !m_interruption.isEmpty())
+        m_report->interrupted(m_interruption, m_notRun);
     endFile();
     printSummary();
     writeJUnitReport();
@@ -768,8 +771,6 @@ void AuxHost::writeJUnitReport()
 {
     if (!m_report)
         return;
-    if (!m_interruption.isEmpty())
-        m_report->interrupted(m_interruption, m_notRun);
     QString error;
     if (!m_report->close(&error)) {
         complain(QStringLiteral("aux-host: --junit: ") + error);

@@ -124,6 +124,7 @@ void TestWaits::interrupted()
     QCOMPARE(JUnitSchema::check(xmlPath, &report), QString());
     // The third line of the scenario, or of what was typed.
     QCOMPARE(report.outcomes(), QStringList({"interrupted: error", "3: expect registrations 1: skipped"}));
+    QCOMPARE(report.suites.size(), 1);
     QCOMPARE(report.cases.at(0).message, QStringLiteral("the run was ended by ") + name);
 }
 
