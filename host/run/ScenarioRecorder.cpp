@@ -19,9 +19,6 @@
 
 namespace {
 
-// How often a step's response is looked at again while a start is under way.
-const int pollMs = 10;
-
 // An argument as a POSIX shell reads it back: bare when it is plain, else in
 // single quotes.
 QString shellQuoted(const QString &argument)
@@ -45,9 +42,10 @@ ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, 
     , m_simulator(simulator)
     , m_observer(observer)
     , m_timeline(timeline)
+    , m_wait(simulator)
 {
-    m_poll.setInterval(pollMs);
-    connect(&m_poll, &QTimer::timeout, this, &ScenarioRecorder::checkResponse);
+    connect(&m_wait, &PlatformWait::settled, this, &ScenarioRecorder::responseLanded);
+    connect(&m_wait, &PlatformWait::timedOut, this, &ScenarioRecorder::responseTimedOut);
     connect(runner, &ScenarioRunner::stepStarting, this, &ScenarioRecorder::takeStep);
     connect(runner, &ScenarioRunner::stepFinished, this, &ScenarioRecorder::awaitStepResponse);
     connect(steps, &InteractiveSteps::settingTaken, this, &ScenarioRecorder::settingTaken);
@@ -107,7 +105,7 @@ bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QStrin
 
 void ScenarioRecorder::finish(bool settled)
 {
-    m_poll.stop();
+    m_wait.cancel();
     if (m_awaiting) {
         m_awaiting = false;
         if (settled && m_observer->startsPending() == 0)
@@ -177,7 +175,6 @@ void ScenarioRecorder::settingTaken(const QString &text)
     // The setting is told before it is made: the response is looked at once
     // it is, and nothing runs meanwhile.
     m_awaiting = true;
-    m_awaitingFor.start();
     m_runner->holdSteps();
     QMetaObject::invokeMethod(this, &ScenarioRecorder::awaitResponse, Qt::QueuedConnection);
 }
@@ -218,39 +215,33 @@ void ScenarioRecorder::awaitResponse()
     if (!m_file.isOpen())
         return;
     m_awaiting = true;
-    m_awaitingFor.start();
     m_runner->holdSteps();
     if (m_observer->startsPending() > 0)
         m_timeline->add(Timeline::Source::Host, QStringLiteral("--record: the next step waits for the start of app-common"));
-    checkResponse();
-}
-
-void ScenarioRecorder::checkResponse()
-{
-    if (!m_awaiting)
-        return;
-    // A start takes its time: wait for it on the event loop, not in a settle
+    // A start takes its time: the wait is on the event loop, not in a settle
     // that would block the window, the console and Ctrl-C meanwhile; and no
     // longer than any wait of the run.
-    if (!m_simulator->settleUnlessStarting()) {
-        if (m_awaitingFor.elapsed() < m_settleTimeoutMs) {
-            m_poll.start();
-            return;
-        }
-        const QString inFlight = m_simulator->inFlight();
-        m_simulator->stopWaitingForStarts();
-        ScenarioStep at = m_step;
-        if (m_initial) {
-            at = ScenarioStep();
-            at.source = QStringLiteral("<stdin>");
-        }
-        m_runner->reportTimeout(at, QStringLiteral("--record: %1the platform did not settle within %2 ms: %3").arg(QLatin1String(m_initial ? "before the first step, " : "")).arg(m_settleTimeoutMs).arg(inFlight));
-        write(QStringLiteral("# The platform had not settled %1 ms after this: %2.").arg(m_settleTimeoutMs).arg(inFlight));
+    if (m_wait.settleOrWait())
+        responseLanded();
+}
+
+void ScenarioRecorder::responseTimedOut(const QString &inFlight)
+{
+    ScenarioStep at = m_step;
+    if (m_initial) {
+        at = ScenarioStep();
+        at.source = QStringLiteral("<stdin>");
     }
+    m_runner->reportTimeout(at, QStringLiteral("--record: %1the platform did not settle within %2 ms: %3").arg(QLatin1String(m_initial ? "before the first step, " : "")).arg(m_wait.timeout()).arg(inFlight));
+    write(QStringLiteral("# The platform had not settled %1 ms after this: %2.").arg(m_wait.timeout()).arg(inFlight));
+    responseLanded();
+}
+
+void ScenarioRecorder::responseLanded()
+{
     // Settling ran the event loop: the run may have ended meanwhile.
     if (!m_awaiting)
         return;
-    m_poll.stop();
     writeResponse();
     m_awaiting = false;
     m_runner->releaseSteps();

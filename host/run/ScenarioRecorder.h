@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 #include <QVariant>
 
+#include "PlatformWait.h"
 #include "ScenarioStep.h"
 
 class InteractiveSteps;
@@ -55,7 +55,7 @@ public:
     int steps() const { return m_steps; }
     // The longest the recorder holds the runner for a step's response;
     // running out is a failed check at the step.
-    void setSettleTimeout(int ms) { m_settleTimeoutMs = ms; }
+    void setSettleTimeout(int ms) { m_wait.setTimeout(ms); }
 
 private:
     static bool recorded(const ScenarioStep &step);
@@ -70,7 +70,8 @@ private:
 
     // Holds the runner until the platform has settled, then writes the response.
     void awaitResponse();
-    void checkResponse();
+    void responseTimedOut(const QString &inFlight);
+    void responseLanded();
     void writeResponse();
     QStringList settings() const;
     void write(const QString &line);
@@ -80,10 +81,8 @@ private:
     Simulator *m_simulator;
     const PlatformObserver *m_observer;
     Timeline *m_timeline;
-    QTimer m_poll;
+    PlatformWait m_wait;
     QElapsedTimer m_clock;
-    QElapsedTimer m_awaitingFor;
-    int m_settleTimeoutMs = 30000;
     qint64 m_lastLineMs = 0; // the time of the last line written: +MS counts from it
     qint64 m_stepMs = 0;     // when the step whose response is awaited ran
     bool m_awaiting = false;
