@@ -95,9 +95,6 @@ int QuickTestSetup::run(const char *programName)
     const QStringList files = QuickTestReport::testFiles(m_options.testPath);
     if (files.isEmpty())
         return refuse(QStringLiteral("--test: %1 holds no tst_*.qml file").arg(m_options.testPath));
-    QString error;
-    if (!m_options.junitFile.isEmpty() && !JUnitReport::checkWritable(m_options.junitFile, &error))
-        return complain(QStringLiteral("--junit: ") + error);
 
     QLibrary quickTest(QStringLiteral("Qt5QuickTest"), 5);
     const auto quickTestMain = reinterpret_cast<QuickTestMain>(quickTest.resolve(quickTestMainSymbol));
@@ -127,6 +124,7 @@ int QuickTestSetup::run(const char *programName)
     }
 
     m_report = std::make_unique<QuickTestReport>(m_options.testPath, files, m_timeline);
+    QString error;
     if (!m_report->start(m_options.junitFile, &error))
         return complain(error);
     // Ctrl-C and SIGTERM end the run with the report saying so.
@@ -166,9 +164,9 @@ int QuickTestSetup::refuse(const QString &text)
 void QuickTestSetup::writeRefusal(const QString &text)
 {
     // CI reads the report, not standard error: it says why nothing ran.
-    QString error;
-    if (m_options.junitFile.isEmpty() || !JUnitReport::checkWritable(m_options.junitFile, &error))
+    if (m_options.junitFile.isEmpty())
         return;
+    QString error;
     JUnitReport report;
     if (!report.open(m_options.junitFile, &error))
         return;

@@ -4,15 +4,9 @@
 #include "JUnitReport.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QXmlStreamWriter>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 #include "JUnitCrashHandler.h"
 
@@ -102,11 +96,6 @@ void writeCase(QXmlStreamWriter &xml, const JUnitCase &c, bool marked = false)
     if (!c.systemOut.isEmpty())
         xml.writeTextElement(QStringLiteral("system-out"), xmlText(c.systemOut));
     xml.writeEndElement();
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -311,23 +300,4 @@ void JUnitReport::save()
         return;
     JUnitCrashHandler::arm(m_path, crashed.left(signalAt), crashed.mid(signalAt + signalBytes.size(), contextAt - signalAt - signalBytes.size()),
                            crashed.mid(contextAt + contextBytes.size()), m_context);
-}
-
-bool JUnitReport::checkWritable(const QString &path, QString *error)
-{
-    const auto fail = [&](const QString &why) {
-        *error = QStringLiteral("cannot write the JUnit report %1: %2").arg(path, why);
-        return false;
-    };
-    if (path.isEmpty())
-        return fail(QStringLiteral("the file name is empty"));
-    const QFileInfo file(path);
-    if (file.isDir())
-        return fail(QStringLiteral("a folder, not a file"));
-    const QString folder = file.absolutePath();
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        return fail(QStringLiteral("folder %1: %2").arg(QDir::toNativeSeparators(folder), systemError()));
-    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return fail(systemError());
-    return true;
 }

@@ -81,10 +81,6 @@ public:
     // Test installs its own); they are still called after it.
     static void installCrashHandler();
 
-    // Whether `path` can take a report: a file in a writable folder, writable
-    // if it exists. Creates and changes nothing, for checks before a run.
-    static bool checkWritable(const QString &path, QString *error);
-
 private:
     struct Suite {
         QString name;

@@ -92,8 +92,6 @@ private Q_SLOTS:
     void interrupted();
     void crashLeavesAReport_data();
     void crashLeavesAReport();
-    void checkWritable_data();
-    void checkWritable();
 
 private:
     QTemporaryDir m_dir;
@@ -222,29 +220,6 @@ void TestJUnitReport::crashLeavesAReport()
     QCOMPARE(doc.cases.at(1).suite, QStringLiteral("flow.scenario"));
     QCOMPARE(doc.errors, 1);
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("crash.xml*")}, QDir::Files), QStringList{"crash.xml"});
-}
-
-void TestJUnitReport::checkWritable_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("problem"); // empty: writable
-    QTest::newRow("new file") << m_dir.filePath(QStringLiteral("new.xml")) << QString();
-    QTest::newRow("folder") << m_dir.path() << QStringLiteral("a folder, not a file");
-    QTest::newRow("no such folder") << m_dir.filePath(QStringLiteral("none/report.xml"))
-                                    << QStringLiteral("folder %1: No such file or directory").arg(m_dir.filePath(QStringLiteral("none")));
-    QTest::newRow("empty") << QString() << QStringLiteral("the file name is empty");
-}
-
-void TestJUnitReport::checkWritable()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, problem);
-    QString error;
-    QCOMPARE(JUnitReport::checkWritable(path, &error), problem.isEmpty());
-    if (!problem.isEmpty())
-        QCOMPARE(error, QStringLiteral("cannot write the JUnit report %1: %2").arg(path, problem));
-    // Checked, not made.
-    QCOMPARE(QFileInfo(path).isFile(), false);
 }
 
 int main(int argc, char *argv[])
