@@ -132,21 +132,20 @@ void ScenarioReport::judged(const ExpectationResult &result)
 
 void ScenarioReport::qmlError(const QString &located)
 {
-    if (!m_open)
-        return;
-    JUnitCase c;
-    c.name = QStringLiteral("QML error");
-    c.outcome = JUnitCase::Outcome::Error;
-    c.message = located;
-    addCase(c);
+    addError(QStringLiteral("QML error"), located);
 }
 
 void ScenarioReport::badInput(const QString &message)
 {
+    addError(QStringLiteral("bad input"), message);
+}
+
+void ScenarioReport::addError(const QString &name, const QString &message)
+{
     if (!m_open)
         return;
     JUnitCase c;
-    c.name = QStringLiteral("bad input");
+    c.name = name;
     c.outcome = JUnitCase::Outcome::Error;
     c.message = message;
     addCase(c);

@@ -55,6 +55,7 @@ private:
     // A suite for what comes before or between the files.
     void ensureSuite();
     void addCase(JUnitCase c);
+    void addError(const QString &name, const QString &message);
 
     Timeline *m_timeline;
     JUnitReport m_junit;

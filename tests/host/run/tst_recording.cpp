@@ -396,12 +396,7 @@ void TestRecording::fastReplayTakesItsWorkTime()
     QCOMPARE(fast.errors, QString());
     QCOMPARE(fast.status, 0);
     // The start of app-common the screen asks for at load is work: the rest is not.
-    qint64 lastStepMs = 0;
-    for (const QString &line : fast.lines) {
-        const QRegularExpressionMatch m = HostRun::timelineLine().match(line);
-        if (m.hasMatch() && m.captured(2).trimmed() == QLatin1String("scenario"))
-            lastStepMs = m.captured(1).toLongLong();
-    }
+    const qint64 lastStepMs = fast.times(QStringLiteral("scenario")).constLast();
     QVERIFY2(lastStepMs < recordedMs / 2, qPrintable(QStringLiteral("%1 ms of %2").arg(lastStepMs).arg(recordedMs)));
 }
 

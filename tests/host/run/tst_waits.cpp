@@ -26,18 +26,6 @@ QStringList slowStart()
     return {QStringLiteral("--app-common"), QStringLiteral("stopped"), QStringLiteral("--start-delay"), QStringLiteral("8000")};
 }
 
-// The times of the timeline's scenario lines, in order.
-QVector<int> scenarioTimes(const HostRun &run)
-{
-    QVector<int> times;
-    for (const QString &line : run.lines) {
-        const QRegularExpressionMatch m = HostRun::timelineLine().match(line);
-        if (m.hasMatch() && m.captured(2).trimmed() == QLatin1String("scenario"))
-            times << m.captured(1).toInt();
-    }
-    return times;
-}
-
 } // namespace
 
 class TestWaits : public QObject
@@ -175,13 +163,13 @@ void TestWaits::fast()
     const QStringList arguments{QStringLiteral("--start-delay"), QStringLiteral("300"), QStringLiteral("--scenario"), path, m_client};
     const HostRun paced = runHost(arguments);
     QCOMPARE(paced.status, 0);
-    QVERIFY(scenarioTimes(paced).constLast() >= 4000);
+    QVERIFY(paced.times(QStringLiteral("scenario")).constLast() >= 4000);
     // The times only order the steps: the start is the one thing waited for.
     const HostRun fast = runHost(QStringList{QStringLiteral("--fast")} + arguments);
     QCOMPARE(fast.errors, QString());
     QCOMPARE(fast.status, 0);
     QCOMPARE(fast.summary(), paced.summary());
-    const QVector<int> times = scenarioTimes(fast);
+    const QVector<qint64> times = fast.times(QStringLiteral("scenario"));
     QCOMPARE(times.size(), 7);
     QVERIFY2(times.constLast() < 2000, qPrintable(QString::number(times.constLast())));
     QVERIFY(times.at(2) >= 300); // the settle waited for the start

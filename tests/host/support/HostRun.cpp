@@ -20,6 +20,17 @@ QStringList HostRun::events() const
     return result;
 }
 
+QVector<qint64> HostRun::times(const QString &source) const
+{
+    QVector<qint64> result;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = timelineLine().match(line);
+        if (m.hasMatch() && m.captured(2).trimmed() == source)
+            result << m.captured(1).toLongLong();
+    }
+    return result;
+}
+
 QString HostRun::summary() const
 {
     return lines.isEmpty() ? QString() : lines.last();

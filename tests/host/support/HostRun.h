@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class QRegularExpression;
 class QTemporaryDir;
@@ -23,6 +24,8 @@ struct HostRun {
 
     // The timeline's events as "source: event", without the times.
     QStringList events() const;
+    // The times of the timeline's lines from `source` ("scenario"), in order.
+    QVector<qint64> times(const QString &source) const;
     QString summary() const;
 
     // A line of the timeline: captures the time in ms, the source padded
