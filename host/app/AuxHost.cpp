@@ -56,6 +56,22 @@ QString counted(int n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
+// What QML and app-common did, as a summary line tells it.
+QString activity(int notifications, int reads, int enters)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(counted(notifications, "notification delivered", "notifications delivered"), counted(reads, "read", "reads"),
+             counted(enters, "enter request", "enter requests"));
+}
+
+// ", N expectations met, M failed", or nothing when none was judged.
+QString judged(int met, int failed)
+{
+    if (met + failed == 0)
+        return QString();
+    return QStringLiteral(", %1, %2 failed").arg(counted(met, "expectation met", "expectations met")).arg(failed);
+}
+
 } // namespace
 
 AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent)
@@ -102,11 +118,6 @@ int AuxHost::run()
             return Exit::code(ExitStatus::BadInput);
         }
     }
-
-    // A file --record may not write is refused before anything runs, and left as it is.
-    QString recordError;
-    if (!m_options.recordFile.isEmpty() && !ScenarioRecorder::checkTarget(m_options.recordFile, m_options.force, &recordError))
-        return refuse(ExitStatus::BadInput, QStringLiteral("aux-host: ") + recordError);
 
     // A bad scenario is refused before anything runs.
     if (!loadScenarios())
@@ -162,7 +173,7 @@ int AuxHost::run()
     if (!m_files.isEmpty())
         startFile(0);
     else
-        m_file = 0; // the steps taken by hand count as the run's one file
+        m_filePlaying = true; // the steps taken by hand count as the run's one file
     if (m_files.isEmpty() && m_report)
         // The steps taken by hand are the report's: they go by where they come from.
         m_report->beginFile(m_options.interactive ? QStringLiteral("<stdin>") : QFileInfo(m_options.qmlFile).fileName(),
@@ -212,31 +223,10 @@ int AuxHost::refuse(ExitStatus status, const QString &message)
 void AuxHost::applyLeadingSettings(ScenarioFile *file)
 {
     int settings = 0;
-    for (const ScenarioStep &step : qAsConst(file->steps)) {
-        const bool setting = step.command == ScenarioStep::AppCommon || step.command == ScenarioStep::StartResult
-            || step.command == ScenarioStep::StartDelay || step.command == ScenarioStep::AttachNull;
-        if (!setting || step.atMs > 0)
-            break;
-        ++settings;
-    }
-    Simulator *simulator = m_session->simulator();
-    for (int i = 0; i < settings; ++i) {
-        const ScenarioStep &step = file->steps.at(i);
+    while (settings < file->steps.size() && file->steps.at(settings).isPlatformSetting() && file->steps.at(settings).atMs <= 0) {
+        const ScenarioStep &step = file->steps.at(settings++);
         m_timeline->add(Timeline::Source::Scenario, step.text());
-        switch (step.command) {
-        case ScenarioStep::AppCommon:
-            simulator->setAppCommonRunning(step.value != 0);
-            break;
-        case ScenarioStep::StartResult:
-            simulator->setStartSucceeds(step.value != 0);
-            break;
-        case ScenarioStep::StartDelay:
-            simulator->setStartDelay(int(step.value));
-            break;
-        default:
-            simulator->setAttachNull(step.value != 0);
-            break;
-        }
+        ScenarioRunner::applyPlatformSetting(m_session->simulator(), step);
     }
     file->steps.remove(0, settings);
 }
@@ -278,8 +268,8 @@ bool AuxHost::loadScenarios()
 
 void AuxHost::startFile(int index)
 {
-    m_file = index;
     m_fileIndex = index;
+    m_filePlaying = true;
     ScenarioFile &file = m_files[index];
     if (m_report)
         m_report->beginFile(file.name, file.path);
@@ -309,26 +299,19 @@ void AuxHost::startFile(int index)
 
 void AuxHost::endFile()
 {
-    if (m_file < 0)
+    if (!m_filePlaying)
         return;
+    m_filePlaying = false;
     if (m_report)
         m_report->endFile();
     const Expectations &expectations = m_runner->expectations();
-    m_results += expectations.results();
     m_met += expectations.met();
     m_failed += expectations.failed();
-    if (m_files.size() > 1) {
-        QString line = QStringLiteral("%1: %2, %3, %4")
-                           .arg(m_files.at(m_file).path,
-                                counted(m_probe->notifications() - m_fileNotifications, "notification delivered",
-                                        "notifications delivered"),
-                                counted(m_session->observer()->statusQueries() - m_fileReads, "read", "reads"),
-                                counted(m_probe->enterSignals() - m_fileEnters, "enter request", "enter requests"));
-        if (!expectations.results().isEmpty())
-            line += QStringLiteral(", %1, %2 failed").arg(counted(expectations.met(), "expectation met", "expectations met")).arg(expectations.failed());
-        m_timeline->note(line);
-    }
-    m_file = -1;
+    if (m_files.size() > 1)
+        m_timeline->note(m_files.at(m_fileIndex).path + QStringLiteral(": ")
+                         + activity(m_probe->notifications() - m_fileNotifications,
+                                    m_session->observer()->statusQueries() - m_fileReads, m_probe->enterSignals() - m_fileEnters)
+                         + judged(expectations.met(), expectations.failed()));
 }
 
 void AuxHost::onRunnerIdle()
@@ -576,9 +559,9 @@ void AuxHost::onConsoleLine(const QByteArray &line)
     case ScenarioParser::Result::Step:
         if (step.command == ScenarioStep::Pending)
             showPending();
-        else if (m_quitting && step.command == ScenarioStep::Quit)
+        else if (m_waitingFor == WaitFor::Finish && step.command == ScenarioStep::Quit)
             finishNow();
-        else if (m_quitting)
+        else if (m_waitingFor == WaitFor::Finish)
             m_console->message(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
         else
             m_steps->take(step);
@@ -673,7 +656,6 @@ void AuxHost::finish()
     if (waitThen(WaitFor::Finish))
         return;
     // Say what the end waits for rather than wait in silence.
-    m_quitting = true;
     const int remaining = m_session->simulator()->startRemainingMs();
     if (m_quitAsked)
         m_timeline->add(Timeline::Source::Host,
@@ -742,14 +724,11 @@ int AuxHost::qmlErrors() const
 
 void AuxHost::printSummary()
 {
-    QString summary = QStringLiteral("summary: %1, %2, %3")
-                          .arg(counted(m_probe->notifications(), "notification delivered", "notifications delivered"),
-                               counted(m_session->observer()->statusQueries(), "read", "reads"),
-                               counted(m_probe->enterSignals(), "enter request", "enter requests"));
+    QString summary
+        = QStringLiteral("summary: ") + activity(m_probe->notifications(), m_session->observer()->statusQueries(), m_probe->enterSignals());
     if (const int errors = qmlErrors())
         summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
-    if (!m_results.isEmpty())
-        summary += QStringLiteral(", %1, %2 failed").arg(counted(m_met, "expectation met", "expectations met")).arg(m_failed);
+    summary += judged(m_met, m_failed);
     const QStringList written = m_pictures ? m_pictures->written() : QStringList();
     if (m_options.updatePictures || !written.isEmpty()) {
         summary += QStringLiteral(", %1").arg(counted(written.size(), "reference picture written", "reference pictures written"));

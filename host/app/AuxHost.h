@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "ExitStatus.h"
-#include "ExpectationResult.h"
 #include "HostOptions.h"
 #include "ScenarioStep.h"
 
@@ -132,15 +131,14 @@ private:
     std::unique_ptr<PlatformWait> m_wait;
     WaitFor m_waitingFor = WaitFor::Nothing;
     QVector<ScenarioFile> m_files;
-    int m_fileIndex = -1;    // the one playing, or played last
-    int m_file = -1;         // the one playing, until its end is counted
-    ScenarioStep m_lastStep; // the last step run, which a wait after it is reported at
+    int m_fileIndex = -1;       // the one playing, or played last
+    bool m_filePlaying = false; // and its end is not counted yet
+    ScenarioStep m_lastStep;    // the last step run, which a wait after it is reported at
     // The counts when the file playing began, for its own summary line.
     int m_fileNotifications = 0;
     int m_fileReads = 0;
     int m_fileEnters = 0;
     // The expectations of the files played so far.
-    QVector<ExpectationResult> m_results;
     int m_met = 0;
     int m_failed = 0;
     QString m_interruption;         // what ended the run early: "SIGTERM"
@@ -161,7 +159,6 @@ private:
     int m_signalStatus = 0;     // 128 and the signal's number, when one ended the run
     bool m_badInput = false;    // the run could not do what it was told (a screenshot not written)
     bool m_finished = false;
-    bool m_quitting = false;  // the run ends, waiting for a start to complete
     bool m_quitAsked = false; // by a quit step
     bool m_abandoning = false;
     bool m_leftWorkBehind = false;

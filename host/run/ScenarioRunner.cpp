@@ -128,7 +128,7 @@ void ScenarioRunner::runDue()
         const ScenarioStep step = m_pending.front();
         if (!m_settled && needsSettling(step)) {
             // A step that waits shows as it begins to: the timeline says what it waits for.
-            if (!m_announced && (step.isExpectation() || step.command == ScenarioStep::Settle))
+            if (!m_announced && waitIsTheStep(step))
                 announce(step);
             const bool settledNow = m_wait.settleOrWait();
             // Settling ran the event loop, which may have ended the run.
@@ -145,7 +145,7 @@ void ScenarioRunner::runDue()
         if (!timedOut.isEmpty())
             m_expectations.timedOut(step, QStringLiteral("the platform did not settle within %1 ms: %2").arg(m_wait.timeout()).arg(timedOut));
         // What a wait that ran out was for is not judged; anything else runs all the same.
-        if (timedOut.isEmpty() || !(step.isExpectation() || step.command == ScenarioStep::Settle))
+        if (timedOut.isEmpty() || !waitIsTheStep(step))
             execute(step);
         tellJudged(judgedBefore);
         Q_EMIT stepFinished(step);
@@ -156,6 +156,13 @@ void ScenarioRunner::runDue()
     schedule();
     if (m_pending.empty())
         Q_EMIT idle();
+}
+
+// A settle is its wait, and an expect step is judged on what the wait let
+// land: they show as the wait begins, and one that ran out is not judged.
+bool ScenarioRunner::waitIsTheStep(const ScenarioStep &step)
+{
+    return step.isExpectation() || step.command == ScenarioStep::Settle;
 }
 
 // What a step looks at must not depend on how fast the platform is: the
@@ -202,6 +209,26 @@ void ScenarioRunner::timedOut(const QString &inFlight)
     runDue();
 }
 
+void ScenarioRunner::applyPlatformSetting(Simulator *simulator, const ScenarioStep &step)
+{
+    switch (step.command) {
+    case ScenarioStep::AppCommon:
+        simulator->setAppCommonRunning(step.value != 0);
+        break;
+    case ScenarioStep::AttachNull:
+        simulator->setAttachNull(step.value != 0);
+        break;
+    case ScenarioStep::StartResult:
+        simulator->setStartSucceeds(step.value != 0);
+        break;
+    case ScenarioStep::StartDelay:
+        simulator->setStartDelay(int(step.value));
+        break;
+    default:
+        break;
+    }
+}
+
 void ScenarioRunner::execute(const ScenarioStep &step)
 {
     switch (step.command) {
@@ -218,19 +245,13 @@ void ScenarioRunner::execute(const ScenarioStep &step)
         m_probe->check();
         break;
     case ScenarioStep::AppCommon:
-        m_simulator->setAppCommonRunning(step.value != 0);
-        break;
     case ScenarioStep::AttachNull:
-        m_simulator->setAttachNull(step.value != 0);
+    case ScenarioStep::StartResult:
+    case ScenarioStep::StartDelay:
+        applyPlatformSetting(m_simulator, step);
         break;
     case ScenarioStep::RestartAppCommon:
         m_simulator->restartAppCommon();
-        break;
-    case ScenarioStep::StartResult:
-        m_simulator->setStartSucceeds(step.value != 0);
-        break;
-    case ScenarioStep::StartDelay:
-        m_simulator->setStartDelay(int(step.value));
         break;
     case ScenarioStep::Settle:
         break; // settled before it ran

@@ -38,6 +38,8 @@ public:
     void enqueue(const ScenarioStep &step);
     void enqueue(const QVector<ScenarioStep> &steps);
     bool isIdle() const;
+    // Makes `step`, a platform setting (ScenarioStep::isPlatformSetting()), on `simulator`.
+    static void applyPlatformSetting(Simulator *simulator, const ScenarioStep &step);
     // How long a wait for the platform may take; running out is a failed check at the step.
     void setSettleTimeout(int ms) { m_wait.setTimeout(ms); }
     // Each step runs as soon as the one before has settled: the times only order the steps.
@@ -82,6 +84,7 @@ Q_SIGNALS:
 private:
     void runDue();
     bool needsSettling(const ScenarioStep &step) const;
+    static bool waitIsTheStep(const ScenarioStep &step);
     // The step's line on the timeline, and its start for those listening.
     void announce(const ScenarioStep &step);
     void execute(const ScenarioStep &step);

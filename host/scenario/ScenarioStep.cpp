@@ -101,6 +101,11 @@ bool ScenarioStep::isExpectation() const
         || command == ExpectPicture || command == ExpectPlatformLog || command == ExpectQtDebug;
 }
 
+bool ScenarioStep::isPlatformSetting() const
+{
+    return command == AppCommon || command == StartResult || command == StartDelay || command == AttachNull;
+}
+
 bool ScenarioStep::opensWindow() const
 {
     // Waiting, saying how later starts of app-common go, taking a picture and

@@ -66,6 +66,9 @@ struct ScenarioStep {
     // The step as it would be written in a scenario, without the time.
     QString text() const;
     bool isExpectation() const;
+    // Sets the platform up as the command line does: app-common, start-result,
+    // start-delay, attach-null.
+    bool isPlatformSetting() const;
     // Whether the expect steps after it look at what happened since it: every
     // step that makes something happen. A settle, which only waits for what
     // the steps before it started, start-result and start-delay, which only
