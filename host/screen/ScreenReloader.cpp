@@ -70,6 +70,11 @@ void ScreenReloader::remember(const QString &path, const QByteArray &digest)
     const QString folder = QFileInfo(path).absolutePath();
     if (!m_watcher.directories().contains(folder))
         m_watcher.addPath(folder);
+    // The watch begins after the load, once this thread gets to it: a save
+    // in between gives no change event, but a content other than the one
+    // loaded.
+    if (LoadedFiles::digest(path) != digest)
+        onFileChanged();
 }
 
 void ScreenReloader::forgetAllBut(const QHash<QString, QByteArray> &files)

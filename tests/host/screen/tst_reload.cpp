@@ -144,6 +144,7 @@ private Q_SLOTS:
 
     void savedFileIsReloaded_data();
     void savedFileIsReloaded();
+    void saveBeforeTheWatchBegins();
     void filesNotLoadedChangeNothing_data();
     void filesNotLoadedChangeNothing();
     void brokenVersionKeepsTheLastGoodScreen();
@@ -280,6 +281,29 @@ void TestReload::savedFileIsReloaded()
     QVERIFY(reloaded.wait(5000));
     QCOMPARE(reloaded.count(), 1);
     QCOMPARE(root()->property(qPrintable(property)).toString(), value.replace(QLatin1String("two"), QLatin1String("three")).replace(QLatin1String("#0000ff"), QLatin1String("#00ff00")));
+}
+
+void TestReload::saveBeforeTheWatchBegins()
+{
+    // A screen loaded afresh and saved at once, before this thread has run
+    // an event: the watch on its files begins only then, and the save is
+    // still seen.
+    m_reloader.reset();
+    m_screen.reset();
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(path(QStringLiteral("imports")));
+    m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
+    m_screen = std::make_unique<QmlScreen>(m_engine.get(), QmlScreen::Display::Window);
+    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline->timeline(), QUrl::fromLocalFile(m_file));
+    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, [this](QQmlContext *context) {
+        m_plugin.createAppControl(context, QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
+    });
+    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
+    QVERIFY(m_screen->load(QUrl::fromLocalFile(m_file)));
+    QVERIFY(save(path(QStringLiteral("screen/Badge.qml")), componentText("badge two"), Save::InPlace));
+    QVERIFY(reloaded.wait(5000));
+    QCOMPARE(reloaded.at(0).at(0).toBool(), true);
+    QCOMPARE(root()->property("badge").toString(), QStringLiteral("badge two"));
 }
 
 void TestReload::filesNotLoadedChangeNothing_data()
