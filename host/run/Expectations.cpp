@@ -95,12 +95,16 @@ Expectations::~Expectations()
     m_timeline->removeSink(this);
 }
 
-void Expectations::stepStarting(const ScenarioStep &step)
+void Expectations::openWindow()
 {
-    if (!step.opensWindow())
-        return;
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_window = Window();
+}
+
+void Expectations::stepStarting(const ScenarioStep &step)
+{
+    if (step.opensWindow())
+        openWindow();
 }
 
 void Expectations::heardAuxConnectStateChanged(int state)

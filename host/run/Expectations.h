@@ -37,6 +37,8 @@ public:
     Expectations(const Expectations &) = delete;
     Expectations &operator=(const Expectations &) = delete;
 
+    // A new window: what was heard before no longer counts.
+    void openWindow();
     // As each step starts: one that makes something happen opens a new window.
     void stepStarting(const ScenarioStep &step);
 

@@ -23,6 +23,7 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
     , m_startMs(timeline->elapsedMs())
     , m_expectations(timeline)
     , m_wait(simulator)
+    , m_startsSeen(simulator->startsRequested())
 {
     connect(&m_wait, &PlatformWait::settled, this, &ScenarioRunner::settled);
     connect(&m_wait, &PlatformWait::timedOut, this, &ScenarioRunner::timedOut);
@@ -36,14 +37,14 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
 
 void ScenarioRunner::enqueue(const ScenarioStep &step)
 {
-    ScenarioStep s = step;
+    Queued queued{step, step.atMs};
     // Step times count from the scenario's start, once the plugin and the QML
     // are loaded, however long loading took. A step without a time, or one
     // whose time has passed, is due now.
-    s.atMs = ScenarioTime::due(m_startMs, s.atMs, m_timeline->elapsedMs());
-    const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), s,
-                                     [](const ScenarioStep &a, const ScenarioStep &b) { return a.atMs < b.atMs; });
-    m_pending.insert(at, s);
+    queued.step.atMs = ScenarioTime::due(m_startMs, step.atMs, m_timeline->elapsedMs());
+    const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), queued,
+                                     [](const Queued &a, const Queued &b) { return a.step.atMs < b.step.atMs; });
+    m_pending.insert(at, queued);
     schedule();
 }
 
@@ -79,6 +80,13 @@ void ScenarioRunner::beginFile()
     m_startMs = m_timeline->elapsedMs();
     m_quit = m_stopped;
     m_expectations.reset();
+    m_inBurst = false;
+    // The starts the new screen asked for as it was made, at the file's
+    // start; those an earlier file left under way end when they end.
+    m_startEnds.clear();
+    m_startsSeen = m_simulator->startsRequested();
+    for (int i = m_simulator->startsPending(); i > 0; --i)
+        m_startEnds.push_back(m_simulator->startRemainingMs());
 }
 
 QVector<ScenarioStep> ScenarioRunner::stop()
@@ -100,7 +108,8 @@ qint64 ScenarioRunner::scenarioMs() const
 QVector<ScenarioStep> ScenarioRunner::pending() const
 {
     QVector<ScenarioStep> steps;
-    for (ScenarioStep step : m_pending) {
+    for (const Queued &queued : m_pending) {
+        ScenarioStep step = queued.step;
         step.atMs -= m_startMs;
         steps.append(step);
     }
@@ -113,7 +122,7 @@ void ScenarioRunner::schedule()
         m_timer.stop();
         return;
     }
-    m_timer.start(m_fast ? 0 : ScenarioTime::timerInterval(m_pending.front().atMs, m_timeline->elapsedMs()));
+    m_timer.start(m_fast ? 0 : ScenarioTime::timerInterval(m_pending.front().step.atMs, m_timeline->elapsedMs()));
 }
 
 void ScenarioRunner::runDue()
@@ -124,21 +133,44 @@ void ScenarioRunner::runDue()
     if (m_running || m_wait.isWaiting())
         return;
     m_running = true;
-    while (!m_pending.empty() && !m_quit && !m_held && (m_fast || m_pending.front().atMs <= m_timeline->elapsedMs())) {
-        const ScenarioStep step = m_pending.front();
-        if (!m_settled && needsSettling(step)) {
-            // A step that waits shows as it begins to: the timeline says what it waits for.
-            if (!m_announced && waitIsTheStep(step))
-                announce(step);
-            const bool settledNow = m_wait.settleOrWait();
+    while (!m_pending.empty() && !m_quit && !m_held && (m_fast || m_pending.front().step.atMs <= m_timeline->elapsedMs())) {
+        const Queued queued = m_pending.front();
+        const ScenarioStep &step = queued.step;
+        if (!m_settled) {
+            if (m_waitBeganMs < 0)
+                m_waitBeganMs = m_timeline->elapsedMs();
+            bool settledNow = true;
+            if (needsSettling(step)) {
+                // A step that waits shows as it begins to: the timeline says what it waits for.
+                if (!m_announced && waitIsTheStep(step))
+                    announce(step);
+                settledNow = m_wait.settleOrWait();
+            } else if (opensNewWindow(queued)) {
+                settledNow = closeWindowBefore(queued);
+            }
             // Settling ran the event loop, which may have ended the run.
             if (!settledNow || m_quit)
                 break;
             m_settled = true;
         }
         m_pending.pop_front();
-        if (!m_announced)
+        const qint64 waitedMs = m_timeline->elapsedMs() - std::exchange(m_waitBeganMs, -1);
+        const qint64 lateMs = m_timeline->elapsedMs() - step.atMs;
+        if (!m_announced) {
+            if (opensNewWindow(queued))
+                m_expectations.openWindow();
             announce(step);
+        }
+        // What a step saw does not change when it runs late; the timeline says why it did.
+        if (!m_fast && waitedMs > 0 && lateMs > 0 && !waitIsTheStep(step))
+            m_timeline->add(Timeline::Source::Scenario,
+                            QStringLiteral("%1 runs %2 ms late: what the steps before it caused landed first").arg(step.text()).arg(lateMs));
+        if (step.opensWindow()) {
+            m_inBurst = true;
+            m_burstMs = queued.writtenMs;
+        } else if (needsSettling(step)) {
+            m_inBurst = false; // a step that waited ends the burst
+        }
         m_announced = m_settled = false;
         const int judgedBefore = m_expectations.results().size();
         const QString timedOut = std::exchange(m_timedOut, QString());
@@ -147,6 +179,7 @@ void ScenarioRunner::runDue()
         // What a wait that ran out was for is not judged; anything else runs all the same.
         if (timedOut.isEmpty() || !waitIsTheStep(step))
             execute(step);
+        noteStarts(queued.writtenMs >= 0 ? queued.writtenMs : scenarioMs());
         tellJudged(judgedBefore);
         Q_EMIT stepFinished(step);
     }
@@ -169,15 +202,52 @@ bool ScenarioRunner::waitIsTheStep(const ScenarioStep &step)
 // starts and notifications asked for before it land first.
 bool ScenarioRunner::needsSettling(const ScenarioStep &step) const
 {
-    if (m_fast || step.isExpectation())
-        return true;
-    return step.command == ScenarioStep::Settle || step.command == ScenarioStep::Screenshot;
+    return step.isExpectation() || step.command == ScenarioStep::Settle || step.command == ScenarioStep::Screenshot;
+}
+
+bool ScenarioRunner::opensNewWindow(const Queued &queued) const
+{
+    if (!queued.step.opensWindow())
+        return false;
+    // A step without a time is a burst of its own: it was typed by hand.
+    return !m_inBurst || queued.writtenMs < 0 || queued.writtenMs != m_burstMs;
+}
+
+bool ScenarioRunner::closeWindowBefore(const Queued &queued)
+{
+    // A start that would have ended by this step's time has ended before it
+    // runs, however slow the machine; one still under way then is left to
+    // take its time, as the platform would.
+    if (startEndsBy(queued.writtenMs >= 0 ? queued.writtenMs : scenarioMs()))
+        return m_wait.settleOrWait();
+    m_simulator->settleUnlessStarting(false);
+    return true;
+}
+
+void ScenarioRunner::noteStarts(qint64 scenarioMs)
+{
+    // The plugin asks for starts on this thread, within a step or as the
+    // screen does something of its own: each is counted by the time it is looked at.
+    for (const int requested = m_simulator->startsRequested(); m_startsSeen < requested; ++m_startsSeen)
+        m_startEnds.push_back(scenarioMs + m_simulator->startDelay());
+    // Starts end in the order they were asked for when they take the same
+    // time; when they do not, the earliest ends count, which only waits longer.
+    const auto pending = std::size_t(std::max(0, m_simulator->startsPending()));
+    std::sort(m_startEnds.begin(), m_startEnds.end());
+    while (m_startEnds.size() > pending)
+        m_startEnds.pop_front();
+}
+
+bool ScenarioRunner::startEndsBy(qint64 scenarioMs)
+{
+    // In --fast the scenario's clock is the time of the steps run, else the timeline's.
+    noteStarts(m_fast && m_inBurst && m_burstMs >= 0 ? m_burstMs : this->scenarioMs());
+    return !m_startEnds.empty() && m_startEnds.front() <= scenarioMs;
 }
 
 void ScenarioRunner::announce(const ScenarioStep &step)
 {
     m_announced = true;
-    m_expectations.stepStarting(step);
     m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     Q_EMIT stepStarting(step);
 }

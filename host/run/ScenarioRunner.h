@@ -24,9 +24,21 @@ class Timeline;
  * calls through the probe, everything else through the simulator.
  * Steps run in the order of their times, steps of the same time in the
  * order they were added; a step whose time has passed runs at once.
- * A settle step and every expect step first wait for the platform to
- * settle (bounded, see PlatformWait), so that no expectation depends on
- * timing; expect steps are judged by its Expectations.
+ *
+ * What a verdict sees depends on the scenario alone, never on how late a
+ * timer fires or on --fast:
+ * - Steps of the same time form a burst: they run back to back, as a race
+ *   needs, and share one window (Expectations), so that whatever any of
+ *   them causes, on any thread, is judged together.
+ * - Before a step opens a new window, everything the steps before it caused
+ *   has landed: notifications delivered and handed over to this thread.
+ *   A start of app-common under way is waited for only when it would have
+ *   ended by the step's time, so that a notification during a slow start
+ *   stays something a scenario can say.
+ * - A settle step and every expect step first wait for the platform to
+ *   settle, starts included; expect steps are judged by its Expectations.
+ * Every wait is bounded (see PlatformWait); --fast only drops the time
+ * between steps.
  */
 class ScenarioRunner : public QObject
 {
@@ -82,8 +94,24 @@ Q_SIGNALS:
     void judged(const ExpectationResult &result);
 
 private:
+    // A step in the queue: its time as written (the burst it belongs to; -1
+    // for one without a time) beside the step, whose time is the timeline's.
+    struct Queued {
+        ScenarioStep step;
+        qint64 writtenMs = -1;
+    };
+
     void runDue();
     bool needsSettling(const ScenarioStep &step) const;
+    // Whether `queued` opens a window of its own rather than joining the burst under way.
+    bool opensNewWindow(const Queued &queued) const;
+    // Lets land what the steps before `queued` caused; false when the wait
+    // goes on in the event loop (settled() or timedOut() follow).
+    bool closeWindowBefore(const Queued &queued);
+    // Follows the starts of app-common that steps asked for: when each
+    // would end, in the scenario's time, were the platform as fast as said.
+    void noteStarts(qint64 scenarioMs);
+    bool startEndsBy(qint64 scenarioMs);
     static bool waitIsTheStep(const ScenarioStep &step);
     // The step's line on the timeline, and its start for those listening.
     void announce(const ScenarioStep &step);
@@ -102,7 +130,7 @@ private:
     QString m_pictureFolder;
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
-    std::deque<ScenarioStep> m_pending;
+    std::deque<Queued> m_pending;
     Expectations m_expectations;
     PlatformWait m_wait;
     bool m_fast = false;
@@ -115,6 +143,16 @@ private:
     bool m_quit = false;    // the steps of this file are over
     bool m_stopped = false; // the run is over
     bool m_held = false;    // holdSteps(): steps that fall due wait
+    // The burst whose window is open: its time as written; none (false) at a
+    // file's start and after a step that waits, which ends a burst.
+    bool m_inBurst = false;
+    qint64 m_burstMs = -1;
+    // When the starts steps asked for end, in the scenario's time, oldest
+    // first; how many the simulator had counted when last looked at.
+    std::deque<qint64> m_startEnds;
+    int m_startsSeen = 0;
+    // When the wait before the step at the front began, to say it made the step late.
+    qint64 m_waitBeganMs = -1;
 };
 
 #endif // SCENARIORUNNER_H

@@ -70,6 +70,16 @@ int Simulator::startRemainingMs() const
     return int(qBound<qint64>(0, m_requestedDelayMs - m_observer->msSinceStartRequested(), m_requestedDelayMs));
 }
 
+int Simulator::startsRequested() const
+{
+    return m_observer ? m_observer->startsRequested() : 0;
+}
+
+int Simulator::startsPending() const
+{
+    return m_observer ? m_observer->startsPending() : 0;
+}
+
 void Simulator::configure(const Settings &settings)
 {
     setAppCommonRunning(settings.appCommonRunning);

@@ -98,6 +98,10 @@ public:
 
     // The status queries app-common has answered so far.
     int statusQueries() const;
+    // Starts of app-common requested so far, and those not yet completed, as
+    // the observer given to watchStarts() counts them now (0 without one).
+    int startsRequested() const;
+    int startsPending() const;
     // The settings reset() goes back to.
     Settings settings() const { return m_settings; }
 
