@@ -96,7 +96,7 @@ QVector<ScenarioStep> ScenarioRunner::stop()
     m_pending.clear();
     m_timer.stop();
     m_wait.cancel();
-    m_announced = m_settled = false;
+    m_announced = m_settled = m_waitedForStart = false;
     return notRun;
 }
 
@@ -137,8 +137,6 @@ void ScenarioRunner::runDue()
         const Queued queued = m_pending.front();
         const ScenarioStep &step = queued.step;
         if (!m_settled) {
-            if (m_waitBeganMs < 0)
-                m_waitBeganMs = m_timeline->elapsedMs();
             bool settledNow = true;
             if (needsSettling(step)) {
                 // A step that waits shows as it begins to: the timeline says what it waits for.
@@ -154,17 +152,21 @@ void ScenarioRunner::runDue()
             m_settled = true;
         }
         m_pending.pop_front();
-        const qint64 waitedMs = m_timeline->elapsedMs() - std::exchange(m_waitBeganMs, -1);
+        const bool waitedForStart = std::exchange(m_waitedForStart, false);
         const qint64 lateMs = m_timeline->elapsedMs() - step.atMs;
         if (!m_announced) {
             if (opensNewWindow(queued))
                 m_expectations.openWindow();
             announce(step);
         }
-        // What a step saw does not change when it runs late; the timeline says why it did.
-        if (!m_fast && waitedMs > 0 && lateMs > 0 && !waitIsTheStep(step))
-            m_timeline->add(Timeline::Source::Scenario,
-                            QStringLiteral("%1 runs %2 ms late: what the steps before it caused landed first").arg(step.text()).arg(lateMs));
+        // What a step sees does not change when a start it waited for made it
+        // late; the timeline says why it ran when it did.
+        if (!m_fast && waitedForStart && lateMs > 0)
+            m_timeline->add(Timeline::Source::Host,
+                            QStringLiteral("%1 at %2:%3 runs %4 ms late: it waited for a start of app-common that ends before its time")
+                                .arg(step.text(), step.source)
+                                .arg(step.line)
+                                .arg(lateMs));
         if (step.opensWindow()) {
             m_inBurst = true;
             m_burstMs = queued.writtenMs;
@@ -218,8 +220,11 @@ bool ScenarioRunner::closeWindowBefore(const Queued &queued)
     // A start that would have ended by this step's time has ended before it
     // runs, however slow the machine; one still under way then is left to
     // take its time, as the platform would.
-    if (startEndsBy(queued.writtenMs >= 0 ? queued.writtenMs : scenarioMs()))
-        return m_wait.settleOrWait();
+    if (startEndsBy(queued.writtenMs >= 0 ? queued.writtenMs : scenarioMs())) {
+        const bool settledNow = m_wait.settleOrWait();
+        m_waitedForStart = !settledNow;
+        return settledNow;
+    }
     m_simulator->settleUnlessStarting(false);
     return true;
 }

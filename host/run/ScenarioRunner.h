@@ -151,8 +151,8 @@ private:
     // first; how many the simulator had counted when last looked at.
     std::deque<qint64> m_startEnds;
     int m_startsSeen = 0;
-    // When the wait before the step at the front began, to say it made the step late.
-    qint64 m_waitBeganMs = -1;
+    // The step at the front waited for a start before its window opened: it may run late.
+    bool m_waitedForStart = false;
 };
 
 #endif // SCENARIORUNNER_H
