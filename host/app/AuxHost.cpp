@@ -302,6 +302,10 @@ void AuxHost::endFile()
     if (!m_filePlaying)
         return;
     m_filePlaying = false;
+    // The last window stays open until the file's end: what came after its
+    // expect steps counts too. A run cut short judges only what it judged.
+    if (m_interruption.isEmpty())
+        m_runner->endFile();
     if (m_report)
         m_report->endFile();
     const Expectations &expectations = m_runner->expectations();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Printable.h"
 #include "Timeline.h"
@@ -97,8 +98,11 @@ Expectations::~Expectations()
 
 void Expectations::openWindow()
 {
+    m_windowSteps.clear();
+    const qint64 now = m_timeline->elapsedMs();
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_window = Window();
+    m_window.openedMs = now;
 }
 
 void Expectations::stepStarting(const ScenarioStep &step)
@@ -109,14 +113,16 @@ void Expectations::stepStarting(const ScenarioStep &step)
 
 void Expectations::heardAuxConnectStateChanged(int state)
 {
+    const qint64 now = m_timeline->elapsedMs();
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_window.heard.append({ScenarioStep::Signal::AuxConnectStateChanged, state});
+    m_window.heard.append({ScenarioStep::Signal::AuxConnectStateChanged, state, now});
 }
 
 void Expectations::heardEnterAUX()
 {
+    const qint64 now = m_timeline->elapsedMs();
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_window.heard.append({ScenarioStep::Signal::EnterAUX, 0});
+    m_window.heard.append({ScenarioStep::Signal::EnterAUX, 0, now});
 }
 
 void Expectations::write(const TimelineEvent &event)
@@ -128,6 +134,15 @@ void Expectations::write(const TimelineEvent &event)
     const QString text = trimmedEnd(event.details.message);
     const std::lock_guard<std::mutex> lock(m_mutex);
     (platformLog ? m_window.platformLog : m_window.qtDebug) << text;
+    (platformLog ? m_window.platformLogMs : m_window.qtDebugMs) << event.ms;
+    if (m_ownActivity)
+        (platformLog ? m_window.ownPlatformLog : m_window.ownQtDebug) << text;
+}
+
+void Expectations::setOwnActivity(bool on)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_ownActivity = on;
 }
 
 Expectations::Window Expectations::window() const
@@ -156,14 +171,31 @@ QString Expectations::mismatch(const ScenarioStep &step, const Window &window, c
     };
     switch (step.command) {
     case ScenarioStep::ExpectSignal: {
-        const Heard wanted{step.signal, int(step.value)};
+        const Heard wanted{step.signal, int(step.value), 0};
         const auto seen = std::count_if(window.heard.cbegin(), window.heard.cend(), [&step](const Heard &h) {
             return h.signal == step.signal
                 && (h.signal != ScenarioStep::Signal::AuxConnectStateChanged || quint32(h.argument) == step.value);
         });
-        if (quint32(seen) == step.times)
+        if (quint32(seen) != step.times) {
+            const QString within = step.withinMs < 0 ? QString() : QStringLiteral(" within %1 ms").arg(step.withinMs);
+            return QStringLiteral("expected %1%2, saw %3").arg(counted(wanted.text(), step.times), within, heardText(ScenarioStep::Signal::None));
+        }
+        if (step.withinMs < 0 || step.times == 0)
             return QString();
-        return QStringLiteral("expected %1, saw %2").arg(counted(wanted.text(), step.times), heardText(ScenarioStep::Signal::None));
+        // The last of them is the one that counts: every one came within the time, or not.
+        qint64 lastMs = window.openedMs;
+        for (const Heard &h : window.heard) {
+            if (h.signal == step.signal && (h.signal != ScenarioStep::Signal::AuxConnectStateChanged || quint32(h.argument) == step.value))
+                lastMs = h.ms;
+        }
+        const qint64 after = lastMs - window.openedMs;
+        if (after <= step.withinMs)
+            return QString();
+        return QStringLiteral("expected %1 within %2 ms, %3 after %4 ms")
+            .arg(counted(wanted.text(), step.times))
+            .arg(step.withinMs)
+            .arg(QLatin1String(step.times == 1 ? "it came" : "the last came"))
+            .arg(after);
     }
     case ScenarioStep::ExpectNoSignal: {
         const bool heard = std::any_of(window.heard.cbegin(), window.heard.cend(), [&step](const Heard &h) { return h.signal == step.signal; });
@@ -193,7 +225,97 @@ QString Expectations::mismatch(const ScenarioStep &step, const Window &window, c
 
 bool Expectations::judge(const ScenarioStep &step, const QVariant &observed)
 {
-    return record(step, mismatch(step, window(), observed));
+    const bool met = record(step, mismatch(step, window(), observed));
+    if (met && judgedAgainAtEnd(step))
+        m_windowSteps.append(step);
+    return met;
+}
+
+bool Expectations::holds(const ScenarioStep &step) const
+{
+    return mismatch(step, window(), QVariant()).isEmpty();
+}
+
+qint64 Expectations::windowAgeMs() const
+{
+    const qint64 now = m_timeline->elapsedMs();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return now - m_window.openedMs;
+}
+
+bool Expectations::judgedAgainAtEnd(const ScenarioStep &step)
+{
+    const bool counts = step.command == ScenarioStep::ExpectSignal || step.command == ScenarioStep::ExpectNoSignal
+        || step.command == ScenarioStep::ExpectPlatformLog || step.command == ScenarioStep::ExpectQtDebug;
+    // Within a time, or quiet for one, is a statement about then, not about the window's end.
+    return counts && step.withinMs < 0 && step.forMs < 0;
+}
+
+void Expectations::beginQuietPeriod(const ScenarioStep &step)
+{
+    Q_UNUSED(step)
+    const qint64 now = m_timeline->elapsedMs();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_quietMark = {int(m_window.heard.size()), int(m_window.platformLog.size()), int(m_window.qtDebug.size()), now};
+}
+
+bool Expectations::judgeQuietPeriod(const ScenarioStep &step)
+{
+    return record(step, quietMismatch(step, window(), m_quietMark));
+}
+
+QString Expectations::quietMismatch(const ScenarioStep &step, const Window &window, const Mark &mark)
+{
+    // The first of the kind after the mark, and when it came.
+    QString what;
+    qint64 ms = 0;
+    if (step.command == ScenarioStep::ExpectNoSignal) {
+        for (int i = mark.heard; i < window.heard.size() && what.isEmpty(); ++i) {
+            if (window.heard.at(i).signal == step.signal) {
+                what = window.heard.at(i).text();
+                ms = window.heard.at(i).ms;
+            }
+        }
+        if (what.isEmpty())
+            return QString();
+        return QStringLiteral("expected no %1 for %2 ms, saw %3 %4 ms later")
+            .arg(ScenarioStep::signalName(step.signal))
+            .arg(step.forMs)
+            .arg(what)
+            .arg(std::max<qint64>(0, ms - mark.ms));
+    }
+    const bool platformLog = step.command == ScenarioStep::ExpectPlatformLog;
+    const QStringList &texts = platformLog ? window.platformLog : window.qtDebug;
+    const QVector<qint64> &times = platformLog ? window.platformLogMs : window.qtDebugMs;
+    const QString wanted = trimmedEnd(step.message);
+    for (int i = platformLog ? mark.platformLog : mark.qtDebug; i < texts.size(); ++i) {
+        if (texts.at(i) == wanted) {
+            return QStringLiteral("expected no %1 %2 for %3 ms, saw it %4 ms later")
+                .arg(QLatin1String(platformLog ? "platform log record" : "Qt debug message"), quotedRecord(wanted))
+                .arg(step.forMs)
+                .arg(std::max<qint64>(0, times.at(i) - mark.ms));
+        }
+    }
+    return QString();
+}
+
+int Expectations::closeLastWindow()
+{
+    // The window as it is now, less what the expect steps caused themselves.
+    Window now = window();
+    for (const QString &text : qAsConst(now.ownPlatformLog))
+        now.platformLog.removeOne(text);
+    for (const QString &text : qAsConst(now.ownQtDebug))
+        now.qtDebug.removeOne(text);
+    int failed = 0;
+    for (const ScenarioStep &step : std::exchange(m_windowSteps, {})) {
+        const QString what = mismatch(step, now, QVariant());
+        if (what.isEmpty())
+            continue;
+        ++failed;
+        record(step, QStringLiteral("by the end of the file: ") + what);
+    }
+    return failed;
 }
 
 bool Expectations::record(const ScenarioStep &step, const QString &what)
@@ -232,9 +354,12 @@ void Expectations::add(Result result)
 void Expectations::reset()
 {
     {
+        const qint64 now = m_timeline->elapsedMs();
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_window = Window();
+        m_window.openedMs = now;
     }
+    m_windowSteps.clear();
     m_results.clear();
     m_met = 0;
     m_failed = 0;

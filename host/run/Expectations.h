@@ -22,7 +22,10 @@ class Timeline;
  * opens a window; the expect steps after it judge what happened in it: the
  * signals QML heard, the platform log's records and Qt's debug messages
  * (read off the timeline, from any thread). Judging uses nothing up, so
- * expectations about one step hold in any order. A read or registrations
+ * expectations about one step hold in any order. An expectation with a
+ * quiet period (`for N ms`) is judged in two halves: begun when its step
+ * runs, over once nothing more of its kind came for N ms. The last window
+ * of a file is judged again at the file's end. A read or registrations
  * expectation is judged against the value observed now. A failed
  * expectation is reported as "file:line: expected …, saw …" on standard
  * error and on the timeline; the run goes on.
@@ -48,6 +51,22 @@ public:
     // Judges `step` (an expectation); `observed` is what a read gave (invalid
     // if it failed) or how many registrations app-common holds.
     bool judge(const ScenarioStep &step, const QVariant &observed = QVariant());
+    // Whether `step` would hold if judged now (signals, records and messages).
+    bool holds(const ScenarioStep &step) const;
+    // How long ago the window opened.
+    qint64 windowAgeMs() const;
+    // The quiet period of `step` (its forMs) begins now, and is judged by
+    // judgeQuietPeriod() when it is over.
+    void beginQuietPeriod(const ScenarioStep &step);
+    bool judgeQuietPeriod(const ScenarioStep &step);
+    // While on, what comes is the doing of an expect step itself (the
+    // records of `expect read`'s read): it joins the window, but the file's
+    // end does not count it against the expectations judged before.
+    void setOwnActivity(bool on);
+    // The file ends: the last window's signal and message expectations that
+    // held are judged again on all the window heard; one that no longer
+    // holds is a failure of its own. Returns how many failed.
+    int closeLastWindow();
     // Judges `step` by what was found wrong with it (`what`, empty when it
     // holds): a picture expectation.
     bool record(const ScenarioStep &step, const QString &what);
@@ -68,18 +87,35 @@ private:
     struct Heard {
         ScenarioStep::Signal signal;
         int argument;
+        qint64 ms; // on the timeline
         QString text() const;
     };
     // What happened since the step that opened it; the texts without their trailing blanks.
     struct Window {
+        qint64 openedMs = 0;
         QVector<Heard> heard;
         QStringList platformLog;
+        QVector<qint64> platformLogMs;
         QStringList qtDebug;
+        QVector<qint64> qtDebugMs;
+        // The texts of the records and messages an expect step caused.
+        QStringList ownPlatformLog;
+        QStringList ownQtDebug;
+    };
+    // How much of the window a quiet period began after.
+    struct Mark {
+        int heard = 0;
+        int platformLog = 0;
+        int qtDebug = 0;
+        qint64 ms = 0;
     };
 
     Window window() const;
     // "expected …, saw …", or empty when the expectation holds.
     static QString mismatch(const ScenarioStep &step, const Window &window, const QVariant &observed);
+    static QString quietMismatch(const ScenarioStep &step, const Window &window, const Mark &mark);
+    // Whether the file's end judges `step` again: a count over the window.
+    static bool judgedAgainAtEnd(const ScenarioStep &step);
     void add(Result result);
 
     Timeline *m_timeline;
@@ -87,6 +123,10 @@ private:
     // timeline is never written to while this one is held.
     mutable std::mutex m_mutex;
     Window m_window;
+    bool m_ownActivity = false;
+    Mark m_quietMark;
+    // The expectations judged in the window now open that its end judges again.
+    QVector<ScenarioStep> m_windowSteps;
     QVector<Result> m_results;
     int m_met = 0;
     int m_failed = 0;

@@ -15,6 +15,11 @@
 #include "Simulator.h"
 #include "Timeline.h"
 
+namespace {
+// How often an expectation with a time to be met is looked at again.
+constexpr qint64 timedCheckPollMs = 5;
+} // namespace
+
 ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *simulator, QObject *parent)
     : QObject(parent)
     , m_timeline(timeline)
@@ -33,6 +38,9 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScenarioRunner::runDue);
+    m_timedCheck.setSingleShot(true);
+    m_timedCheck.setTimerType(Qt::PreciseTimer);
+    connect(&m_timedCheck, &QTimer::timeout, this, &ScenarioRunner::timedCheckTick);
 }
 
 void ScenarioRunner::enqueue(const ScenarioStep &step)
@@ -56,7 +64,7 @@ void ScenarioRunner::enqueue(const QVector<ScenarioStep> &steps)
 
 bool ScenarioRunner::isIdle() const
 {
-    return m_pending.empty() && !m_running && !m_held;
+    return m_pending.empty() && !m_running && !m_held && !m_timedCheck.isActive();
 }
 
 void ScenarioRunner::holdSteps()
@@ -89,9 +97,23 @@ void ScenarioRunner::beginFile()
         m_startEnds.push_back(m_simulator->startRemainingMs());
 }
 
+void ScenarioRunner::endFile()
+{
+    const int before = m_expectations.results().size();
+    m_expectations.closeLastWindow();
+    tellJudged(before);
+}
+
 QVector<ScenarioStep> ScenarioRunner::stop()
 {
-    const QVector<ScenarioStep> notRun = pending();
+    QVector<ScenarioStep> notRun = pending();
+    // A step whose quiet period was under way is not judged.
+    if (m_timedCheck.isActive()) {
+        m_timedCheck.stop();
+        ScenarioStep step = m_timedStep;
+        step.atMs = -1;
+        notRun.prepend(step);
+    }
     m_stopped = m_quit = true;
     m_pending.clear();
     m_timer.stop();
@@ -130,7 +152,7 @@ void ScenarioRunner::runDue()
     // A settle lets the event loop run, and with it this timer: the outer
     // call goes on with the steps then due. A step waiting for the
     // platform goes on when the wait ends.
-    if (m_running || m_wait.isWaiting())
+    if (m_running || m_wait.isWaiting() || m_timedCheck.isActive())
         return;
     m_running = true;
     while (!m_pending.empty() && !m_quit && !m_held && (m_fast || m_pending.front().step.atMs <= m_timeline->elapsedMs())) {
@@ -182,11 +204,16 @@ void ScenarioRunner::runDue()
         if (timedOut.isEmpty() || !waitIsTheStep(step))
             execute(step);
         noteStarts(queued.writtenMs >= 0 ? queued.writtenMs : scenarioMs());
+        if (m_timedCheck.isActive()) {
+            m_timedStep = step;
+            m_timedJudgedBefore = judgedBefore;
+            break;
+        }
         tellJudged(judgedBefore);
         Q_EMIT stepFinished(step);
     }
     m_running = false;
-    if (m_quit || m_wait.isWaiting())
+    if (m_quit || m_wait.isWaiting() || m_timedCheck.isActive())
         return;
     schedule();
     if (m_pending.empty())
@@ -271,6 +298,23 @@ void ScenarioRunner::tellJudged(int before)
         Q_EMIT judged(results.at(i));
 }
 
+void ScenarioRunner::timedCheckTick()
+{
+    if (m_timedStep.forMs >= 0) {
+        m_expectations.judgeQuietPeriod(m_timedStep);
+    } else {
+        const qint64 left = m_timedStep.withinMs - m_expectations.windowAgeMs();
+        if (!m_expectations.holds(m_timedStep) && left > 0) {
+            m_timedCheck.start(int(std::min<qint64>(timedCheckPollMs, left)));
+            return;
+        }
+        m_expectations.judge(m_timedStep);
+    }
+    tellJudged(m_timedJudgedBefore);
+    Q_EMIT stepFinished(m_timedStep);
+    runDue();
+}
+
 void ScenarioRunner::settled()
 {
     m_settled = true;
@@ -334,11 +378,26 @@ void ScenarioRunner::execute(const ScenarioStep &step)
     case ScenarioStep::ExpectNoSignal:
     case ScenarioStep::ExpectPlatformLog:
     case ScenarioStep::ExpectQtDebug:
+        if (step.forMs >= 0) {
+            // Nothing more of the kind for that long: the next steps wait, even with --fast.
+            m_expectations.beginQuietPeriod(step);
+            m_timedCheck.start(step.forMs);
+            break;
+        }
+        if (step.withinMs >= 0 && !m_expectations.holds(step) && m_expectations.windowAgeMs() < step.withinMs) {
+            // Not yet: it may still come in time. Looked at again until it holds or the time is up.
+            m_timedCheck.start(int(std::min<qint64>(timedCheckPollMs, step.withinMs - m_expectations.windowAgeMs())));
+            break;
+        }
         m_expectations.judge(step);
         break;
-    case ScenarioStep::ExpectRead:
-        m_expectations.judge(step, m_probe->read());
+    case ScenarioStep::ExpectRead: {
+        m_expectations.setOwnActivity(true);
+        const QVariant value = m_probe->read();
+        m_expectations.setOwnActivity(false);
+        m_expectations.judge(step, value);
         break;
+    }
     case ScenarioStep::ExpectRegistrations:
         m_expectations.judge(step, m_simulator->registrations());
         break;

@@ -37,6 +37,9 @@ class Timeline;
  *   stays something a scenario can say.
  * - A settle step and every expect step first wait for the platform to
  *   settle, starts included; expect steps are judged by its Expectations.
+ *   One with a quiet period (`for N ms`) holds the next steps for that
+ *   long; one with a time to be met (`within N ms`) until it holds or the
+ *   time is up.
  * Every wait is bounded (see PlatformWait); --fast only drops the time
  * between steps.
  */
@@ -58,11 +61,13 @@ public:
     void setFast(bool fast) { m_fast = fast; }
     // A new scenario file: times count from now, and its expectations start afresh.
     void beginFile();
+    // The file has ended: its last window is judged again on all it heard.
+    void endFile();
     // Ends the run: no further step runs, a wait under way is given up.
     // Returns the steps that did not run, the one waiting first.
     QVector<ScenarioStep> stop();
-    // The step waiting for the platform to settle, if one is.
-    bool isWaiting() const { return m_wait.isWaiting(); }
+    // The step waiting for the platform to settle, or for its quiet period to pass, if one is.
+    bool isWaiting() const { return m_wait.isWaiting() || m_timedCheck.isActive(); }
     // While held, steps that fall due wait; releaseSteps() runs them. For a step
     // whose effects must land before the next one runs.
     void holdSteps();
@@ -118,6 +123,8 @@ private:
     void execute(const ScenarioStep &step);
     void settled();
     void timedOut(const QString &inFlight);
+    // Judges the expect step with a time of its own once its time has come.
+    void timedCheckTick();
     // Tells of the results judged since there were `before`.
     void tellJudged(int before);
     void schedule();
@@ -133,6 +140,11 @@ private:
     std::deque<Queued> m_pending;
     Expectations m_expectations;
     PlatformWait m_wait;
+    // An expect step with a time of its own under way (a quiet period, a
+    // time to be met), the step and how many results there were before it.
+    QTimer m_timedCheck;
+    ScenarioStep m_timedStep;
+    int m_timedJudgedBefore = 0;
     bool m_fast = false;
     // Where the step at the front of the queue is: its line shown already,
     // the platform settled for it, the wait for it run out (what was in flight).

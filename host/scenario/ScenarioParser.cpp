@@ -224,15 +224,42 @@ bool parseTimes(QStringList *tokens, quint32 *times, QString *error)
     return false;
 }
 
-// expect platform-log "TEXT" [N times], expect qt-debug "TEXT" [N times].
-bool parseMessageExpectation(const QString &kind, QStringList *tokens, ScenarioStep *s, QString *error)
+// What may end a timed expectation: `WORD N ms` (`within`, `for`), N from 1
+// ms to a day; `*ms` stays as it is when the tokens do not start with WORD.
+bool parseDuration(QStringList *tokens, QLatin1String word, int *ms, QString *error)
 {
+    if (tokens->isEmpty() || tokens->first() != word)
+        return true;
+    tokens->removeFirst();
+    const QString number = tokens->isEmpty() ? QString() : tokens->takeFirst();
+    const QString unit = tokens->isEmpty() ? QString() : tokens->takeFirst();
+    std::int64_t value = 0;
+    if (ScenarioTime::parse(number.toStdString(), &value) != ScenarioTime::Parse::Ok || value < 1 || unit != QLatin1String("ms")) {
+        *error = QStringLiteral("bad time '%1' after %2 (N ms, from 1 ms to %3 ms)")
+                     .arg(Printable::token((number + QLatin1Char(' ') + unit).trimmed()), word)
+                     .arg(ScenarioTime::limitMs);
+        return false;
+    }
+    *ms = int(value);
+    return true;
+}
+
+// expect platform-log "TEXT" [N times], expect qt-debug "TEXT" [N times];
+// with `no` in front (`quiet`), none in the window [or for N ms more].
+bool parseMessageExpectation(const QString &kind, bool quiet, QStringList *tokens, ScenarioStep *s, QString *error)
+{
+    const QString form = quiet ? QStringLiteral("no ") + kind : kind;
     if (tokens->isEmpty() || !tokens->first().startsWith(QLatin1Char('"'))) {
-        *error = tokens->isEmpty() ? QStringLiteral("expect %1 needs a text in double quotes (\"TEXT\")").arg(kind)
+        *error = tokens->isEmpty() ? QStringLiteral("expect %1 needs a text in double quotes (\"TEXT\")").arg(form)
                                    : QStringLiteral("bad text '%1' (a text in double quotes: \"TEXT\")").arg(Printable::token(tokens->first()));
         return false;
     }
-    return unquote(tokens->takeFirst(), &s->message, error) && parseTimes(tokens, &s->times, error);
+    if (!unquote(tokens->takeFirst(), &s->message, error))
+        return false;
+    if (!quiet)
+        return parseTimes(tokens, &s->times, error);
+    s->times = 0;
+    return parseDuration(tokens, QLatin1String("for"), &s->forMs, error);
 }
 
 // `expect signal auxConnectStateChanged(N) [N times]`, `expect signal
@@ -255,22 +282,30 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
         const QRegularExpressionMatch m = changed.match(token);
         if (m.hasMatch() && parseStatus(m.captured(1), &s->value)) {
             s->signal = ScenarioStep::Signal::AuxConnectStateChanged;
-            return parseTimes(tokens, &s->times, error);
+            return parseTimes(tokens, &s->times, error) && parseDuration(tokens, QLatin1String("within"), &s->withinMs, error);
         }
         if (token == QLatin1String("enterAUX()")) {
             s->signal = ScenarioStep::Signal::EnterAUX;
-            return parseTimes(tokens, &s->times, error);
+            return parseTimes(tokens, &s->times, error) && parseDuration(tokens, QLatin1String("within"), &s->withinMs, error);
         }
         *error = QStringLiteral("bad signal '%1' (%2, N %3)").arg(Printable::token(token), signalForms, statusForm);
         return false;
     }
     if (kind == QLatin1String("platform-log")) {
         s->command = ScenarioStep::ExpectPlatformLog;
-        return parseMessageExpectation(kind, tokens, s, error);
+        return parseMessageExpectation(kind, false, tokens, s, error);
     }
     if (kind == QLatin1String("qt-debug")) {
         s->command = ScenarioStep::ExpectQtDebug;
-        return parseMessageExpectation(kind, tokens, s, error);
+        return parseMessageExpectation(kind, false, tokens, s, error);
+    }
+    if (kind == QLatin1String("no") && !tokens->isEmpty() && tokens->first() == QLatin1String("platform-log")) {
+        s->command = ScenarioStep::ExpectPlatformLog;
+        return parseMessageExpectation(tokens->takeFirst(), true, tokens, s, error);
+    }
+    if (kind == QLatin1String("no") && !tokens->isEmpty() && tokens->first() == QLatin1String("qt-debug")) {
+        s->command = ScenarioStep::ExpectQtDebug;
+        return parseMessageExpectation(tokens->takeFirst(), true, tokens, s, error);
     }
     if (kind == QLatin1String("no")) {
         s->command = ScenarioStep::ExpectNoSignal;
@@ -287,7 +322,7 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
             *error = QStringLiteral("bad signal '%1' (%2)").arg(Printable::token(token), signalNames);
             return false;
         }
-        return true;
+        return parseDuration(tokens, QLatin1String("for"), &s->forMs, error);
     }
     if (kind == QLatin1String("read")) {
         s->command = ScenarioStep::ExpectRead;

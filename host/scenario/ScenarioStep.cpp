@@ -27,6 +27,20 @@ QString timesSuffix(quint32 times)
     return times == 1 ? QString() : QStringLiteral(" %1 times").arg(times);
 }
 
+// " within 50 ms", " for 100 ms": nothing when not given.
+QString msSuffix(const char *word, int ms)
+{
+    return ms < 0 ? QString() : QStringLiteral(" %1 %2 ms").arg(QLatin1String(word)).arg(ms);
+}
+
+// expect platform-log and qt-debug: one that waits for nothing more is written with `no`.
+QString messageExpectation(const QString &kind, const QString &quotedMessage, quint32 times, int forMs)
+{
+    if (forMs >= 0)
+        return QStringLiteral("expect no %1 %2").arg(kind, quotedMessage) + msSuffix("for", forMs);
+    return QStringLiteral("expect %1 %2").arg(kind, quotedMessage) + timesSuffix(times);
+}
+
 } // namespace
 
 QString ScenarioStep::quoted(const QString &text)
@@ -62,17 +76,17 @@ QString ScenarioStep::text() const
     case ExpectSignal:
         return (signal == Signal::AuxConnectStateChanged ? QStringLiteral("expect signal auxConnectStateChanged(%1)").arg(value)
                                                          : QStringLiteral("expect signal %1()").arg(signalName(signal)))
-            + timesSuffix(times);
+            + timesSuffix(times) + msSuffix("within", withinMs);
     case ExpectNoSignal:
-        return QStringLiteral("expect no signal %1").arg(signalName(signal));
+        return QStringLiteral("expect no signal %1").arg(signalName(signal)) + msSuffix("for", forMs);
     case ExpectRead:
         return QStringLiteral("expect read %1").arg(value);
     case ExpectRegistrations:
         return QStringLiteral("expect registrations %1").arg(value);
     case ExpectPlatformLog:
-        return QStringLiteral("expect platform-log ") + quoted(message) + timesSuffix(times);
+        return messageExpectation(QStringLiteral("platform-log"), quoted(message), times, forMs);
     case ExpectQtDebug:
-        return QStringLiteral("expect qt-debug ") + quoted(message) + timesSuffix(times);
+        return messageExpectation(QStringLiteral("qt-debug"), quoted(message), times, forMs);
     case Screenshot:
         return QStringLiteral("screenshot %1").arg(path);
     case ExpectPicture: {

@@ -25,7 +25,7 @@ struct ScenarioStep {
         StartDelay,          // a start of app-common takes `value` ms
         Settle,              // wait until every notification and start asked for has landed
         ExpectSignal,        // QML heard `signal` (with `value`) `times` times in the window
-        ExpectNoSignal,      // QML heard no `signal` in the window
+        ExpectNoSignal,      // QML heard no `signal` in the window (or for `forMs` more)
         ExpectRead,          // a read of auxConnectState by QML gives `value`
         ExpectRegistrations, // app-common holds `value` kind-4 registrations
         ExpectPlatformLog,   // the platform log got the record `message` `times` times in the window
@@ -53,6 +53,11 @@ struct ScenarioStep {
     // expect signal, platform-log, qt-debug: how often it was heard in the window.
     quint32 times = 1;
     QString message; // expect platform-log and qt-debug: the text, as written
+    // expect signal: heard within this many ms of the window's start (-1: any time in the window).
+    int withinMs = -1;
+    // expect no signal, and platform-log and qt-debug of 0 times: nothing more
+    // of the kind for this many ms after the step is judged (-1: the window only).
+    int forMs = -1;
     static constexpr int defaultFuzz = 8;
     int fuzz = defaultFuzz; // expect picture: how far a channel may be off, of 255
     double maxPercent = 0;  // expect picture: how many pixels may differ
@@ -87,8 +92,8 @@ struct ScenarioStep {
     bool operator==(const ScenarioStep &other) const
     {
         return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
-            && path == other.path && times == other.times && message == other.message && fuzz == other.fuzz && maxPercent == other.maxPercent && line == other.line
-            && source == other.source;
+            && path == other.path && times == other.times && message == other.message && withinMs == other.withinMs && forMs == other.forMs
+            && fuzz == other.fuzz && maxPercent == other.maxPercent && line == other.line && source == other.source;
     }
 };
 

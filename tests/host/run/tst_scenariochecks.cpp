@@ -22,6 +22,8 @@ private Q_SLOTS:
     void initTestCase();
     void expectations_data();
     void expectations();
+    void timeInChecks_data();
+    void timeInChecks();
     void expectationsSettleFirst_data();
     void expectationsSettleFirst();
     void check_data();
@@ -142,6 +144,68 @@ void TestScenarioChecks::expectations()
     QVERIFY(run.events().contains(QStringLiteral("host: DestroyAppControl()")));
     for (const QString &m : qAsConst(messages))
         QVERIFY2(run.events().contains(QStringLiteral("scenario: ") + m), qPrintable(m));
+    QCOMPARE(run.status, failures.isEmpty() ? 0 : 1);
+}
+
+void TestScenarioChecks::timeInChecks_data()
+{
+    QTest::addColumn<bool>("echoing"); // the screen repeats each change 60 ms later, once
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QStringList>("failures"); // patterns of ":line: what", after the file name
+    QTest::addColumn<QString>("counts");
+
+    const QByteArray connected = "0 check\n10 aux 1\n";
+    QTest::newRow("a quiet period holds") << false << connected + "10 expect signal auxConnectStateChanged(1)\n10 expect no signal auxConnectStateChanged for 200 ms\n"
+                                          << QStringList() << "2 expectations met, 0 failed";
+    QTest::newRow("a duplicate 60 ms later breaks it")
+        << true << connected + "10 expect signal auxConnectStateChanged(1)\n10 expect no signal auxConnectStateChanged for 200 ms\n"
+                               "10 expect no platform-log \"updateAUXConnectState()\" for 200 ms\n"
+        << QStringList{QStringLiteral(":4: expected no auxConnectStateChanged for 200 ms, saw auxConnectStateChanged\\(1\\) \\d+ ms later"),
+                       // The last window stays open until the file's end.
+                       QStringLiteral(":3: by the end of the file: expected auxConnectStateChanged\\(1\\) once, saw auxConnectStateChanged\\(1\\) 2 times")}
+        << "2 expectations met, 2 failed";
+    QTest::newRow("a count that grows after its expect step") << true << connected + "10 expect signal auxConnectStateChanged(1)\n500 settle\n"
+                                                              << QStringList{QStringLiteral(":3: by the end of the file: expected auxConnectStateChanged\\(1\\) once, "
+                                                                                            "saw auxConnectStateChanged\\(1\\) 2 times")}
+                                                              << "1 expectation met, 1 failed";
+    // The check waits for the second one to come, as long as its time allows.
+    QTest::newRow("within a time that allows it") << true << connected + "10 expect signal auxConnectStateChanged(1) 2 times within 3000 ms\n"
+                                                  << QStringList() << "1 expectation met, 0 failed";
+    QTest::newRow("not within the time")
+        << true << connected + "10 expect signal auxConnectStateChanged(1) 2 times within 20 ms\n"
+        << QStringList{QStringLiteral(":3: expected auxConnectStateChanged\\(1\\) 2 times within 20 ms, "
+                                      "(saw auxConnectStateChanged\\(1\\)|the last came after \\d+ ms)")}
+        << "0 expectations met, 1 failed";
+}
+
+void TestScenarioChecks::timeInChecks()
+{
+    QFETCH(bool, echoing);
+    QFETCH(QByteArray, scenario);
+    QFETCH(QStringList, failures);
+    QFETCH(QString, counts);
+
+    // The controller's public slot, called by the screen: a plugin that
+    // delivers each change a second time looks the same to QML.
+    const QString echo = writeFile(m_dir, QStringLiteral("Echo.qml"),
+                                   "import QtQuick 2.15\n"
+                                   "Item {\n"
+                                   "    property bool echoed: false\n"
+                                   "    Connections { target: auxCtrl; function onAuxConnectStateChanged(state) { if (!echoed) later.start() } }\n"
+                                   "    Timer { id: later; interval: 60; onTriggered: { echoed = true; auxCtrl.updateAUXConnectState(1) } }\n"
+                                   "}\n");
+    const QString path = writeFile(m_dir, QStringLiteral("timed.scenario"), scenario);
+    QVERIFY(!path.isEmpty() && !echo.isEmpty());
+    const HostRun run = runHost({QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), path,
+                                 echoing ? echo : m_client});
+
+    const QStringList errorLines = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(errorLines.size(), failures.size());
+    for (int i = 0; i < failures.size(); ++i) {
+        const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(path) + failures.at(i) + QLatin1Char('$'));
+        QVERIFY2(pattern.match(errorLines.at(i)).hasMatch(), qPrintable(errorLines.at(i)));
+    }
+    QVERIFY2(run.summary().endsWith(QStringLiteral(", ") + counts), qPrintable(run.summary()));
     QCOMPARE(run.status, failures.isEmpty() ? 0 : 1);
 }
 

@@ -217,6 +217,16 @@ void TestScenarioParser::badCountsAndTexts_data()
                             << "bad count '2 time' (N times, 1 time or once)";
     QTest::newRow("negative count") << "expect signal enterAUX() -1 times"
                                     << "unexpected '-1' after 'expect signal enterAUX()'";
+    QTest::newRow("within without ms") << "expect signal enterAUX() within 50"
+                                       << "bad time '50' after within (N ms, from 1 ms to 86400000 ms)";
+    QTest::newRow("for 0 ms") << "expect no signal enterAUX for 0 ms"
+                              << "bad time '0 ms' after for (N ms, from 1 ms to 86400000 ms)";
+    QTest::newRow("within on no signal") << "expect no signal enterAUX within 5 ms"
+                                         << "unexpected 'within' after 'expect no signal enterAUX'";
+    QTest::newRow("for on a counted record") << "expect platform-log \"a\" for 5 ms"
+                                             << "unexpected 'for' after 'expect platform-log \"a\"'";
+    QTest::newRow("a count after within") << "expect signal enterAUX() within 5 ms 2 times"
+                                          << "unexpected '2' after 'expect signal enterAUX() within 5 ms'";
     QTest::newRow("twice") << "expect qt-debug \"a\" twice"
                            << "unexpected 'twice' after 'expect qt-debug \"a\"'";
     QTest::newRow("count on no signal") << "expect no signal enterAUX 2 times"
