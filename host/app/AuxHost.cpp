@@ -460,8 +460,6 @@ void AuxHost::watchScreen(const QUrl &url)
     m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
     connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
     connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
-    if (!m_options.keepRegistrations)
-        m_reloader->setReadyCheck([this] { return readyForNewScreen(); });
     connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) {
         m_qmlErrors += errors;
         if (m_report)
@@ -473,35 +471,15 @@ void AuxHost::watchScreen(const QUrl &url)
     });
 }
 
-// A start of app-common under way registers the old screen when it
-// completes, after the restart a reload makes: the reload waits for it.
-bool AuxHost::readyForNewScreen()
-{
-    if (m_session->observer()->startsPending() > 0) {
-        if (!m_reloadWaits)
-            m_timeline->add(Timeline::Source::Host, QStringLiteral("the reload waits for the start of app-common under way"));
-        m_reloadWaits = true;
-        return false;
-    }
-    m_reloadWaits = false;
-    // The registration the start handed over to this thread lands now.
-    m_session->simulator()->settle();
-    return true;
-}
-
-// The new screen starts as the first did: on an app-common that holds none
+// The new screen starts on the platform as the panel shows it, with none
 // of the old screen's registrations (a screen that registers when created
-// would otherwise add one a reload), with the controller published into its
-// engine's context as an HMI that rebuilds its engine publishes it.
+// would otherwise add one a reload), and with the controller published into
+// its engine's context as an HMI that rebuilds its engine publishes it.
 void AuxHost::replaceScreen(QQmlContext *context)
 {
-    Simulator *simulator = m_session->simulator();
     if (!m_options.keepRegistrations) {
-        const int dropped = simulator->registrations();
-        simulator->restartAppCommon();
-        m_timeline->add(Timeline::Source::Host,
-                        QStringLiteral("app-common restarted for the new screen: %1 of the old one dropped")
-                            .arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
+        const int dropped = m_session->simulator()->replaceScreen();
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the new screen on app-common as it is: %1 of the old one dropped").arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
     }
     m_session->createAppControl(context);
     // The plugin's controller is one object for the process; the probe hears
