@@ -416,6 +416,16 @@ ExitStatus AuxHost::loadQml(QString *error)
                                    .arg(size.width())
                                    .arg(size.height()));
     });
+    connect(m_screen.get(), &QmlScreen::scaledToFit, this, [this](const QSize &size, const QSize &room, qreal scale) {
+        m_timeline->addNotable(Timeline::Source::Host,
+                               QStringLiteral("warning: the root item (%1x%2) is larger than the display's %3x%4: it is "
+                                              "shown at %5%, whole; pictures and --screenshot are of what is shown")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(room.width())
+                                   .arg(room.height())
+                                   .arg(qRound(scale * 100)));
+    });
     // A window to work in, rather than one to take a picture of: it follows
     // the files, which the reloader sees from the first load on.
     if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())
@@ -466,8 +476,12 @@ void AuxHost::watchScreen(const QUrl &url)
             m_report->qmlError(QStringLiteral("%1 in the reloaded screen (on the timeline)").arg(counted(errors, "QML error", "QML errors")));
     });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
-        if (ok)
-            checkRenderer();
+        if (!ok)
+            return;
+        checkRenderer();
+        // The window took the new root's size.
+        if (m_panel)
+            m_panel->placeBeside(m_screen->window());
     });
 }
 

@@ -162,6 +162,8 @@ private Q_SLOTS:
     void savedFileIsReloaded_data();
     void savedFileIsReloaded();
     void saveBeforeTheWatchBegins();
+    void windowFollowsTheRoot_data();
+    void windowFollowsTheRoot();
     void filesNotLoadedChangeNothing_data();
     void filesNotLoadedChangeNothing();
     void brokenVersionKeepsTheLastGoodScreen();
@@ -323,6 +325,35 @@ void TestReload::saveBeforeTheWatchBegins()
     QVERIFY(reloaded.wait(5000));
     QCOMPARE(reloaded.at(0).at(0).toBool(), true);
     QCOMPARE(root()->property("badge").toString(), QStringLiteral("badge two"));
+}
+
+void TestReload::windowFollowsTheRoot_data()
+{
+    QTest::addColumn<QSize>("given"); // --size; invalid: none
+    QTest::addColumn<QSize>("window");
+
+    QTest::newRow("the root's new size") << QSize() << QSize(300, 150);
+    QTest::newRow("--size given") << QSize(250, 125) << QSize(250, 125);
+}
+
+// The root item of the next version is larger: the window takes its size,
+// and the root fills the window, cut off nowhere.
+void TestReload::windowFollowsTheRoot()
+{
+    QFETCH(QSize, given);
+    QFETCH(QSize, window);
+
+    m_screen->setWindowSize(given);
+    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
+    QByteArray larger = screenText("larger");
+    larger.replace("width: 200; height: 100", "width: 300; height: 150");
+    QVERIFY(save(m_file, larger, Save::ByRename));
+    QVERIFY(reloaded.wait(5000));
+    QCOMPARE(reloaded.at(0).at(0).toBool(), true);
+    QCOMPARE(m_screen->window()->size(), window);
+    auto *item = qobject_cast<QQuickItem *>(root());
+    QCOMPARE(QSizeF(item->width(), item->height()), QSizeF(window));
+    QCOMPARE(item->scale(), 1.0);
 }
 
 void TestReload::filesNotLoadedChangeNothing_data()
