@@ -244,6 +244,28 @@ void app_common_sim_restart(void)
     c.emitChange();
 }
 
+int app_common_sim_drop_callbacks(int kind, int keep)
+{
+    Client &c = client();
+    c.waitIdle();
+    int dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        int seen = 0;
+        for (auto it = c.registrations.begin(); it != c.registrations.end();) {
+            if (it->kind == kind && ++seen > keep) {
+                it = c.registrations.erase(it);
+                ++dropped;
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (dropped > 0)
+        c.emitChange();
+    return dropped;
+}
+
 void app_common_sim_set_status(uint32_t status) { client().status = status; }
 uint32_t app_common_sim_status(void) { return client().status; }
 

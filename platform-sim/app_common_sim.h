@@ -47,6 +47,11 @@ void app_common_sim_reset(void);
  * refused from now on. Status, switches and counts stay. */
 void app_common_sim_restart(void);
 
+/* The client forgets kind's callbacks beyond the first `keep`, its
+ * connection staying as it is: handles attached before still answer.
+ * Notifications in flight land first. Returns how many it dropped. */
+int app_common_sim_drop_callbacks(int kind, int keep);
+
 /* The status that queries store from now on. */
 void app_common_sim_set_status(uint32_t status);
 uint32_t app_common_sim_status(void);

@@ -420,6 +420,16 @@ ExitStatus AuxHost::loadQml(QString *error)
                                    .arg(size.width())
                                    .arg(size.height()));
     });
+    connect(m_screen.get(), &QmlScreen::scaledToFit, this, [this](const QSize &size, const QSize &room, qreal scale) {
+        m_timeline->addNotable(Timeline::Source::Host,
+                               QStringLiteral("warning: the root item (%1x%2) is larger than the display's %3x%4: it is "
+                                              "shown at %5%, whole; pictures and --screenshot are of what is shown")
+                                   .arg(size.width())
+                                   .arg(size.height())
+                                   .arg(room.width())
+                                   .arg(room.height())
+                                   .arg(qRound(scale * 100)));
+    });
     // A window to work in, rather than one to take a picture of: it follows
     // the files, which the reloader sees from the first load on.
     if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())
@@ -464,48 +474,30 @@ void AuxHost::watchScreen(const QUrl &url)
     m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
     connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
     connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
-    if (!m_options.keepRegistrations)
-        m_reloader->setReadyCheck([this] { return readyForNewScreen(); });
     connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) {
         m_qmlErrors += errors;
         if (m_report)
             m_report->qmlError(QStringLiteral("%1 in the reloaded screen (on the timeline)").arg(counted(errors, "QML error", "QML errors")));
     });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
-        if (ok)
-            checkRenderer();
+        if (!ok)
+            return;
+        checkRenderer();
+        // The window took the new root's size.
+        if (m_panel)
+            m_panel->placeBeside(m_screen->window());
     });
 }
 
-// A start of app-common under way registers the old screen when it
-// completes, after the restart a reload makes: the reload waits for it.
-bool AuxHost::readyForNewScreen()
-{
-    if (m_session->observer()->startsPending() > 0) {
-        if (!m_reloadWaits)
-            m_timeline->add(Timeline::Source::Host, QStringLiteral("the reload waits for the start of app-common under way"));
-        m_reloadWaits = true;
-        return false;
-    }
-    m_reloadWaits = false;
-    // The registration the start handed over to this thread lands now.
-    m_session->simulator()->settle();
-    return true;
-}
-
-// The new screen starts as the first did: on an app-common that holds none
+// The new screen starts on the platform as the panel shows it, with none
 // of the old screen's registrations (a screen that registers when created
-// would otherwise add one a reload), with the controller published into its
-// engine's context as an HMI that rebuilds its engine publishes it.
+// would otherwise add one a reload), and with the controller published into
+// its engine's context as an HMI that rebuilds its engine publishes it.
 void AuxHost::replaceScreen(QQmlContext *context)
 {
-    Simulator *simulator = m_session->simulator();
     if (!m_options.keepRegistrations) {
-        const int dropped = simulator->registrations();
-        simulator->restartAppCommon();
-        m_timeline->add(Timeline::Source::Host,
-                        QStringLiteral("app-common restarted for the new screen: %1 of the old one dropped")
-                            .arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
+        const int dropped = m_session->simulator()->replaceScreen();
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the new screen on app-common as it is: %1 of the old one dropped").arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
     }
     m_session->createAppControl(context);
     // The plugin's controller is one object for the process; the probe hears

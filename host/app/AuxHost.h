@@ -91,7 +91,6 @@ private:
     void qmlError(const QString &located, bool toStandardError);
     bool startRecording(QString *error);
     void watchScreen(const QUrl &url);
-    bool readyForNewScreen();
     void replaceScreen(QQmlContext *context);
     void showPanel();
     void checkRenderer();
@@ -155,9 +154,8 @@ private:
     QUrl m_screenUrl;
     int m_qmlErrors = 0;
     bool m_warnedRenderer = false;
-    bool m_reloadWaits = false; // a reload waits for a start of app-common
-    int m_signalStatus = 0;     // 128 and the signal's number, when one ended the run
-    bool m_badInput = false;    // the run could not do what it was told (a screenshot not written)
+    int m_signalStatus = 0;  // 128 and the signal's number, when one ended the run
+    bool m_badInput = false; // the run could not do what it was told (a screenshot not written)
     bool m_finished = false;
     bool m_quitAsked = false; // by a quit step
     bool m_abandoning = false;

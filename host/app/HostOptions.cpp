@@ -99,7 +99,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window, with the control panel beside it, and reload it when its files change."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, once animations have finished, render the window to FILE.png and end (implies --gui; needs no display)."), QStringLiteral("FILE.png"));
     const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
-    const QCommandLineOption keepRegistrationsOption(QStringLiteral("keep-registrations"), QStringLiteral("With --gui, keep app-common as it is when the screen reloads, the old screen's registrations included (default: restart it)."));
+    const QCommandLineOption keepRegistrationsOption(QStringLiteral("keep-registrations"), QStringLiteral("With --gui, keep the old screen's registrations when the screen reloads (default: drop them, app-common otherwise going on as it is)."));
     const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's, or 640x480)."), QStringLiteral("WxH"));
     const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only read the scenario files and folders given instead of a QML file, as a run reads them; list every bad line."));

@@ -46,17 +46,23 @@ bool ControlPanel::show(QQuickWindow *beside)
         m_root.reset();
         return false;
     }
-    if (beside) {
-        // To the right of the screen, or to its left when the right has no room.
-        const QRect frame = beside->frameGeometry();
-        const QRect available = beside->screen() ? beside->screen()->availableGeometry() : QRect();
-        QPoint at(frame.right() + 12, frame.top());
-        if (available.isValid() && at.x() + panel->width() > available.right())
-            at.setX(qMax(available.left(), frame.left() - 12 - panel->width()));
-        panel->setPosition(at);
-    }
+    placeBeside(beside);
     panel->show();
     return true;
+}
+
+void ControlPanel::placeBeside(QQuickWindow *beside)
+{
+    QQuickWindow *panel = window();
+    if (!beside || !panel)
+        return;
+    // To the right of the screen, or to its left when the right has no room.
+    const QRect frame = beside->frameGeometry();
+    const QRect available = beside->screen() ? beside->screen()->availableGeometry() : QRect();
+    QPoint at(frame.right() + 12, frame.top());
+    if (available.isValid() && at.x() + panel->width() > available.right())
+        at.setX(qMax(available.left(), frame.left() - 12 - panel->width()));
+    panel->setPosition(at);
 }
 
 QQuickWindow *ControlPanel::window() const

@@ -32,6 +32,8 @@ public:
 
     // Creates the panel and shows it to the right of `beside` (may be null).
     bool show(QQuickWindow *beside);
+    // Moves the panel to the right of `beside` again, as after it changed size.
+    void placeBeside(QQuickWindow *beside);
     QList<QQmlError> errors() const { return m_errors; }
     QQuickWindow *window() const;
 

@@ -5,12 +5,14 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QScreen>
 
 QmlScreen::QmlScreen(QQmlEngine *engine, Display display, QObject *parent)
     : QObject(parent)
@@ -113,9 +115,14 @@ void QmlScreen::show(QObject *root)
                 if (auto *old = qobject_cast<QQuickItem *>(m_root.get()))
                     old->setParentItem(nullptr);
             item->setParentItem(window->contentItem());
-            if (fresh)
-                window->resize(m_size.isValid() ? m_size : sizeOf(QSize(int(item->width()), int(item->height()))));
-            item->setSize(window->size());
+            // Each version of the screen gets the window its root asks for,
+            // unless a size was given.
+            const QSize wanted = m_size.isValid() ? m_size : sizeOf(QSize(int(item->width()), int(item->height())));
+            m_scale = scaleToFit(window, wanted);
+            item->setTransformOrigin(QQuickItem::TopLeft);
+            item->setScale(m_scale);
+            window->resize(wanted * m_scale);
+            item->setSize(wanted);
         }
     } else if (m_size.isValid()) {
         window->resize(m_size);
@@ -152,11 +159,28 @@ QSize QmlScreen::sizeOf(const QSize &rootSize)
     return defaultSize;
 }
 
+// A screen larger than the display it is shown on is drawn smaller, whole,
+// rather than cut off by the display's edge. Without a display (the
+// offscreen platform) nothing is cut off, and pictures keep their size.
+qreal QmlScreen::scaleToFit(QQuickWindow *window, const QSize &wanted)
+{
+    static const QStringList noDisplay{QStringLiteral("offscreen"), QStringLiteral("minimal")};
+    const QScreen *display = window->screen();
+    if (!display || noDisplay.contains(QGuiApplication::platformName()))
+        return 1;
+    const QSize room = display->availableGeometry().size();
+    if (room.isEmpty() || (wanted.width() <= room.width() && wanted.height() <= room.height()))
+        return 1;
+    const qreal scale = qMin(qreal(room.width()) / wanted.width(), qreal(room.height()) / wanted.height());
+    Q_EMIT scaledToFit(wanted, room, scale);
+    return scale;
+}
+
 void QmlScreen::fitRootItem()
 {
     if (auto *item = qobject_cast<QQuickItem *>(m_root.get()))
         if (m_ownWindow && item->parentItem() == m_ownWindow->contentItem())
-            item->setSize(m_ownWindow->size());
+            item->setSize(QSizeF(m_ownWindow->size()) / m_scale);
 }
 
 QList<QQmlError> QmlScreen::errors() const

@@ -70,6 +70,9 @@ Q_SIGNALS:
     void closed();
     // The root has no size of its own, nor was one set: the window takes `size`.
     void sizeless(const QSize &size);
+    // The root item is larger than the room the display has for it: it is
+    // drawn at `scale`, whole.
+    void scaledToFit(const QSize &size, const QSize &room, qreal scale);
 
 private:
     bool create(const QUrl &url, QQmlEngine *engine, std::unique_ptr<QObject> *root);
@@ -77,6 +80,7 @@ private:
     void show(QObject *root);
     void fitRootItem();
     QSize sizeOf(const QSize &rootSize);
+    qreal scaleToFit(QQuickWindow *window, const QSize &wanted);
     QImage renderContent();
 
     // Declared first, so that it goes after the root and the windows.
@@ -85,6 +89,7 @@ private:
     QQmlEngine *m_engine;
     Display m_display;
     QSize m_size;
+    qreal m_scale = 1; // of an item root, fitted to the display
     std::unique_ptr<QQuickWindow> m_ownWindow;
     std::unique_ptr<QObject> m_root;
     QQuickWindow *m_window = nullptr;

@@ -128,10 +128,6 @@ void ScreenReloader::check()
         m_saving = false;
         return;
     }
-    if (m_ready && !m_ready()) {
-        m_settle.start();
-        return;
-    }
     reload();
 }
 

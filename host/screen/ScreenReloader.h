@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <functional>
 #include <memory>
 
 class LoadedFiles;
@@ -49,11 +48,6 @@ public:
     ~ScreenReloader() override;
 
     QStringList watchedFiles() const { return m_watcher.files(); }
-
-    // Asked before each reload: whether the platform is ready for a new
-    // screen, with nothing under way that would reach the new one on behalf
-    // of the old. While it is not, the reload waits and asks again.
-    void setReadyCheck(std::function<bool()> ready) { m_ready = std::move(ready); }
 
 Q_SIGNALS:
     // A fresh engine for the next version, with the import and plugin paths
@@ -91,7 +85,6 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_settle;
     QTimer m_frameLimit;
-    std::function<bool()> m_ready;
     QElapsedTimer m_clock; // from the first change of a save
     bool m_saving = false; // changes seen since the clock started
     QMetaObject::Connection m_synced;

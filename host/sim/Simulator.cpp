@@ -25,6 +25,10 @@ Simulator::Simulator(const Settings &settings, Timeline *timeline, QObject *pare
     , m_timeline(timeline)
 {
     configure(settings);
+    // The end of a start does not always reach the simulator after the
+    // registration it hands over (see endReplacedStarts()): it looks again.
+    m_replacedStartsCheck.setInterval(50);
+    connect(&m_replacedStartsCheck, &QTimer::timeout, this, &Simulator::refresh);
     m_status = status();
     m_running = appCommonRunning();
     m_registrations = registrations();
@@ -170,6 +174,57 @@ void Simulator::restartAppCommon()
     refresh();
 }
 
+int Simulator::replaceScreen()
+{
+    // A start counted here hands its registration over later; one no longer
+    // counted has handed it over already, and it lands now, for the old
+    // screen, before the drop.
+    const int starts = oxa_sim_starts_running();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    const int dropped = app_common_sim_drop_callbacks(APP_COMMON_CALLBACK_AUX_CONNECT_STS, 0);
+    m_replacedStarts = starts;
+    m_replacedStartsEnding = false;
+    if (starts > 0)
+        m_replacedStartsCheck.start();
+    refresh();
+    return dropped;
+}
+
+// Called first by every refresh: a registration lands on this thread, and
+// app-common's change hook refreshes at once, before any notification
+// could be delivered to it twice.
+void Simulator::dropReplacedStartsRegistrations()
+{
+    if (m_replacedStarts == 0)
+        return;
+    const int held = registrations();
+    if (held > 1) {
+        const int keep = qMax(1, held - m_replacedStarts);
+        const int dropped = app_common_sim_drop_callbacks(APP_COMMON_CALLBACK_AUX_CONNECT_STS, keep);
+        m_replacedStarts -= dropped;
+        if (m_timeline && dropped > 0)
+            m_timeline->add(Timeline::Source::AppCommon,
+                            QStringLiteral("second AUX status callback dropped: the start asked for before the reload "
+                                           "registered the controller already"));
+    }
+    if (m_replacedStarts > 0 && oxa_sim_starts_running() == 0 && !m_replacedStartsEnding) {
+        // The last start has handed its registration over to this thread:
+        // once that has landed, nothing more is the reload's doing.
+        m_replacedStartsEnding = true;
+        QMetaObject::invokeMethod(this, &Simulator::endReplacedStarts, Qt::QueuedConnection);
+    }
+}
+
+void Simulator::endReplacedStarts()
+{
+    if (!m_replacedStartsEnding)
+        return;
+    dropReplacedStartsRegistrations();
+    m_replacedStarts = 0;
+    m_replacedStartsEnding = false;
+    m_replacedStartsCheck.stop();
+}
+
 void Simulator::settle()
 {
     // Two rounds: a completed start queues the registration on this thread,
@@ -233,6 +288,9 @@ void Simulator::resetPlatform()
     // a fresh client: status 0 and every count back to 0.
     app_common_sim_restart();
     app_common_sim_reset();
+    m_replacedStarts = 0;
+    m_replacedStartsEnding = false;
+    m_replacedStartsCheck.stop();
     configure(m_settings);
     refresh();
     if (m_lastStart != NoStart) {
@@ -256,6 +314,7 @@ void Simulator::platformChanged(void *user)
 void Simulator::refresh()
 {
     m_refreshQueued = false;
+    dropReplacedStartsRegistrations();
     const quint32 nowStatus = status();
     const bool nowRunning = appCommonRunning();
     const int nowRegistrations = registrations();

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -111,6 +112,16 @@ public:
     // registrations and handles are gone, and the plugin hears nothing more
     // until QML calls checkCommonApp() again.
     Q_INVOKABLE void restartAppCommon();
+    // The screen is replaced by a new one on the platform as it is: the
+    // registrations app-common holds are dropped, its connection stays (the
+    // controller's handle answers the new screen's first read, as on the
+    // target, where app-common never went away), and a start under way goes
+    // on, into the new screen. The controller that start registers is the
+    // new screen's too: when the new screen, finding app-common stopped,
+    // asks for a start of its own, the second registration of the two is
+    // the reload's doing, and is dropped as it comes. Returns how many
+    // callbacks were dropped now.
+    int replaceScreen();
     // Returns once every notification and start asked for so far has landed
     // and its hand-over to this thread has been handled.
     Q_INVOKABLE void settle();
@@ -162,6 +173,8 @@ private:
     void refresh();
     void refreshStarts();
     void resetPlatform();
+    void dropReplacedStartsRegistrations();
+    void endReplacedStarts();
 
     Settings m_settings;
     Timeline *m_timeline;
@@ -182,6 +195,11 @@ private:
     int m_startsCompleted = 0;
     int m_requestedDelayMs = 0;
     bool m_notWaitingForStarts = false;
+    // Starts under way when the screen was last replaced whose second
+    // registration is still to be dropped; see replaceScreen().
+    int m_replacedStarts = 0;
+    bool m_replacedStartsEnding = false;
+    QTimer m_replacedStartsCheck;
     // A refresh is queued to this thread and has not run yet.
     std::atomic<bool> m_refreshQueued{false};
 };

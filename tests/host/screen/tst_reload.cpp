@@ -114,6 +114,23 @@ QByteArray registeringScreen(int version)
                                         "}\n";
 }
 
+// A screen with a part shown only while AUX is connected, in `color`.
+QByteArray connectedOnlyScreen(const QByteArray &color)
+{
+    return "import QtQuick 2.15\n"
+           "Rectangle {\n"
+           "    width: 200; height: 100; color: \"black\"\n"
+           "    readonly property int auxState: auxCtrl.auxConnectState\n"
+           "    Component.onCompleted: auxCtrl.checkCommonApp()\n"
+           "    Loader {\n"
+           "        anchors.bottom: parent.bottom\n"
+           "        active: parent.auxState !== 0\n"
+           "        sourceComponent: Rectangle { width: 200; height: 40; color: \""
+        + color + "\" }\n"
+                  "    }\n"
+                  "}\n";
+}
+
 // Reads the process's output until `wanted` occurs `times` times in it.
 bool waitForOutput(QProcess *process, QByteArray *output, const QByteArray &wanted, int times)
 {
@@ -145,11 +162,15 @@ private Q_SLOTS:
     void savedFileIsReloaded_data();
     void savedFileIsReloaded();
     void saveBeforeTheWatchBegins();
+    void windowFollowsTheRoot_data();
+    void windowFollowsTheRoot();
     void filesNotLoadedChangeNothing_data();
     void filesNotLoadedChangeNothing();
     void brokenVersionKeepsTheLastGoodScreen();
     void registrationsOverReloads_data();
     void registrationsOverReloads();
+    void reloadKeepsThePlatform_data();
+    void reloadKeepsThePlatform();
 
 private:
     QObject *root() const { return m_screen->rootObject(); }
@@ -306,6 +327,35 @@ void TestReload::saveBeforeTheWatchBegins()
     QCOMPARE(root()->property("badge").toString(), QStringLiteral("badge two"));
 }
 
+void TestReload::windowFollowsTheRoot_data()
+{
+    QTest::addColumn<QSize>("given"); // --size; invalid: none
+    QTest::addColumn<QSize>("window");
+
+    QTest::newRow("the root's new size") << QSize() << QSize(300, 150);
+    QTest::newRow("--size given") << QSize(250, 125) << QSize(250, 125);
+}
+
+// The root item of the next version is larger: the window takes its size,
+// and the root fills the window, cut off nowhere.
+void TestReload::windowFollowsTheRoot()
+{
+    QFETCH(QSize, given);
+    QFETCH(QSize, window);
+
+    m_screen->setWindowSize(given);
+    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
+    QByteArray larger = screenText("larger");
+    larger.replace("width: 200; height: 100", "width: 300; height: 150");
+    QVERIFY(save(m_file, larger, Save::ByRename));
+    QVERIFY(reloaded.wait(5000));
+    QCOMPARE(reloaded.at(0).at(0).toBool(), true);
+    QCOMPARE(m_screen->window()->size(), window);
+    auto *item = qobject_cast<QQuickItem *>(root());
+    QCOMPARE(QSizeF(item->width(), item->height()), QSizeF(window));
+    QCOMPARE(item->scale(), 1.0);
+}
+
 void TestReload::filesNotLoadedChangeNothing_data()
 {
     QTest::addColumn<QString>("file"); // created, written to and removed; empty: touched
@@ -394,18 +444,18 @@ void TestReload::registrationsOverReloads_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("heard");    // how often the screen hears one notification
-    QTest::addColumn<int>("restarts"); // "app-common restarted" lines
+    QTest::addColumn<int>("drops");    // "1 AUX status callback of the old one dropped" lines
     QTest::addColumn<int>("warnings"); // a registration too many, each time
-    QTest::addColumn<bool>("waits");   // the first reload waits for a start of app-common
 
     const QStringList running{"--app-common", "running"};
-    QTest::newRow("app-common restarted") << running << 1 << 5 << 0 << false;
-    // The restart is not what QML sees; the reload still shows.
-    QTest::newRow("quiet") << running + QStringList{"--quiet"} << 1 << 0 << 0 << false;
-    QTest::newRow("kept, quiet") << running + QStringList{"--quiet", "--keep-registrations"} << 6 << 0 << 5 << false;
-    // The screen's checkCommonApp() starts app-common, and the first save
-    // comes while it starts: the start's registration is the old screen's.
-    QTest::newRow("during a start") << QStringList{"--start-delay", "2000"} << 1 << 5 << 0 << true;
+    QTest::newRow("old ones dropped") << running << 1 << 5 << 0;
+    // The drop is not what QML sees; the reload still shows.
+    QTest::newRow("quiet") << running + QStringList{"--quiet"} << 1 << 0 << 0;
+    QTest::newRow("kept, quiet") << running + QStringList{"--quiet", "--keep-registrations"} << 6 << 0 << 5;
+    // The screen's checkCommonApp() starts app-common, and the saves come
+    // while it starts: each new screen asks for a start of its own, and the
+    // controller is registered once all the same.
+    QTest::newRow("during a start") << QStringList{"--start-delay", "2000"} << 1 << 0 << 0;
 }
 
 // As a developer works: aux-host shows the screen, which is saved five
@@ -414,9 +464,8 @@ void TestReload::registrationsOverReloads()
 {
     QFETCH(QStringList, options);
     QFETCH(int, heard);
-    QFETCH(int, restarts);
+    QFETCH(int, drops);
     QFETCH(int, warnings);
-    QFETCH(bool, waits);
 
     const QString screen = path(QStringLiteral("Registering.qml"));
     QVERIFY(save(screen, registeringScreen(0), Save::InPlace));
@@ -441,7 +490,7 @@ void TestReload::registrationsOverReloads()
         QVERIFY(save(screen, registeringScreen(version), version % 2 ? Save::ByRename : Save::InPlace));
         QVERIFY2(waitForOutput(&host, &output, reloadedLine, version), output.constData());
     }
-    host.write("aux 1\nquit\n");
+    host.write("settle\naux 1\nquit\n");
     host.closeWriteChannel();
     QVERIFY(host.waitForFinished(30000));
     output += host.readAllStandardOutput();
@@ -449,12 +498,77 @@ void TestReload::registrationsOverReloads()
 
     const QString text = QString::fromUtf8(output);
     QCOMPARE(text.count(QStringLiteral("qml console      debug: %1:8: heard 1").arg(screen)), heard);
-    QCOMPARE(text.count(QLatin1String("host             app-common restarted for the new screen: 1 AUX status callback of the old one dropped")),
-             restarts);
+    QCOMPARE(text.count(QLatin1String("host             the new screen on app-common as it is: 1 AUX status callback of the old one dropped")),
+             drops);
     QCOMPARE(text.count(QLatin1String("host             warning: app-common now holds ")), warnings);
-    QCOMPARE(text.count(QLatin1String("host             the reload waits for the start of app-common under way")), waits ? 1 : 0);
     QVERIFY2(text.contains(QStringLiteral("summary: %1 delivered").arg(heard == 1 ? QStringLiteral("1 notification") : QStringLiteral("%1 notifications").arg(heard))),
              qPrintable(text));
+}
+
+void TestReload::reloadKeepsThePlatform_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("before"); // steps before the save
+    QTest::addColumn<QByteArray>("after");  // steps after the reload, before the picture
+
+    // The new screen's first read comes before its checkCommonApp(): it
+    // answers over the controller's handle, as app-common answers.
+    QTest::newRow("connected") << QStringList{"--app-common", "running"} << QByteArray("aux 2\nsettle\n") << QByteArray();
+    // The screen's checkCommonApp() started app-common; the save comes while
+    // it starts, and the start's end reaches the new screen.
+    QTest::newRow("start under way") << QStringList{"--start-delay", "3000"} << QByteArray() << QByteArray("settle\naux 2\nsettle\n");
+}
+
+void TestReload::reloadKeepsThePlatform()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    const QString screen = path(QStringLiteral("ConnectedOnly.qml"));
+    const QString picture = path(QStringLiteral("connected-only.png"));
+    QFile::remove(picture);
+    QVERIFY(save(screen, connectedOnlyScreen("#ff0000"), Save::InPlace));
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), options + QStringList{"--gui", "--no-panel", "--interactive", screen});
+    QVERIFY(host.waitForStarted());
+    QByteArray output;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray errors;
+    while (!errors.contains("reading steps from standard input") && clock.elapsed() < 30000) {
+        host.waitForReadyRead(100);
+        errors += host.readAllStandardError();
+        output += host.readAllStandardOutput();
+    }
+    QVERIFY2(errors.contains("reading steps"), errors.constData());
+    if (!before.isEmpty()) {
+        host.write(before);
+        QVERIFY2(waitForOutput(&host, &output, "qml              auxConnectStateChanged(1)", 1), output.constData());
+    }
+
+    QVERIFY(save(screen, connectedOnlyScreen("#00ff00"), Save::ByRename));
+    const QByteArray reloadedLine = "host             reloaded " + QFile::encodeName(screen) + " in ";
+    QVERIFY2(waitForOutput(&host, &output, reloadedLine, 1), output.constData());
+    host.write(after + "read\nexpect registrations 1\nscreenshot " + QFile::encodeName(picture) + "\nquit\n");
+    host.closeWriteChannel();
+    QVERIFY(host.waitForFinished(30000));
+    output += host.readAllStandardOutput();
+    const QString text = QString::fromUtf8(output);
+    QVERIFY2(host.exitCode() == 0, qPrintable(text));
+
+    QVERIFY2(text.contains(QLatin1String("qml              auxConnectState is 2")), qPrintable(text));
+    QVERIFY2(!text.contains(QLatin1String("warning: app-common now holds")), qPrintable(text));
+    // Not one start waited for: the reload is over before the start ends.
+    const int completed = text.indexOf(QLatin1String("start of \"app-common\" completed"));
+    if (completed >= 0)
+        QVERIFY2(text.indexOf(QString::fromUtf8(reloadedLine)) < completed, qPrintable(text));
+    // The new version of the part shown while connected, below the black.
+    const QImage image(picture);
+    QVERIFY2(!image.isNull(), qPrintable(text));
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() * 9 / 10), QColor(0, 255, 0));
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 10), QColor(0, 0, 0));
 }
 
 QTEST_MAIN(TestReload)
