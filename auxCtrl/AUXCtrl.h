@@ -13,9 +13,11 @@
 class CAUXLib;
 class CAUXCtrl;
 
-// The holder is framework interface and keeps default visibility, although
-// the controller class itself is internal to the plugin. Declared before
-// CAUXCtrl derives from it, so that the attribute applies.
+// The holder keeps default visibility, although the controller class itself
+// is internal to the plugin: its m_instance1 is a unique symbol that every
+// copy of the plugin in a process binds to (exports.map exports it alone of
+// the holder). Declared before CAUXCtrl derives from it, so that the
+// attribute applies.
 extern template class __attribute__((visibility("default"))) CMultileton<CAUXCtrl>;
 
 /*
