@@ -8,6 +8,9 @@
 #include <QQmlContext>
 #include <QThread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "AUXLib.h"
 #include "AUXLogging.h"
 #include "hmi_host.h"
@@ -76,6 +79,13 @@ void moveToContextThread(CAUXCtrl *ctrl, QQmlContext *context)
     published = true;
 }
 
+// Whether the calling thread is the process's first, the one main() runs on:
+// on Linux its thread id is the process id.
+bool isMainThread()
+{
+    return syscall(SYS_gettid) == getpid();
+}
+
 // Without a context the QML thread is not known yet. A controller not yet
 // published that was made off the application's thread, by a warm-up call
 // from a worker, is given no thread at all: the call that publishes it can
@@ -88,9 +98,18 @@ void releaseThreadUntilPublished(CAUXCtrl *ctrl)
     QThread *const appThread = app ? app->thread() : nullptr;
     if (published || here == appThread || ctrl->thread() != here)
         return;
-    qWarning("CreateAppControl: called without a context on thread %p, not on the application's thread %p; "
-             "the controller belongs to no thread until it is published",
-             static_cast<void *>(here), static_cast<void *>(appThread));
+    if (appThread) {
+        qWarning("CreateAppControl: called without a context on thread %p, not on the application's thread %p; "
+                 "the controller belongs to no thread until it is published",
+                 static_cast<void *>(here), static_cast<void *>(appThread));
+    } else {
+        // No application thread to name yet: say which thread this is, the
+        // one main() runs on (where the application will most likely be
+        // made) or another.
+        qWarning("CreateAppControl: called without a context on thread %p (%s) before the application object "
+                 "exists; the controller belongs to no thread until it is published",
+                 static_cast<void *>(here), isMainThread() ? "the process's main thread" : "not the process's main thread");
+    }
     ctrl->moveToThread(nullptr);
     if (CAUXLib::instance()->thread() == here)
         CAUXLib::instance()->moveToThread(nullptr);

@@ -84,9 +84,10 @@ if(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
         CONTENT "set(ENV{DEB_HOST_ARCH} @CPACK_DEBIAN_PACKAGE_ARCHITECTURE@)\n" @ONLY)
 endif()
 
-# CPack has no field for Multi-Arch: the packages are rebuilt with it by
-# dpkg-deb once made.
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianMultiArch.cmake)
+# CPack has no field for Multi-Arch, and archives its folders with the
+# builder's umask: the packages are built again by dpkg-deb once made, with
+# the field and with fixed modes (DebianRebuild.cmake).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianRebuild.cmake)
 
 # The copyright file and the changelog of each package. The changelog is
 # written at configure time (again whenever CHANGELOG.md changes) and

@@ -6,9 +6,10 @@
 #
 # Fails unless the library's dynamic symbols and NEEDED entries are what the
 # host and app-common rely on: the entry points under plain C names, the
-# app-common callback under its C++ name, the host's platform functions and
-# g_info left for the host process to provide, and no Qt module beyond Core
-# and Qml pulled in. Fails too unless the target floor DOC states (Qt,
+# app-common callback under its C++ name, the controller's holder as one
+# unique symbol, the host's platform functions and g_info left for the host
+# process to provide, and no Qt module beyond Core and Qml pulled in. Any
+# export beyond those and the framework's CAppControl fails it too. Fails too unless the target floor DOC states (Qt,
 # newest symbol versions needed, ARM attributes) is what this library needs,
 # for the rows that apply to its machine.
 cmake_minimum_required(VERSION 3.21)
@@ -37,6 +38,7 @@ endfunction()
 # listed more than once (.dynsym and .symtab); the dynamic table comes first.
 readelf(rows --dyn-syms --demangle)
 set(defined "")
+set(exported "")
 set(undefined "")
 foreach(row IN LISTS rows)
     if(row MATCHES "^ *[0-9]+: +[0-9a-fA-F]+ +[0-9]+ +([A-Z_]+) +([A-Z_]+) +([A-Z_]+) +([A-Z0-9_]+) +(.+)$")
@@ -49,6 +51,8 @@ foreach(row IN LISTS rows)
             list(APPEND undefined "${name}")
         elseif(bind MATCHES "^(GLOBAL|WEAK|UNIQUE)$" AND vis STREQUAL "DEFAULT")
             list(APPEND defined "${name}:${type}")
+            list(APPEND exported "${name}")
+            set(bind_${name} ${bind})
         endif()
     endif()
 endforeach()
@@ -69,6 +73,27 @@ foreach(name CreateAppControl DestroyAppControl "hmi_aux_call_back(app_common_au
         list(APPEND failures "${name} is not an exported function")
     endif()
 endforeach()
+# The holder of the controller, one per process: every copy of the plugin
+# binds to the one object (docs/integration.md, "One plugin per process").
+set(holder "CMultileton<CAUXCtrl>::m_instance1")
+if(NOT "${bind_${holder}}" STREQUAL "UNIQUE")
+    list(APPEND failures "${holder} is not an exported unique symbol")
+endif()
+# Nothing else: the entry points, the callback, the holder, and the class a
+# host may carry itself, CAppControl, whose members, vtable and type
+# information bind to the host's when it exports its own.
+list(REMOVE_DUPLICATES exported)
+foreach(name IN LISTS exported)
+    if(name MATCHES "^(CreateAppControl|DestroyAppControl)$"
+            OR name STREQUAL "hmi_aux_call_back(app_common_aux_sts, void*)"
+            OR name STREQUAL holder
+            OR name MATCHES "^CAppControl::"
+            OR name MATCHES "^(vtable|typeinfo|typeinfo name) for CAppControl$")
+        continue()
+    endif()
+    list(APPEND failures "exports ${name}, which neither a host nor a second copy binds to")
+endforeach()
+
 # Provided by the host process on the target, never by the plugin.
 foreach(name oxa_debug_log oxa_cas_get_proc_state oxa_cas_start_proc_async g_info)
     if(NOT name IN_LIST undefined)

@@ -20,8 +20,10 @@ foreach(var CPACK CONFIG READELF VERSION ARCH MULTIARCH WORK_DIR DOC COPYRIGHT S
     endif()
 endforeach()
 
+# Made under the strictest umask a builder may have: what it leaves out of
+# the modes must not leave the packages.
 file(REMOVE_RECURSE ${WORK_DIR})
-execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${WORK_DIR}
+execute_process(COMMAND sh -c "umask 0077 && exec \"$@\"" sh ${CPACK} --config ${CONFIG} -B ${WORK_DIR}
     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cpack failed:\n${output}")
@@ -36,17 +38,40 @@ function(field out package name)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# contents(<out> <package>): the regular files, as "./path", sorted.
+# contents(<out> <package>): the regular files, as "./path", sorted. Fails
+# the check for any entry whose mode or owner is not what dpkg should
+# install: root's, folders 0755, files 0644 (programs in a bin folder 0755).
 function(contents out package)
     execute_process(COMMAND dpkg-deb --contents ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb
         OUTPUT_VARIABLE text COMMAND_ERROR_IS_FATAL ANY)
     string(REPLACE "\n" ";" rows "${text}")
     set(files "")
+    set(bad_modes "")
     foreach(row IN LISTS rows)
-        if(row MATCHES "^-[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +(.+)$")
-            list(APPEND files "${CMAKE_MATCH_1}")
+        if(NOT row MATCHES "^([-d][^ ]+) +([^ ]+) +[0-9]+ +[^ ]+ +[^ ]+ +(.+)$")
+            continue()
+        endif()
+        set(mode ${CMAKE_MATCH_1})
+        set(owner ${CMAKE_MATCH_2})
+        set(path ${CMAKE_MATCH_3})
+        if(mode MATCHES "^-")
+            list(APPEND files "${path}")
+        endif()
+        if(path MATCHES "/s?bin/[^/]+$")
+            set(want -rwxr-xr-x)
+        elseif(mode MATCHES "^d")
+            set(want drwxr-xr-x)
+        else()
+            set(want -rw-r--r--)
+        endif()
+        if(NOT mode STREQUAL want OR NOT owner STREQUAL "root/root")
+            list(APPEND bad_modes "${path} ${mode} ${owner}")
         endif()
     endforeach()
+    if(bad_modes)
+        list(JOIN bad_modes ", " text)
+        set(failures ${failures} "${package}: modes not as dpkg should install them: ${text}" PARENT_SCOPE)
+    endif()
     list(SORT files)
     set(${out} "${files}" PARENT_SCOPE)
 endfunction()

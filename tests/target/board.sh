@@ -83,9 +83,17 @@ elif [[ $result != "board: result: pass"* ]]; then
     reason=${reason:-${result#board: }}
 fi
 
+# The board installed the very files of the build's packages folder: the
+# sums it printed are those of the files there, one for one.
+shipped=$(cd "$PACKAGES_DIR" && sha256sum -- *.deb | awk '{ print $1, $2 }' | LC_ALL=C sort)
+installed=$(sed -nE 's/^board: sha256: ([0-9a-f]{64}) (.+)$/\1 \2/p' <<< "$console" | LC_ALL=C sort)
+if [[ -n $result && $installed != "$shipped" ]]; then
+    reason=${reason:-"the packages on the board are not those of $PACKAGES_DIR: board: ${installed//$'\n'/, }; folder: ${shipped//$'\n'/, }"}
+fi
+
 if [[ -z $reason ]]; then
-    ((live)) || grep -E '^board: (model|init|kernel|dpkg-dev|plugin|end |result)|^(Setting up|summary:|Totals:)' <<< "$console"
-    echo "board.sh: the board passed in ${elapsed} s; console: $log"
+    ((live)) || grep -E '^board: (model|init|kernel|sha256|dpkg-dev|plugin|end |result)|^(Setting up|summary:|Totals:)' <<< "$console"
+    echo "board.sh: the board passed in ${elapsed} s, with the packages of $PACKAGES_DIR; console: $log"
     exit 0
 fi
 

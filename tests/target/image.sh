@@ -14,10 +14,12 @@
 #            /init's shell and tools; the kernel's watchdog module, whose
 #            restart handler lets /init end the board. Cached by the
 #            resolved package list (names and versions) and this script.
-#   project  the three packages made by CPack from this build, for dpkg -i on
-#            the board; the build's own test programs and aux-host, the
-#            platform stand-ins, the sample's QML; and /init. Cached by the
-#            content of all of these.
+#   project  the three packages of this build's packages folder (where
+#            ./run package writes them), the very files, for dpkg -i on the
+#            board, which prints their sha256 for board.sh to compare; the
+#            build's own test programs and aux-host without their RUNPATH
+#            into the build tree, the platform stand-ins, the sample's QML;
+#            and /init. Cached by the content of all of these.
 #
 # BOARD_ENV (written by tests/target/CMakeLists.txt) names the build tree and
 # the programs. Nothing is installed on this machine: the packages come with
@@ -27,7 +29,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=/dev/null
 source "$1"
-for var in BUILD_DIR SOURCE_DIR CPACK_CONFIG STRIP BUILT_PLUGIN MINIMAL_HOST AUX_HOST TST_AUXCTRL TST_THREADS PLATFORM_SIM_DIR; do
+for var in BUILD_DIR SOURCE_DIR CPACK_CONFIG PACKAGES_DIR STRIP READELF BUILT_PLUGIN MINIMAL_HOST AUX_HOST TST_AUXCTRL TST_THREADS PLATFORM_SIM_DIR; do
     [[ -n ${!var:-} ]] || { echo "image.sh: $var is not set in $1" >&2; exit 2; }
 done
 
@@ -57,10 +59,14 @@ BOARD_DTB=imx6q-sabrelite.dtb
 note() { echo "image.sh: $*" >&2; }
 
 # --- The project's packages, made from this build ------------------------
-# CPack runs again only when what its components install has changed: each
+# The packages folder of the build, as ./run package leaves it. CPack runs
+# again, into that folder and as ./run package runs it (SOURCE_DATE_EPOCH
+# the last commit's time unless set), only when what its components install
+# has changed or the packages there are not the ones made last: each
 # component installed (and stripped, as CPack does) into a scratch folder
-# and hashed with CPack's configuration.
-packages=$work/packages
+# and hashed with CPack's configuration and the time.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$SOURCE_DIR" log -1 --format=%ct 2>/dev/null || echo 0)}
+packages=$PACKAGES_DIR
 staged=$work/staged
 rm -rf "$staged"
 components=$(sed -nE 's/^set\(CPACK_COMPONENTS_ALL "([^"]*)"\)$/\1/p' "$CPACK_CONFIG" | tr ';' ' ')
@@ -68,20 +74,23 @@ for component in $components; do
     cmake --install "$BUILD_DIR" --component "$component" --prefix "$staged/$component" --strip > /dev/null
 done
 packages_key=$( {
+    echo "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"
     cat "$CPACK_CONFIG" "$BUILD_DIR"/AuxCPackOptions.cmake 2>/dev/null
     (cd "$staged" && find . -print | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 cat)
 } | sha256sum | cut -c1-16)
 rm -rf "$staged"
-if [[ $(cat "$packages/key" 2>/dev/null) != "$packages_key" ]]; then
-    rm -rf "$packages"
-    cpack --config "$CPACK_CONFIG" -B "$packages" > "$work/cpack.log" 2>&1 \
+# The key, then the sums of the packages made with it.
+packages_made() { echo "$packages_key"; (cd "$packages" 2>/dev/null && sha256sum -- *.deb 2>/dev/null); }
+if [[ $(cat "$work/packages.made" 2>/dev/null) != "$(packages_made)" ]]; then
+    rm -f "$packages"/*.deb
+    cpack --config "$CPACK_CONFIG" > "$work/cpack.log" 2>&1 \
         || { cat "$work/cpack.log" >&2; note "cpack failed"; exit 1; }
-    echo "$packages_key" > "$packages/key"
+    packages_made > "$work/packages.made"
 fi
 own_debs=()
 for name in libauxctrl libauxctrl-dbgsym libauxctrl-dev; do
     deb=$(find "$packages" -maxdepth 1 -name "${name}_*.deb" | head -n 1)
-    [[ -n $deb ]] || { note "cpack made no $name package"; exit 1; }
+    [[ -n $deb ]] || { note "cpack made no $name package in $packages"; exit 1; }
     own_debs+=("$deb")
 done
 
@@ -208,16 +217,11 @@ fi
 project_files=("${own_debs[@]}" "$here/init" "$MINIMAL_HOST" "$AUX_HOST" "$TST_AUXCTRL" "$TST_THREADS"
     "$PLATFORM_SIM_DIR"/libapp-common.so* "$PLATFORM_SIM_DIR"/libplatform-sim.so
     "$SOURCE_DIR"/host/sample/qml/*)
-# A package's content, not its archive (which carries the time it was made).
+# The packages by their bytes: the board gets these very files.
 project_key=$( {
     echo "$base_key $BUILT_PLUGIN $BOARD_MODE"
     [[ $BOARD_MODE != bench ]] || cat "$BENCH"
-    for deb in "${own_debs[@]}"; do
-        dpkg-deb --info "$deb" control
-        dpkg-deb --fsys-tarfile "$deb" | tar -t
-        dpkg-deb --fsys-tarfile "$deb" | tar -xO
-    done
-    for file in "${project_files[@]:3}"; do echo "${file##*/}"; cat "$file"; done
+    for file in "${project_files[@]}"; do echo "${file##*/}"; cat "$file"; done
 } | sha256sum | cut -c1-16)
 image=$work/image-$project_key
 if [[ ! -f $image/initrd ]]; then
@@ -232,6 +236,15 @@ if [[ ! -f $image/initrd ]]; then
     "$STRIP" -o "$root/opt/auxctrl/bin/tst_auxctrl" "$TST_AUXCTRL"
     "$STRIP" -o "$root/opt/auxctrl/bin/tst_threads" "$TST_THREADS"
     [[ $BOARD_MODE != bench ]] || "$STRIP" -o "$root/opt/auxctrl/bin/aux-bench" "$BENCH"
+    # Nor their RUNPATH, which names the build tree's stand-ins: on the
+    # board the loader finds those where the platform's libraries lie.
+    for program in "$root"/opt/auxctrl/bin/*; do
+        cmake -DFILE="$program" -P "$here/RemoveRunpath.cmake" > /dev/null
+        if "$READELF" -d "$program" | grep -qE '\((RUNPATH|RPATH)\)'; then
+            note "${program##*/} keeps a run path: $("$READELF" -d "$program" | grep -E 'RUNPATH|RPATH')"
+            exit 1
+        fi
+    done
     # The platform's libraries, which the platform installs in the loader's
     # path: here the stand-ins of this build, in a folder the loader searches
     # with or without ldconfig's cache.
