@@ -12,8 +12,8 @@
 # Each figure is bench/per-op.sh over aux-bench-ops: the operations of every
 # thread (app-common's delivery thread included, after a warm-up) in a run of
 # 3 × COUNT operations less those of a run of COUNT, over 2 × COUNT, so that
-# nothing but the operations themselves is counted. Messages and records are
-# swallowed.
+# nothing but the operations themselves is counted (for a notification, the
+# median of three such figures). Messages and records are swallowed.
 #
 # With ARMHF_BUILD (an armhf build tree with aux-bench-ops) and
 # ARMHF_VALGRIND (the armhf valgrind's libexec/valgrind folder), as
@@ -42,15 +42,22 @@ trap 'rm -rf "$work"' EXIT
 export QT_HASH_SEED=0
 
 # measure ARCH OP SIDE DEBUG: one figure into $work/ARCH.OP.SIDE.DEBUG.
+# A notification's count moves a little with how app-common's thread and
+# the QML thread happen to meet (a wait that blocks or finds its event
+# posted), most on a loaded machine: its figure is the median of three.
 measure() {
-    local arch=$1 op=$2 side=$3 debug=$4 args=() out="$work/$1.$2.$3.$4"
+    local arch=$1 op=$2 side=$3 debug=$4 args=() out="$work/$1.$2.$3.$4" runs=1 i
     [[ $debug != off ]] || args=(nodebug)
-    if [[ $arch == armhf ]]; then
-        ARMHF_VALGRIND=$ARMHF_VALGRIND bench/per-op.sh "$armhf_count" \
-            "$armhf_build/bench/aux-bench-ops" "$op" "$side" @N@ "${args[@]}" >"$out" 2>"$out.log"
-    else
-        env -u ARMHF_VALGRIND bench/per-op.sh "$count" "$ops" "$op" "$side" @N@ "${args[@]}" >"$out" 2>"$out.log"
-    fi || { cat "$out.log" >&2; rm -f "$out"; }
+    [[ $op != notify ]] || runs=3
+    for ((i = 0; i < runs; ++i)); do
+        if [[ $arch == armhf ]]; then
+            ARMHF_VALGRIND=$ARMHF_VALGRIND bench/per-op.sh "$armhf_count" \
+                "$armhf_build/bench/aux-bench-ops" "$op" "$side" @N@ "${args[@]}"
+        else
+            env -u ARMHF_VALGRIND bench/per-op.sh "$count" "$ops" "$op" "$side" @N@ "${args[@]}"
+        fi
+    done >"$out.runs" 2>"$out.log" || { cat "$out.log" >&2; return 0; }
+    sort -n "$out.runs" | sed -n "$(((runs + 1) / 2))p" >"$out"
 }
 
 # Every figure at once, a few at a time: counts do not depend on the load,

@@ -36,9 +36,12 @@ if [[ -n ${ARMHF_VALGRIND:-} ]]; then
     [[ -x $tool ]] || { echo "per-op.sh: no armhf callgrind at $tool" >&2; exit 1; }
     # The tool itself, as the launcher (an armhf program too) would start
     # it: it refuses to start unless a launcher is named, and it preloads
-    # memcheck's malloc unless told its own name.
+    # memcheck's malloc unless told its own name. Under qemu-arm, which
+    # thread takes valgrind's lock next depends on the host's timing, and
+    # notifications varied by 2 % from run to run; --fair-sched hands it
+    # over in turn, and they repeat to 0.1 %.
     callgrind=(env VALGRIND_LIB="$ARMHF_VALGRIND" VALGRIND_LAUNCHER="$ARMHF_VALGRIND/../../bin/valgrind"
-        qemu-arm -L / "$tool" --tool=callgrind)
+        qemu-arm -L / "$tool" --tool=callgrind --fair-sched=yes)
 fi
 
 work=$(mktemp -d)
