@@ -84,6 +84,13 @@ void onFirstSignal(int signalNumber)
         watcherActions[index].sa_handler(signalNumber);
 }
 
+// QtTest runs these around a test case's functions whether it has any or not.
+bool isTestFunction(const QString &name)
+{
+    const QString function = name.section(QLatin1String("::"), -1);
+    return function != QLatin1String("initTestCase") && function != QLatin1String("cleanupTestCase");
+}
+
 void atExit()
 {
     if (QuickTestReport *report = active.load())
@@ -209,6 +216,8 @@ void QuickTestReport::add(JUnitCase c)
         ++m_failed;
     else if (c.outcome == JUnitCase::Outcome::Error)
         ++m_errors;
+    if (c.outcome == JUnitCase::Outcome::Passed && isTestFunction(c.name))
+        ++m_passed;
     if (!m_junit)
         return;
     if (c.file.isEmpty() && m_current >= 0)
@@ -292,6 +301,21 @@ int QuickTestReport::finish(int failures)
         status = Exit::worse(status, ExitStatus::CheckFailed);
     if (m_errors)
         status = Exit::worse(status, ExitStatus::QmlErrors);
+    // Not one test function ran (none in the files, or a selection that
+    // matches none, which Qt Quick Test counts as a failure of its own).
+    if (m_passed + m_failed == 0 && !m_errors) {
+        const QString message = QStringLiteral("nothing was checked: no test function of %1 ran").arg(m_given);
+        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(message));
+        status = ExitStatus::NothingChecked;
+        if (m_junit) {
+            JUnitCase c;
+            c.name = QStringLiteral("nothing checked");
+            c.className = QStringLiteral("aux-host");
+            c.outcome = JUnitCase::Outcome::Error;
+            c.message = message;
+            m_junit->addCase(c);
+        }
+    }
     if (m_junit) {
         QString error;
         if (!m_junit->close(&error)) {

@@ -82,6 +82,7 @@ private:
     std::unique_ptr<JUnitReport> m_junit;
     QTimer m_poll;
     int m_current = -1; // the file under way
+    int m_passed = 0;   // test functions, not initTestCase or cleanupTestCase
     int m_failed = 0;
     int m_errors = 0;
 

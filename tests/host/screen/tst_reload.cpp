@@ -453,8 +453,8 @@ void TestReload::registrationsOverReloads()
              restarts);
     QCOMPARE(text.count(QLatin1String("host             warning: app-common now holds ")), warnings);
     QCOMPARE(text.count(QLatin1String("host             the reload waits for the start of app-common under way")), waits ? 1 : 0);
-    QVERIFY2(text.contains(QStringLiteral("summary: %1 delivered").arg(heard == 1 ? QStringLiteral("1 notification") : QStringLiteral("%1 notifications").arg(heard))),
-             qPrintable(text));
+    // app-common delivers the one notification; QML hears it once a callback.
+    QVERIFY2(text.contains(QStringLiteral("summary: 1 notification delivered, %1 auxConnectStateChanged heard,").arg(heard)), qPrintable(text));
 }
 
 QTEST_MAIN(TestReload)
