@@ -628,7 +628,7 @@ void AuxHost::onSignal(int signalNumber)
 {
     if (m_finished)
         return;
-    m_interruption = QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+    m_interruption = SignalWatcher::name(signalNumber);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("%1: ending the run").arg(m_interruption));
     // The shell's convention: 128 and the signal's number.
     m_signalStatus = 128 + signalNumber;

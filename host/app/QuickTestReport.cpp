@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "QmlDiagnostics.h"
+#include "SignalWatcher.h"
 #include "Timeline.h"
 
 namespace {
@@ -69,19 +70,22 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
         previous(type, context, text);
 }
 
-struct sigaction watcherActions[2];
+// The watcher's handlers, by signal number.
+struct sigaction watcherActions[NSIG];
 
 void onFirstSignal(int signalNumber)
 {
-    const int index = signalNumber == SIGINT ? 0 : 1;
+    const struct sigaction &watcher = watcherActions[signalNumber];
     struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    ::sigaction(SIGINT, &fallback, nullptr);
-    ::sigaction(SIGTERM, &fallback, nullptr);
-    if (!(watcherActions[index].sa_flags & SA_SIGINFO) && watcherActions[index].sa_handler != SIG_DFL
-        && watcherActions[index].sa_handler != SIG_IGN)
-        watcherActions[index].sa_handler(signalNumber);
+    // A reader gone away makes every write after the first raise SIGPIPE:
+    // ignored, the writes fail and the report is still written.
+    for (const int s : SignalWatcher::watchedSignals()) {
+        fallback.sa_handler = s == SIGPIPE ? SIG_IGN : SIG_DFL;
+        ::sigaction(s, &fallback, nullptr);
+    }
+    if (!(watcher.sa_flags & SA_SIGINFO) && watcher.sa_handler != SIG_DFL && watcher.sa_handler != SIG_IGN)
+        watcher.sa_handler(signalNumber);
 }
 
 // QtTest runs these around a test case's functions whether it has any or not.
@@ -332,7 +336,7 @@ void QuickTestReport::endOnSignal(int signalNumber)
 {
     collect();
     if (m_junit) {
-        const QString why = QStringLiteral("interrupted by %1").arg(signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
+        const QString why = QStringLiteral("interrupted by %1").arg(SignalWatcher::name(signalNumber));
         QStringList notJudged;
         const QString underWay = caseUnderWay();
         if (!underWay.isEmpty())
@@ -352,8 +356,8 @@ void QuickTestReport::endOnSecondSignal()
     action.sa_handler = onFirstSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &watcherActions[0]);
-    ::sigaction(SIGTERM, &action, &watcherActions[1]);
+    for (const int s : SignalWatcher::watchedSignals())
+        ::sigaction(s, &action, &watcherActions[s]);
 }
 
 void QuickTestReport::endAtExit()

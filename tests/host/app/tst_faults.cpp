@@ -65,6 +65,8 @@ private Q_SLOTS:
     void fullDisk();
     void killedRunLeavesAFailingReport();
     void packEndedEarlyListsWhatItSkipped();
+    void readerGoneAway_data();
+    void readerGoneAway();
     void nothingChecked_data();
     void nothingChecked();
 
@@ -197,6 +199,43 @@ void TestFaults::packEndedEarlyListsWhatItSkipped()
     JUnitDocument doc;
     QCOMPARE(JUnitSchema::check(report, &doc), QString());
     QCOMPARE(doc.outcomes(), QStringList({"1: expect read 0: passed", "interrupted: error", "2: expect read 0: skipped", "b.scenario: skipped", "c.scenario: skipped"}));
+}
+
+void TestFaults::readerGoneAway_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DIR: the test's folder
+    QTest::addColumn<QString>("interrupted");   // the report's error case
+    QTest::newRow("scenario") << QStringList{"--scenario", "DIR/long.scenario"} << "the run was ended by SIGPIPE";
+    QTest::newRow("--test") << QStringList{"--test", "DIR/tst_chatty.qml"} << "interrupted by SIGPIPE";
+}
+
+// `aux-host ... | head -1`: the first line read, the reader gone, and the
+// run ends as one interrupted, with its report.
+void TestFaults::readerGoneAway()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, interrupted);
+    QVERIFY(!writeFile(m_dir, QStringLiteral("long.scenario"), "0 expect read 0\n20000 expect read 0\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tst_chatty.qml"),
+                       "import QtQuick 2.0\nimport QtTest 1.2\nTestCase {\n    name: \"Chatty\"\n"
+                       "    function test_chat() { for (var i = 0; i < 400; ++i) { console.log(\"line\", i); wait(50) } }\n}\n")
+                 .isEmpty());
+    arguments.replaceInStrings(QStringLiteral("DIR/"), m_dir.path() + QLatin1Char('/'));
+    const QString report = m_dir.filePath(QStringLiteral("piped.xml"));
+    QFile::remove(report);
+    // The program through the emulator in a cross build, as startProgram() would.
+    const QStringList command = TargetProcess::emulator() + QStringList{QStringLiteral(AUX_HOST_PATH)} + arguments
+        + QStringList{QStringLiteral("--junit"), report};
+    TargetProcess shell;
+    shell.setProcessEnvironment(offscreenEnvironment());
+    shell.start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"), QStringLiteral("\"$@\" | head -1 >/dev/null; exit ${PIPESTATUS[0]}"), QStringLiteral("bash")} + command);
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitCode(), 141);
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(report, &doc), QString());
+    const JUnitDocument::Case *ended = doc.find(QStringLiteral("interrupted"));
+    QVERIFY2(ended, contents(report).constData());
+    QCOMPARE(ended->message, interrupted);
 }
 
 void TestFaults::nothingChecked_data()
