@@ -17,7 +17,7 @@
 
 namespace {
 
-const QByteArray old = "the file as it was before the run\n";
+const char old[] = "the file as it was before the run\n";
 
 QByteArray contents(const QString &path)
 {
@@ -32,7 +32,8 @@ QString brokenLine(const QString &path, bool json)
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         return QStringLiteral("the last line is cut short: ") + QString::fromUtf8(bytes.right(80));
     if (json) {
-        for (const QByteArray &line : bytes.split('\n')) {
+        const QList<QByteArray> lines = bytes.split('\n');
+        for (const QByteArray &line : lines) {
             if (!line.isEmpty() && QJsonDocument::fromJson(line).isNull())
                 return QStringLiteral("not JSON: ") + QString::fromUtf8(line);
         }
@@ -130,7 +131,7 @@ void TestFaults::fullDisk()
     const QString path = disk.filePath(output);
     if (replaced) {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == qint64(sizeof old - 1));
     }
     QVERIFY(disk.fill());
 
@@ -142,7 +143,7 @@ void TestFaults::fullDisk()
     // Named, with the reason.
     QVERIFY2(run.errors.contains(says) && run.errors.contains(output + QStringLiteral(": ") + disk.reason()), qPrintable(run.errors));
     if (replaced)
-        QCOMPARE(contents(path), old);
+        QCOMPARE(contents(path), QByteArray(old));
     else
         QCOMPARE(brokenLine(path, output.endsWith(QLatin1String(".jsonl"))), QString());
     // No temporary file left behind.
