@@ -56,13 +56,6 @@ QString counted(int n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
-// What QML and app-common did, as a summary line tells it.
-QString activity(int notifications, int reads, int enters)
-{
-    return QStringLiteral("%1, %2, %3")
-        .arg(counted(notifications, "notification delivered", "notifications delivered"), counted(reads, "read", "reads"),
-             counted(enters, "enter request", "enter requests"));
-}
 
 // ", N expectations met, M failed", or nothing when none was judged.
 QString judged(int met, int failed)
@@ -72,7 +65,35 @@ QString judged(int met, int failed)
     return QStringLiteral(", %1, %2 failed").arg(counted(met, "expectation met", "expectations met")).arg(failed);
 }
 
+bool hasExpectation(const QVector<ScenarioStep> &steps)
+{
+    return std::any_of(steps.cbegin(), steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
+}
+
 } // namespace
+
+AuxHost::Activity AuxHost::Activity::since(const Activity &start) const
+{
+    return {delivered - start.delivered, heard - start.heard, reads - start.reads, requests - start.requests,
+            entersHeard - start.entersHeard};
+}
+
+// Each side's count on its own: a plugin that drops notifications, or
+// signals enterAUX twice a request, shows.
+QString AuxHost::Activity::text() const
+{
+    return QStringLiteral("%1, %2 auxConnectStateChanged heard, %3, %4, %5 enterAUX heard")
+        .arg(counted(delivered, "notification delivered", "notifications delivered"))
+        .arg(heard)
+        .arg(counted(reads, "read", "reads"), counted(requests, "enter request", "enter requests"))
+        .arg(entersHeard);
+}
+
+AuxHost::Activity AuxHost::activity() const
+{
+    return {m_session->observer()->notificationsDelivered(), m_probe->notifications(), m_session->observer()->statusQueries(),
+            m_probe->enterRequests(), m_probe->enterSignals()};
+}
 
 AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent)
     : QObject(parent)
@@ -190,7 +211,8 @@ int AuxHost::run()
     QCoreApplication::exec();
     if (m_signalStatus)
         return m_signalStatus;
-    ExitStatus status = m_failed ? ExitStatus::CheckFailed : ExitStatus::Done;
+    ExitStatus status = m_failed ? ExitStatus::CheckFailed : m_nothingChecked ? ExitStatus::NothingChecked
+                                                                              : ExitStatus::Done;
     if (qmlErrors())
         status = Exit::worse(status, ExitStatus::QmlErrors);
     if (m_badInput)
@@ -252,6 +274,9 @@ bool AuxHost::loadScenarios()
         QStringList errors;
         QStringList warnings;
         good &= ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings);
+        // The run's own word, not --check's: a file of a pack that checks nothing.
+        if (files.size() > 1 && errors.isEmpty() && !hasExpectation(file.steps))
+            warnings << QStringLiteral("%1: warning: no expect step: a run of it checks nothing").arg(file.path);
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
             complain(message);
@@ -288,9 +313,7 @@ void AuxHost::startFile(int index)
                 qmlError(QmlDiagnostics::located(e), true);
         }
     }
-    m_fileNotifications = m_probe->notifications();
-    m_fileReads = m_session->observer()->statusQueries();
-    m_fileEnters = m_probe->enterSignals();
+    m_fileStart = activity();
     m_runner->beginFile();
     if (file.steps.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
@@ -312,9 +335,7 @@ void AuxHost::endFile()
     m_met += expectations.met();
     m_failed += expectations.failed();
     if (m_files.size() > 1)
-        m_timeline->note(m_files.at(m_fileIndex).path + QStringLiteral(": ")
-                         + activity(m_probe->notifications() - m_fileNotifications,
-                                    m_session->observer()->statusQueries() - m_fileReads, m_probe->enterSignals() - m_fileEnters)
+        m_timeline->note(m_files.at(m_fileIndex).path + QStringLiteral(": ") + activity().since(m_fileStart).text()
                          + judged(expectations.met(), expectations.failed()));
 }
 
@@ -603,7 +624,7 @@ void AuxHost::onSignal(int signalNumber)
 {
     if (m_finished)
         return;
-    m_interruption = QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+    m_interruption = SignalWatcher::name(signalNumber);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("%1: ending the run").arg(m_interruption));
     // The shell's convention: 128 and the signal's number.
     m_signalStatus = 128 + signalNumber;
@@ -680,11 +701,60 @@ void AuxHost::finishSettled()
     m_session->destroyAppControl();
     // What ended the run early goes in the suite of the file it ended.
     if (m_report && !m_interruption.isEmpty())
-        m_report->interrupted(m_interruption, m_notRun);
+        m_report->interrupted(m_interruption, m_notRun, filesNotRun());
     endFile();
     printSummary();
+    if (m_interruption.isEmpty() && !m_options.scenarioFiles.isEmpty() && m_met + m_failed == 0 && !takesPictures())
+        nothingChecked();
+    checkOutputs();
     writeJUnitReport();
     exitWithStatus();
+}
+
+// A run for its pictures (--screenshot, screenshot steps, references
+// written) did what it was for without an expectation.
+bool AuxHost::takesPictures() const
+{
+    if (!m_options.screenshot.isEmpty() || m_options.updatePictures)
+        return true;
+    return std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) {
+        return std::any_of(file.steps.cbegin(), file.steps.cend(),
+                           [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
+    });
+}
+
+QStringList AuxHost::filesNotRun() const
+{
+    QStringList names;
+    for (int i = m_fileIndex + 1; i < m_files.size(); ++i)
+        names << m_files.at(i).name;
+    return names;
+}
+
+void AuxHost::nothingChecked()
+{
+    QStringList names;
+    for (const ScenarioFile &file : qAsConst(m_files))
+        names << file.path;
+    const QString message = QStringLiteral("nothing was checked: %1 judged no expect step")
+                                .arg(names.size() == 1 ? names.first() : QStringLiteral("the %1 scenarios").arg(names.size()));
+    complain(QStringLiteral("aux-host: ") + message);
+    if (m_report)
+        m_report->nothingChecked(message);
+    m_nothingChecked = true;
+}
+
+void AuxHost::checkOutputs()
+{
+    QStringList errors = m_pictures ? m_pictures->writeErrors() : QStringList();
+    if (m_recorder && !m_recorder->errorString().isEmpty())
+        errors << m_recorder->errorString();
+    for (const QString &error : qAsConst(errors)) {
+        complain(QStringLiteral("aux-host: ") + error);
+        if (m_report)
+            m_report->badInput(error);
+        m_badInput = true;
+    }
 }
 
 void AuxHost::takeScreenshot()
@@ -708,6 +778,7 @@ void AuxHost::finishRecording()
 {
     if (!m_recorder)
         return;
+    // A line it could not write is said with the other outputs.
     m_recorder->finish(!m_leftWorkBehind);
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("recorded %1 to %2").arg(counted(m_recorder->steps(), "step", "steps"), m_options.recordFile));
@@ -720,8 +791,7 @@ int AuxHost::qmlErrors() const
 
 void AuxHost::printSummary()
 {
-    QString summary
-        = QStringLiteral("summary: ") + activity(m_probe->notifications(), m_session->observer()->statusQueries(), m_probe->enterSignals());
+    QString summary = QStringLiteral("summary: ") + activity().text();
     if (const int errors = qmlErrors())
         summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
     summary += judged(m_met, m_failed);
@@ -732,12 +802,18 @@ void AuxHost::printSummary()
             summary += QStringLiteral(": ") + written.join(QStringLiteral(", "));
     }
     if (!m_interruption.isEmpty()) {
-        int notJudged = 0;
-        for (const ScenarioStep &step : qAsConst(m_notRun))
-            notJudged += step.isExpectation() ? 1 : 0;
-        summary += QStringLiteral(", ended by %1").arg(m_interruption);
+        QVector<ScenarioStep> notRun = m_notRun;
+        for (int i = m_fileIndex + 1; i < m_files.size(); ++i)
+            notRun += m_files.at(i).steps;
+        const auto notJudged = std::count_if(notRun.cbegin(), notRun.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
+        QStringList left;
         if (notJudged)
-            summary += QStringLiteral(" with %1").arg(counted(notJudged, "expectation not judged", "expectations not judged"));
+            left << counted(int(notJudged), "expectation not judged", "expectations not judged");
+        if (const int files = m_files.size() - m_fileIndex - 1; files > 0)
+            left << counted(files, "file not run", "files not run");
+        summary += QStringLiteral(", ended by %1").arg(m_interruption);
+        if (!left.isEmpty())
+            summary += QStringLiteral(" with ") + left.join(QStringLiteral(", "));
     }
     m_timeline->note(summary);
 }

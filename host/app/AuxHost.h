@@ -60,6 +60,19 @@ private:
         QString name;
         QVector<ScenarioStep> steps;
     };
+    // What each side did: app-common's notifications, the signals QML heard,
+    // the reads, the enter requests made and the enterAUX signals heard.
+    struct Activity {
+        int delivered = 0;
+        int heard = 0;
+        int reads = 0;
+        int requests = 0;
+        int entersHeard = 0;
+
+        Activity since(const Activity &start) const;
+        // "3 notifications delivered, 3 auxConnectStateChanged heard, ..."
+        QString text() const;
+    };
     // What the host waits for the platform to settle for.
     enum class WaitFor {
         Nothing,
@@ -133,10 +146,18 @@ private:
     int m_fileIndex = -1;       // the one playing, or played last
     bool m_filePlaying = false; // and its end is not counted yet
     ScenarioStep m_lastStep;    // the last step run, which a wait after it is reported at
+    Activity activity() const;
+    // The names of the files after the one playing, which an early end leaves unplayed.
+    QStringList filesNotRun() const;
+    bool takesPictures() const;
+    // Says a run that judged nothing so, on standard error and in the report.
+    void nothingChecked();
+    // The outputs written as the run went (pictures, the recording) that
+    // could not be: each named, bad input.
+    void checkOutputs();
+
     // The counts when the file playing began, for its own summary line.
-    int m_fileNotifications = 0;
-    int m_fileReads = 0;
-    int m_fileEnters = 0;
+    Activity m_fileStart;
     // The expectations of the files played so far.
     int m_met = 0;
     int m_failed = 0;
@@ -154,8 +175,9 @@ private:
     QUrl m_screenUrl;
     int m_qmlErrors = 0;
     bool m_warnedRenderer = false;
-    int m_signalStatus = 0;  // 128 and the signal's number, when one ended the run
-    bool m_badInput = false; // the run could not do what it was told (a screenshot not written)
+    int m_signalStatus = 0;        // 128 and the signal's number, when one ended the run
+    bool m_badInput = false;       // the run could not do what it was told (an output not written)
+    bool m_nothingChecked = false; // scenarios given, and not one expectation judged
     bool m_finished = false;
     bool m_quitAsked = false; // by a quit step
     bool m_abandoning = false;

@@ -303,7 +303,8 @@ QString HostOptions::helpText() const
                          "  2        bad input: command line, scenario, plugin, test file or folder,\n"
                          "           an output file that cannot be written\n"
                          "  3        QML errors: a file that fails to load, an error at run time\n"
-                         "  130/143  ended by SIGINT/SIGTERM\n");
+                         "  4        nothing was checked: the scenarios or tests given judged nothing\n"
+                         "  130/143  ended by SIGINT/SIGTERM; 129/141 by SIGHUP/SIGPIPE\n");
 }
 
 SimulatorSettings HostOptions::simulatorSettings() const

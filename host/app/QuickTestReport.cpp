@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "QmlDiagnostics.h"
+#include "SignalWatcher.h"
 #include "Timeline.h"
 
 namespace {
@@ -69,19 +70,29 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
         previous(type, context, text);
 }
 
-struct sigaction watcherActions[2];
+// The watcher's handlers, by signal number.
+struct sigaction watcherActions[NSIG];
 
 void onFirstSignal(int signalNumber)
 {
-    const int index = signalNumber == SIGINT ? 0 : 1;
+    const struct sigaction &watcher = watcherActions[signalNumber];
     struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    ::sigaction(SIGINT, &fallback, nullptr);
-    ::sigaction(SIGTERM, &fallback, nullptr);
-    if (!(watcherActions[index].sa_flags & SA_SIGINFO) && watcherActions[index].sa_handler != SIG_DFL
-        && watcherActions[index].sa_handler != SIG_IGN)
-        watcherActions[index].sa_handler(signalNumber);
+    // A reader gone away makes every write after the first raise SIGPIPE:
+    // ignored, the writes fail and the report is still written.
+    for (const int s : SignalWatcher::watchedSignals()) {
+        fallback.sa_handler = s == SIGPIPE ? SIG_IGN : SIG_DFL;
+        ::sigaction(s, &fallback, nullptr);
+    }
+    if (!(watcher.sa_flags & SA_SIGINFO) && watcher.sa_handler != SIG_DFL && watcher.sa_handler != SIG_IGN)
+        watcher.sa_handler(signalNumber);
+}
+
+// QtTest runs these around a test case's functions whether it has any or not.
+bool isTestFunction(const QString &name)
+{
+    const QString function = name.section(QLatin1String("::"), -1);
+    return function != QLatin1String("initTestCase") && function != QLatin1String("cleanupTestCase");
 }
 
 void atExit()
@@ -209,6 +220,8 @@ void QuickTestReport::add(JUnitCase c)
         ++m_failed;
     else if (c.outcome == JUnitCase::Outcome::Error)
         ++m_errors;
+    if (c.outcome == JUnitCase::Outcome::Passed && isTestFunction(c.name))
+        ++m_passed;
     if (!m_junit)
         return;
     if (c.file.isEmpty() && m_current >= 0)
@@ -292,6 +305,21 @@ int QuickTestReport::finish(int failures)
         status = Exit::worse(status, ExitStatus::CheckFailed);
     if (m_errors)
         status = Exit::worse(status, ExitStatus::QmlErrors);
+    // Not one test function ran (none in the files, or a selection that
+    // matches none, which Qt Quick Test counts as a failure of its own).
+    if (m_passed + m_failed == 0 && !m_errors) {
+        const QString message = QStringLiteral("nothing was checked: no test function of %1 ran").arg(m_given);
+        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(message));
+        status = ExitStatus::NothingChecked;
+        if (m_junit) {
+            JUnitCase c;
+            c.name = QStringLiteral("nothing checked");
+            c.className = QStringLiteral("aux-host");
+            c.outcome = JUnitCase::Outcome::Error;
+            c.message = message;
+            m_junit->addCase(c);
+        }
+    }
     if (m_junit) {
         QString error;
         if (!m_junit->close(&error)) {
@@ -308,7 +336,7 @@ void QuickTestReport::endOnSignal(int signalNumber)
 {
     collect();
     if (m_junit) {
-        const QString why = QStringLiteral("interrupted by %1").arg(signalNumber == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM"));
+        const QString why = QStringLiteral("interrupted by %1").arg(SignalWatcher::name(signalNumber));
         QStringList notJudged;
         const QString underWay = caseUnderWay();
         if (!underWay.isEmpty())
@@ -328,8 +356,8 @@ void QuickTestReport::endOnSecondSignal()
     action.sa_handler = onFirstSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &watcherActions[0]);
-    ::sigaction(SIGTERM, &action, &watcherActions[1]);
+    for (const int s : SignalWatcher::watchedSignals())
+        ::sigaction(s, &action, &watcherActions[s]);
 }
 
 void QuickTestReport::endAtExit()

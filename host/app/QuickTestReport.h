@@ -51,10 +51,10 @@ public:
     void fileStarted(QQmlEngine *engine);
     // Qt Quick Test returned `failures`; the exit status.
     int finish(int failures);
-    // SIGINT or SIGTERM: the report says what was under way and what was
+    // SIGINT, SIGTERM, SIGHUP or SIGPIPE: the report says what was under way and what was
     // not run, and the process ends with 128 + the signal.
     [[noreturn]] void endOnSignal(int signalNumber);
-    // With the SIGINT and SIGTERM handlers of a SignalWatcher in place: a
+    // With the handlers of a SignalWatcher in place: a
     // second signal ends the process at once, for a test busy in a loop,
     // which never lets the watcher's turn come.
     static void endOnSecondSignal();
@@ -82,6 +82,7 @@ private:
     std::unique_ptr<JUnitReport> m_junit;
     QTimer m_poll;
     int m_current = -1; // the file under way
+    int m_passed = 0;   // test functions, not initTestCase or cleanupTestCase
     int m_failed = 0;
     int m_errors = 0;
 

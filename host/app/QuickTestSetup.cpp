@@ -127,7 +127,7 @@ int QuickTestSetup::run(const char *programName)
     QString error;
     if (!m_report->start(m_options.junitFile, &error))
         return complain(error);
-    // Ctrl-C and SIGTERM end the run with the report saying so.
+    // Ctrl-C, SIGTERM, SIGHUP and SIGPIPE end the run with the report saying so.
     SignalWatcher watcher;
     connect(&watcher, &SignalWatcher::signalled, m_report.get(), &QuickTestReport::endOnSignal);
     QuickTestReport::endOnSecondSignal();

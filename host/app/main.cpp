@@ -24,6 +24,7 @@
 #include "DisplaySetup.h"
 #include "ExitStatus.h"
 #include "HostOptions.h"
+#include "JUnitReport.h"
 #include "JsonTimelineWriter.h"
 #include "OutputFiles.h"
 #include "QuickTestSetup.h"
@@ -79,6 +80,15 @@ int checkScenarios(const QStringList &files)
     return bad ? Exit::code(ExitStatus::BadInput) : Exit::code(ExitStatus::Done);
 }
 
+// The run's status, made bad input when the timeline lost a line (said on
+// standard error when it happened); an ending by signal stays.
+int withTimeline(int status, JsonTimelineWriter *json)
+{
+    if (json->close() || status >= Exit::signalled(0))
+        return status;
+    return Exit::code(ExitStatus::BadInput);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -101,6 +111,13 @@ int main(int argc, char *argv[])
         error = OutputFiles::problem(options);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+            return Exit::code(ExitStatus::BadInput);
+        }
+        // From here until the run's last write the report says the run is
+        // incomplete, whatever ends the process.
+        if (options.mode != HostOptions::Mode::Check && !options.junitFile.isEmpty()
+            && !JUnitReport::writeIncomplete(options.junitFile, &error)) {
+            std::fprintf(stderr, "aux-host: --junit: %s\n", qUtf8Printable(error));
             return Exit::code(ExitStatus::BadInput);
         }
     }
@@ -162,10 +179,10 @@ int main(int argc, char *argv[])
         timeline.add(Timeline::Source::Host, QStringLiteral("no display: drawing the window off screen for the screenshot"));
     if (options.mode == HostOptions::Mode::Test) {
         QuickTestSetup tests(options, &timeline);
-        return tests.run(argv[0]);
+        return withTimeline(tests.run(argv[0]), &json);
     }
     AuxHost host(options, &timeline);
-    const int status = host.run();
+    const int status = withTimeline(host.run(), &json);
     // A start of app-common still under way would be waited for on the way
     // out; the run has ended, and so does the process.
     if (host.leftWorkBehind()) {

@@ -13,7 +13,6 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
-const int watched[] = {SIGINT, SIGTERM};
 
 void onSignal(int signalNumber)
 {
@@ -38,7 +37,7 @@ SignalWatcher::SignalWatcher(QObject *parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int s : watched)
+    for (const int s : watchedSignals())
         ::sigaction(s, &action, nullptr);
 }
 
@@ -46,15 +45,40 @@ SignalWatcher::~SignalWatcher()
 {
     if (pipeEnds[0] < 0)
         return;
+    // Not SIGPIPE: the last words of a run whose reader went away must not
+    // end the process before its status is returned.
     struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (const int s : watched)
+    for (const int s : watchedSignals()) {
+        action.sa_handler = s == SIGPIPE ? SIG_IGN : SIG_DFL;
         ::sigaction(s, &action, nullptr);
+    }
     delete m_notifier;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;
+}
+
+const QVector<int> &SignalWatcher::watchedSignals()
+{
+    static const QVector<int> watched{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+    return watched;
+}
+
+QString SignalWatcher::name(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    case SIGPIPE:
+        return QStringLiteral("SIGPIPE");
+    default:
+        return QStringLiteral("signal %1").arg(signalNumber);
+    }
 }
 
 void SignalWatcher::readPipe()

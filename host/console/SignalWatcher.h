@@ -5,12 +5,15 @@
 #define SIGNALWATCHER_H
 
 #include <QObject>
+#include <QVector>
 
 class QSocketNotifier;
 
 /*
- * SIGINT and SIGTERM as a Qt signal on the event loop, so that Ctrl-C and a
- * kill end the run the way quit does. The handler only writes the signal's
+ * SIGINT, SIGTERM, SIGHUP and SIGPIPE as a Qt signal on the event loop, so
+ * that Ctrl-C, a kill, a closed terminal and a reader of the output that
+ * went away (`aux-host | head -1`) end the run the way quit does, reported
+ * as an interruption. The handler only writes the signal's
  * number to a pipe (all a signal handler may safely do); a socket notifier
  * on the pipe's other end delivers it on the thread that made the watcher.
  * One watcher a process.
@@ -22,6 +25,11 @@ class SignalWatcher : public QObject
 public:
     explicit SignalWatcher(QObject *parent = nullptr);
     ~SignalWatcher() override;
+
+    // The signals watched, in order.
+    static const QVector<int> &watchedSignals();
+    // "SIGTERM", as reports name what ended a run.
+    static QString name(int signalNumber);
 
 Q_SIGNALS:
     void signalled(int signalNumber);

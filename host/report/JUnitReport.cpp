@@ -4,10 +4,10 @@
 #include "JUnitReport.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QXmlStreamWriter>
 
+#include "CheckedFile.h"
 #include "JUnitCrashHandler.h"
 
 namespace {
@@ -38,6 +38,19 @@ QString xmlText(const QString &text)
         }
     }
     return out;
+}
+
+// What every version but the last says, so that a run killed, hung or cut
+// off by a power cut leaves a report that fails.
+JUnitCase incompleteCase()
+{
+    JUnitCase c;
+    c.name = QStringLiteral("incomplete");
+    c.className = QStringLiteral("aux-host");
+    c.outcome = JUnitCase::Outcome::Error;
+    c.message = QStringLiteral("the run has not ended: aux-host replaces this report when it does, and one left like this "
+                               "is of a run that was killed or hung");
+    return c;
 }
 
 QString seconds(qint64 ms)
@@ -115,7 +128,7 @@ bool JUnitReport::open(const QString &path, QString *error)
     m_error.clear();
     m_open = true;
     JUnitCrashHandler::install();
-    save();
+    save(Version::Incomplete);
     if (!m_error.isEmpty()) {
         m_open = false;
         JUnitCrashHandler::disarm();
@@ -123,6 +136,13 @@ bool JUnitReport::open(const QString &path, QString *error)
         return false;
     }
     return true;
+}
+
+bool JUnitReport::writeIncomplete(const QString &path, QString *error)
+{
+    // Left open: the version open() writes stays.
+    JUnitReport report;
+    return report.open(path, error);
 }
 
 void JUnitReport::beginSuite(const QString &name, const QString &file)
@@ -135,7 +155,7 @@ void JUnitReport::beginSuite(const QString &name, const QString &file)
     if (!m_suites.isEmpty() && m_suites.last().timeMs < 0)
         m_suites.last().timeMs = m_suites.last().timer.elapsed();
     m_suites.append(suite);
-    save();
+    save(Version::Incomplete);
 }
 
 JUnitReport::Suite &JUnitReport::openSuite()
@@ -154,7 +174,7 @@ JUnitReport::Suite &JUnitReport::openSuite()
 void JUnitReport::addCase(const JUnitCase &c)
 {
     openSuite().cases.append(c);
-    save();
+    save(Version::Incomplete);
 }
 
 void JUnitReport::endSuite(qint64 timeMs)
@@ -162,7 +182,7 @@ void JUnitReport::endSuite(qint64 timeMs)
     if (m_suites.isEmpty() || m_suites.last().timeMs >= 0)
         return;
     m_suites.last().timeMs = timeMs;
-    save();
+    save(Version::Incomplete);
 }
 
 void JUnitReport::interrupted(const QString &why, const QStringList &notJudged)
@@ -183,7 +203,7 @@ void JUnitReport::interrupted(const QString &why, const QStringList &notJudged)
         suite.cases.append(c);
     }
     suite.timeMs = suite.timer.elapsed();
-    save();
+    save(Version::Incomplete);
 }
 
 bool JUnitReport::close(QString *error)
@@ -194,7 +214,7 @@ bool JUnitReport::close(QString *error)
     }
     if (!m_suites.isEmpty() && m_suites.last().timeMs < 0)
         m_suites.last().timeMs = m_suites.last().timer.elapsed();
-    save();
+    save(Version::Final);
     m_open = false;
     JUnitCrashHandler::disarm();
     if (!m_error.isEmpty()) {
@@ -208,7 +228,7 @@ void JUnitReport::setCrashContext(CrashContext context)
 {
     m_context = context;
     if (m_open)
-        save();
+        save(Version::Incomplete);
 }
 
 void JUnitReport::installCrashHandler()
@@ -216,9 +236,17 @@ void JUnitReport::installCrashHandler()
     JUnitCrashHandler::install();
 }
 
-QByteArray JUnitReport::render(const JUnitCase *extra) const
+QByteArray JUnitReport::render(const JUnitCase *extra, Version version) const
 {
     QVector<Suite> suites = m_suites;
+    if (version == Version::Incomplete) {
+        Suite suite;
+        suite.name = QStringLiteral("aux-host");
+        suite.timestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+        suite.timeMs = 0;
+        suite.cases.append(incompleteCase());
+        suites.append(suite);
+    }
     if (extra) {
         if (suites.isEmpty() || suites.last().timeMs >= 0) {
             Suite suite;
@@ -277,21 +305,23 @@ QByteArray JUnitReport::render(const JUnitCase *extra) const
     return bytes;
 }
 
-void JUnitReport::save()
+void JUnitReport::save(Version version)
 {
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(render(nullptr)) < 0 || !file.commit()) {
+    QString why;
+    if (!CheckedFile::replace(m_path, render(nullptr, version), &why)) {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("cannot write the JUnit report %1: %2").arg(m_path, file.errorString());
+            m_error = QStringLiteral("cannot write the JUnit report %1: %2").arg(m_path, why);
         return;
     }
+    if (version == Version::Final)
+        return;
     // The version a crash leaves: the open suite ends with an error naming
     // the signal.
     JUnitCase crash;
     crash.name = QStringLiteral("crash");
     crash.outcome = JUnitCase::Outcome::Error;
     crash.message = QStringLiteral("the process ended on %1%2").arg(signalMark, contextMark);
-    const QByteArray crashed = render(&crash);
+    const QByteArray crashed = render(&crash, Version::Crashed);
     const QByteArray signalBytes = QString(signalMark).toUtf8();
     const QByteArray contextBytes = QString(contextMark).toUtf8();
     const int signalAt = crashed.indexOf(signalBytes);

@@ -37,7 +37,11 @@ struct JUnitCase {
  * did not hold, <error> for what kept one from being judged.
  *
  * After every call the file on disk is a complete document: each version is
- * written beside it and renamed over it. While a report is open, a crash
+ * written beside it, checked to the last byte, synced and renamed over it;
+ * a version that cannot be written leaves the one before. Until close()
+ * writes the last version, each ends with an <error> case "incomplete", so
+ * that a run killed or hung leaves a report that fails. While a report is
+ * open, a crash
  * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) replaces it with one more
  * version, prepared beforehand, whose open suite ends with an <error> case
  * naming the signal; the signal then goes on to the handler that was there
@@ -59,8 +63,12 @@ public:
     JUnitReport(const JUnitReport &) = delete;
     JUnitReport &operator=(const JUnitReport &) = delete;
 
-    // Writes an empty <testsuites/> at once.
+    // Writes a report of an incomplete run at once.
     bool open(const QString &path, QString *error);
+    // The report of a run that has not ended, for the time before a run
+    // opens its own: a process killed meanwhile leaves a report that fails,
+    // never the pass of a run before.
+    static bool writeIncomplete(const QString &path, QString *error);
     void beginSuite(const QString &name, const QString &file);
     void addCase(const JUnitCase &c);
     // Times the suite; without a call, close() and interrupted() time it
@@ -91,8 +99,15 @@ private:
         QVector<JUnitCase> cases;
     };
 
-    QByteArray render(const JUnitCase *extra) const;
-    void save();
+    // Every version but the final one ends with an <error> case saying the
+    // run is incomplete; the crash handler's names the signal instead.
+    enum class Version {
+        Incomplete,
+        Crashed,
+        Final
+    };
+    QByteArray render(const JUnitCase *extra, Version version) const;
+    void save(Version version);
     Suite &openSuite();
 
     QString m_path;

@@ -6,14 +6,32 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdio>
+
 bool JsonTimelineWriter::open(const QString &path, QString *error)
 {
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = QStringLiteral("cannot write the timeline %1: %2").arg(path, m_file.errorString());
+    QString why;
+    if (!m_file.open(path, QIODevice::Truncate, &why)) {
+        *error = QStringLiteral("cannot write the timeline %1: %2").arg(path, why);
         return false;
     }
     return true;
+}
+
+bool JsonTimelineWriter::close()
+{
+    const bool wasWriting = m_file.errorString().isEmpty();
+    if (m_file.close())
+        return true;
+    if (wasWriting)
+        std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(errorString()));
+    return false;
+}
+
+QString JsonTimelineWriter::errorString() const
+{
+    const QString why = m_file.errorString();
+    return why.isEmpty() ? QString() : QStringLiteral("cannot write the timeline %1: %2").arg(m_file.fileName(), why);
 }
 
 //   {"ms":1001,"source":"platform log","thread":3,"text":"2003/2 \"CAUXLib::notifyAUXCallBack() \\n\"",
@@ -49,6 +67,9 @@ void JsonTimelineWriter::write(const TimelineEvent &event)
         object.insert(QStringLiteral("function"), QString::fromUtf8(d.function));
     if (!d.message.isNull())
         object.insert(QStringLiteral("message"), d.message);
-    m_file.write(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
-    m_file.flush();
+    const bool wasWriting = m_file.errorString().isEmpty();
+    // Said when it happens: the run goes on, and its timeline ends here.
+    if (!m_file.writeLine(QJsonDocument(object).toJson(QJsonDocument::Compact)) && wasWriting)
+        std::fprintf(stderr, "aux-host: %s; the timeline ends before %lld ms\n", qUtf8Printable(errorString()),
+                     static_cast<long long>(event.ms));
 }

@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 #include <cstdlib>
+#include <utility>
+
+#include "CheckedFile.h"
 
 namespace {
 
@@ -163,14 +166,24 @@ PictureComparison::Result PictureComparison::compareToFile(const QImage &actual,
     result.actualPath = actualPathFor(referencePath);
     result.diffPath = diffPathFor(referencePath);
     QStringList written;
-    if (actual.save(result.actualPath))
+    QStringList failed;
+    QString why;
+    if (CheckedFile::replaceWithImage(result.actualPath, actual, "PNG", &why))
         written << result.actualPath;
-    if (result.outcome == Outcome::Differs && diffImage(actual, reference).save(result.diffPath))
+    else
+        failed << QStringLiteral("%1: %2").arg(std::exchange(result.actualPath, QString()), why);
+    if (result.outcome != Outcome::Differs)
+        result.diffPath.clear();
+    else if (CheckedFile::replaceWithImage(result.diffPath, diffImage(actual, reference), "PNG", &why))
         written << result.diffPath;
     else
-        result.diffPath.clear();
+        failed << QStringLiteral("%1: %2").arg(std::exchange(result.diffPath, QString()), why);
     if (!written.isEmpty())
         result.message += QStringLiteral(", see ") + written.join(QStringLiteral(" and "));
+    if (!failed.isEmpty()) {
+        result.writeError = QStringLiteral("cannot write ") + failed.join(QStringLiteral(", "));
+        result.message += QStringLiteral("; ") + result.writeError;
+    }
     const Origin drawn = Origin::of(reference);
     if (drawn.isKnown() && drawn != origin)
         result.message += QStringLiteral("; the reference was drawn with %1, this picture with %2").arg(drawn.text(), origin.text());
@@ -183,8 +196,9 @@ bool PictureComparison::writeReference(const QImage &image, const QString &path,
     picture.setText(rendererKey, origin.renderer);
     picture.setText(scaleKey, QString::number(origin.scale));
     picture.setText(qtKey, origin.qtVersion);
-    if (!picture.save(path, "PNG")) {
-        *error = QStringLiteral("cannot write the reference picture %1").arg(path);
+    QString why;
+    if (!CheckedFile::replaceWithImage(path, picture, "PNG", &why)) {
+        *error = QStringLiteral("cannot write the reference picture %1: %2").arg(path, why);
         return false;
     }
     return true;

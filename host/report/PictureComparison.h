@@ -53,6 +53,8 @@ public:
         QString message;
         QString actualPath; // written beside the reference on failure
         QString diffPath;
+        // "cannot write FILE: why" when the pictures above could not be written.
+        QString writeError;
 
         bool matches() const { return outcome == Outcome::Match; }
     };

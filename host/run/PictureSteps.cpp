@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QQuickWindow>
 
+#include "CheckedFile.h"
 #include "FrameSettler.h"
 #include "QmlScreen.h"
 #include "Simulator.h"
@@ -46,8 +47,9 @@ bool PictureSteps::screenshot(const ScenarioStep &step, QString *error)
     if (!settledFrame(&frame, error))
         return false;
     const QString path = step.resolvedPath();
-    if (!frame.save(path, "PNG")) {
-        *error = QStringLiteral("cannot write the screenshot %1").arg(path);
+    QString why;
+    if (!CheckedFile::replaceWithImage(path, frame, "PNG", &why)) {
+        *error = QStringLiteral("cannot write the screenshot %1: %2").arg(path, why);
         return false;
     }
     m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(QDir::toNativeSeparators(path)));
@@ -61,8 +63,10 @@ PictureComparison::Origin PictureSteps::origin() const
 
 bool PictureSteps::save(const QImage &frame, const QString &path, QString *error)
 {
-    if (!PictureComparison::writeReference(frame, path, origin(), error))
+    if (!PictureComparison::writeReference(frame, path, origin(), error)) {
+        m_writeErrors << *error;
         return false;
+    }
     m_written << path;
     m_timeline->add(Timeline::Source::Host, QStringLiteral("reference picture written to %1").arg(QDir::toNativeSeparators(path)));
     return true;
@@ -85,6 +89,8 @@ QString PictureSteps::expectPicture(const ScenarioStep &step)
         return save(frame, path, &error) ? QString() : error;
     const PictureComparison comparison(step.fuzz, step.maxPercent);
     const PictureComparison::Result result = comparison.compareToFile(frame, path, origin());
+    if (!result.writeError.isEmpty())
+        m_writeErrors << result.writeError;
     if (result.outcome == PictureComparison::Outcome::MissingReference)
         return result.message + QStringLiteral(": run with --update-pictures to write it");
     return result.message;

@@ -39,6 +39,9 @@ public:
 
     // The references written, in order.
     QStringList written() const { return m_written; }
+    // The pictures that could not be written (references, .actual and
+    // .diff), "cannot write FILE: why": bad input for the run.
+    QStringList writeErrors() const { return m_writeErrors; }
 
 private:
     bool settledFrame(QImage *frame, QString *error);
@@ -52,6 +55,7 @@ private:
     bool m_software;
     bool m_update;
     QStringList m_written;
+    QStringList m_writeErrors;
 };
 
 #endif // PICTURESTEPS_H

@@ -37,7 +37,7 @@ ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, 
                                    Simulator *simulator, const PlatformObserver *observer, Timeline *timeline,
                                    QObject *parent)
     : QObject(parent)
-    , m_file(path)
+    , m_path(path)
     , m_runner(runner)
     , m_simulator(simulator)
     , m_observer(observer)
@@ -82,10 +82,9 @@ bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QStrin
 {
     // Without --force the file must be new at the moment it is created, not
     // only when it was checked.
-    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Text
-        | (force ? QIODevice::Truncate : QIODevice::NewOnly);
-    if (!m_file.open(mode)) {
-        *error = QStringLiteral("--record: cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+    QString why;
+    if (!m_file.open(m_path, force ? QIODevice::Truncate : QIODevice::NewOnly, &why)) {
+        *error = QStringLiteral("--record: cannot write %1: %2").arg(m_path, why);
         return false;
     }
     QStringList quoted;
@@ -103,7 +102,7 @@ bool ScenarioRecorder::open(bool force, const QStringList &replayCommand, QStrin
     return true;
 }
 
-void ScenarioRecorder::finish(bool settled)
+bool ScenarioRecorder::finish(bool settled)
 {
     m_wait.cancel();
     if (m_awaiting) {
@@ -114,7 +113,13 @@ void ScenarioRecorder::finish(bool settled)
             write(QStringLiteral("# The run ended here, before the response to the last step had landed."));
         m_runner->releaseSteps();
     }
-    m_file.close();
+    return m_file.close();
+}
+
+QString ScenarioRecorder::errorString() const
+{
+    const QString why = m_file.errorString();
+    return why.isEmpty() ? QString() : QStringLiteral("--record: cannot write %1: %2; it ends with the last line written").arg(m_path, why);
 }
 
 bool ScenarioRecorder::recorded(const ScenarioStep &step)
@@ -324,12 +329,10 @@ QStringList ScenarioRecorder::settings() const
     return lines;
 }
 
-// Every line is flushed as it is written: a crash or Ctrl-C keeps the steps
-// done so far.
+// Every line goes to the file as it is written: a crash or Ctrl-C keeps the
+// steps done so far. A line the disk cannot take is left out whole, and so
+// is everything after it: finish() says so.
 void ScenarioRecorder::write(const QString &line)
 {
-    if (!m_file.isOpen())
-        return;
-    m_file.write(line.toUtf8() + '\n');
-    m_file.flush();
+    m_file.writeLine(line.toUtf8());
 }

@@ -5,11 +5,11 @@
 #define SCENARIORECORDER_H
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
+#include "LineFile.h"
 #include "PlatformWait.h"
 #include "ScenarioStep.h"
 
@@ -49,8 +49,10 @@ public:
     bool open(bool force, const QStringList &replayCommand, QString *error);
     // The recording ends: the last step's response is written if the
     // platform settled (`settled`), else a comment says it was cut short;
-    // the runner is let go.
-    void finish(bool settled);
+    // the runner is let go. False when a line could not be written.
+    bool finish(bool settled);
+    // Why the recording lacks its end, naming the file; empty when whole.
+    QString errorString() const;
 
     int steps() const { return m_steps; }
     // The longest the recorder holds the runner for a step's response;
@@ -76,7 +78,8 @@ private:
     QStringList settings() const;
     void write(const QString &line);
 
-    QFile m_file;
+    QString m_path;
+    LineFile m_file;
     ScenarioRunner *m_runner;
     Simulator *m_simulator;
     const PlatformObserver *m_observer;

@@ -151,7 +151,12 @@ void ScenarioReport::addError(const QString &name, const QString &message)
     addCase(c);
 }
 
-void ScenarioReport::interrupted(const QString &why, const QVector<ScenarioStep> &notRun)
+void ScenarioReport::nothingChecked(const QString &message)
+{
+    addError(QStringLiteral("nothing checked"), message);
+}
+
+void ScenarioReport::interrupted(const QString &why, const QVector<ScenarioStep> &notRun, const QStringList &filesNotRun)
 {
     if (!m_open)
         return;
@@ -161,6 +166,7 @@ void ScenarioReport::interrupted(const QString &why, const QVector<ScenarioStep>
         if (step.isExpectation())
             notJudged << caseName(step);
     }
+    notJudged += filesNotRun;
     m_junit.interrupted(QStringLiteral("the run was ended by %1").arg(why), notJudged);
 }
 

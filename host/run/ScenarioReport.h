@@ -46,8 +46,10 @@ public:
     // What kept the run from starting, or a step from doing what it says.
     void badInput(const QString &message);
     // The run ended early (`why`: "SIGTERM"): the expect steps of `notRun`
-    // are named as not judged.
-    void interrupted(const QString &why, const QVector<ScenarioStep> &notRun);
+    // and the files of `filesNotRun` are named as not judged.
+    void interrupted(const QString &why, const QVector<ScenarioStep> &notRun, const QStringList &filesNotRun = {});
+    // The run judged no expectation at all: an error case, so that CI does not take it for a pass.
+    void nothingChecked(const QString &message);
     bool close(QString *error);
 
 private:

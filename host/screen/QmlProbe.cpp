@@ -95,6 +95,7 @@ QVariant QmlProbe::read()
 
 void QmlProbe::enter()
 {
+    ++m_enterRequests;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.reqEnterAUX()").arg(m_name));
     evaluate(QStringLiteral("reqEnterAUX()"));
 }

@@ -36,8 +36,11 @@ public:
     void enter();
     void check();
 
+    // The auxConnectStateChanged and enterAUX signals heard, and the
+    // reqEnterAUX() calls enter() made.
     int notifications() const { return m_notifications; }
     int enterSignals() const { return m_enterSignals; }
+    int enterRequests() const { return m_enterRequests; }
     int errors() const { return m_errors; }
 
 Q_SIGNALS:
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<QObject> m_listener;
     int m_notifications = 0;
     int m_enterSignals = 0;
+    int m_enterRequests = 0;
     int m_errors = 0;
 };
 

@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include "CheckedFile.h"
+
 QmlScreen::QmlScreen(QQmlEngine *engine, Display display, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
@@ -213,8 +215,9 @@ bool QmlScreen::saveScreenshot(const QString &path, QString *error)
     const QImage image = grabFrame(error);
     if (image.isNull())
         return false;
-    if (!image.save(path)) {
-        *error = QStringLiteral("cannot write the screenshot %1").arg(path);
+    QString why;
+    if (!CheckedFile::replaceWithImage(path, image, QByteArray(), &why)) {
+        *error = QStringLiteral("cannot write the screenshot %1: %2").arg(path, why);
         return false;
     }
     return true;

@@ -104,6 +104,7 @@ struct PlatformObserverHooks {
             text = QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
             break;
         case APP_COMMON_SIM_NOTIFY:
+            ++static_cast<PlatformObserver *>(user)->m_notificationsDelivered;
             text = QStringLiteral("notify status %1").arg(PlatformObserver::status(value));
             break;
         }

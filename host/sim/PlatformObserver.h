@@ -44,6 +44,9 @@ public:
     // The status queries app-common has answered while the observer lived,
     // a reset of the simulator or not.
     int statusQueries() const { return m_statusQueries; }
+    // The notifications app-common delivered to the plugin's callbacks,
+    // whatever the plugin made of them.
+    int notificationsDelivered() const { return m_notificationsDelivered; }
     qint64 msSinceStartRequested() const;
     // Starts requested and completed so far, and how the last completed one
     // ended.
@@ -64,6 +67,7 @@ private:
     QtMessageHandler m_previousHandler;
     std::atomic<qint64> m_startRequestedMs{0};
     std::atomic<int> m_statusQueries{0};
+    std::atomic<int> m_notificationsDelivered{0};
     std::atomic<int> m_startsRequested{0};
     std::atomic<int> m_startsCompleted{0};
     std::atomic<bool> m_lastStartSucceeded{false};

@@ -165,7 +165,7 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
     // Four reads of the scenario's, and the sample's one read at load and
     // one per change: each is a query to app-common. The scenario checks
     // itself as it goes.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 15 expectations met, 0 failed"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 3 auxConnectStateChanged heard, 8 reads, 1 enter request, 1 enterAUX heard, 15 expectations met, 0 failed"));
     QCOMPARE(run.lines.size(), run.events().size() + 1);
 }
 
@@ -202,7 +202,7 @@ void TestAuxHost::defaultRunShowsTheWholeFlow()
     // The sample registers once, by itself: each notification arrives once.
     QCOMPARE(events.filter(QStringLiteral("app-common: register callback of kind 4")).size(), 1);
     QCOMPARE(events.filter(QStringLiteral("every notification will now arrive")).size(), 0);
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 15 expectations met, 0 failed"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 3 auxConnectStateChanged heard, 8 reads, 1 enter request, 1 enterAUX heard, 15 expectations met, 0 failed"));
 
     // The notification arrives on app-common's thread; the controller and
     // QML hear it on the QML thread. (The scenario's expect steps name the
@@ -339,7 +339,7 @@ void TestAuxHost::qmlErrors()
     } else {
         QVERIFY2(run.events().contains(QStringLiteral("qml console: error: ") + path + message),
                  qPrintable(run.lines.join(QLatin1Char('\n'))));
-        QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 1 read, 0 enter requests, 1 QML error"));
+        QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 0 auxConnectStateChanged heard, 1 read, 0 enter requests, 0 enterAUX heard, 1 QML error"));
     }
 }
 
@@ -354,7 +354,7 @@ void TestAuxHost::consoleGoesOnAfterABadLine()
                                "qml: auxConnectStateChanged(1)",
                            }));
     // The sample's read at load and on the change.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 2 reads, 0 enter requests"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 1 auxConnectStateChanged heard, 2 reads, 0 enter requests, 0 enterAUX heard"));
 }
 
 void TestAuxHost::screenshotShowsTheState()
@@ -393,7 +393,7 @@ void TestAuxHost::ownScreenRunsAlone()
     const QStringList events = run.events();
     QCOMPARE(events.filter(QRegularExpression(QStringLiteral("^scenario: "))), QStringList());
     QVERIFY2(!events.join(QLatin1Char('\n')).contains(QLatin1String("scenario")), qPrintable(events.join(QLatin1Char('\n'))));
-    QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 0 reads, 0 enter requests"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 0 auxConnectStateChanged heard, 0 reads, 0 enter requests, 0 enterAUX heard"));
     QCOMPARE(QColor(QImage(picture).pixel(20, 15)), QColor(Qt::green));
     // The report names the screen, with no test cases in it.
     QFile report(junit);
@@ -582,8 +582,9 @@ void TestAuxHost::nothingDroppedInSilence()
     QElapsedTimer clock;
     clock.start();
     const HostRun run = runHost({QStringLiteral("--scenario"), path});
-    QCOMPARE(run.status, 0);
-    QCOMPARE(run.errors, errors.replace(QLatin1String("%1"), path));
+    // None of them expects anything: the run says so, and fails.
+    QCOMPARE(run.status, 4);
+    QCOMPARE(run.errors, errors.replace(QLatin1String("%1"), path) + QStringLiteral("aux-host: nothing was checked: %1 judged no expect step\n").arg(path));
     for (QString &e : events)
         e.replace(QLatin1String("%1"), path);
     const QString missing = missingInOrder(run.events(), events);
@@ -618,7 +619,7 @@ void TestAuxHost::anyNameWorks()
     QVERIFY(run.events().contains(QStringLiteral("qml: enterAUX()")));
     // The bundled sample reads the state at load and on each change, under
     // any name, and the default scenario's expectations hold.
-    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 8 reads, 1 enter request, 15 expectations met, 0 failed"));
+    QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 3 auxConnectStateChanged heard, 8 reads, 1 enter request, 1 enterAUX heard, 15 expectations met, 0 failed"));
 }
 
 void TestAuxHost::signalEndsTheRun_data()
@@ -718,8 +719,8 @@ void TestAuxHost::consoleOnATerminal()
     // Ctrl-D on an empty line ends the console and the run.
     terminal.type("\x04");
     // The sample registers itself at load and `check` registers again: the
-    // notification arrives twice.
-    QVERIFY2(terminal.waitFor("summary: 2 notifications delivered, 5 reads, 1 enter request"), terminal.screen().constData());
+    // one notification app-common delivers arrives twice.
+    QVERIFY2(terminal.waitFor("summary: 1 notification delivered, 2 auxConnectStateChanged heard, 5 reads, 1 enter request, 1 enterAUX heard"), terminal.screen().constData());
     // Qt may have seen the run end already; waitForFinished() is false then.
     QVERIFY(process.state() == QProcess::NotRunning || process.waitForFinished(20000));
     QCOMPARE(process.exitCode(), 0);
@@ -734,7 +735,7 @@ void TestAuxHost::consoleOnATerminal()
 void TestAuxHost::secondRegistrationIsWarnedAbout()
 {
     // The sample registers by itself; a `check` step registers once more.
-    const QString scenario = writeFile(m_dir, QStringLiteral("twice.scenario"), "0 check\n100 aux 1\n");
+    const QString scenario = writeFile(m_dir, QStringLiteral("twice.scenario"), "0 check\n100 aux 1\n100 expect read 1\n");
     const HostRun run = runHost({QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), scenario});
     QCOMPARE(run.status, 0);
     const QStringList events = run.events();
@@ -748,7 +749,7 @@ void TestAuxHost::secondRegistrationIsWarnedAbout()
                                                        "qml: auxConnectStateChanged(1)",
                                                    });
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in order: %1\n%2").arg(missing, events.join(QLatin1Char('\n')))));
-    QVERIFY(run.summary().startsWith(QStringLiteral("summary: 2 notifications delivered")));
+    QVERIFY2(run.summary().startsWith(QStringLiteral("summary: 1 notification delivered, 2 auxConnectStateChanged heard")), qPrintable(run.summary()));
 }
 
 void TestAuxHost::qmlMessages_data()
@@ -809,9 +810,8 @@ void TestAuxHost::consoleLevels()
                                    "import QtQuick 2.15\nItem {\n    Component.onCompleted: {\n"
                                    "        console.debug(\"d\"); console.log(\"l\"); console.info(\"i\")\n"
                                    "        console.warn(\"w\"); console.error(\"e\")\n    }\n}\n");
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
     const QString json = m_dir.filePath(QStringLiteral("levels.jsonl"));
-    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--timeline"), json, QStringLiteral("--scenario"), scenario, path});
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--timeline"), json, path});
     QCOMPARE(run.status, 0);
     const QStringList levels = {"debug", "debug", "info", "warn", "error"};
     const QStringList texts = {"d", "l", "i", "w", "e"};
@@ -852,10 +852,9 @@ void TestAuxHost::qtOptionsGoToQt()
     const QString path = writeFile(m_dir, QStringLiteral("Styled.qml"),
                                    "import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
                                    "Button { id: b; Component.onCompleted: console.log(b.implicitHeight, Qt.application.layoutDirection) }\n");
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
     QProcessEnvironment environment = offscreenEnvironment();
     environment.remove(QStringLiteral("QT_QUICK_CONTROLS_STYLE"));
-    const HostRun run = runHost(options + QStringList{"--quiet", "--scenario", scenario, path}, QByteArray(), environment);
+    const HostRun run = runHost(options + QStringList{"--quiet", path}, QByteArray(), environment);
     QVERIFY2(run.status == 0, qPrintable(run.errors));
     QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1:3: %2").arg(path, seen)}));
 }
@@ -918,9 +917,7 @@ void TestAuxHost::moduleFolderOnTheImportPath()
     const QString path = writeFile(m_dir, QStringLiteral("Module.qml"),
                                    "import QtQuick 2.15\nimport AuxHost 1.0\n"
                                    "Item { Component.onCompleted: console.log(\"registrations\", Simulator.registrations) }\n");
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
-    const HostRun run = runHost({QStringLiteral("-I"), QStringLiteral(AUX_HOST_MODULE_PARENT), QStringLiteral("--quiet"),
-                                 QStringLiteral("--scenario"), scenario, path});
+    const HostRun run = runHost({QStringLiteral("-I"), QStringLiteral(AUX_HOST_MODULE_PARENT), QStringLiteral("--quiet"), path});
     QVERIFY2(run.status == 0, qPrintable(run.errors + run.lines.join(QLatin1Char('\n'))));
     QCOMPARE(run.events(), QStringList({QStringLiteral("qml console: debug: %1:3: registrations 0").arg(path)}));
 }
@@ -938,7 +935,7 @@ void TestAuxHost::rootItemFollowsTheWindowSize()
 
 void TestAuxHost::qmlDebuggingOnlyWhenAsked()
 {
-    const QString scenario = writeFile(m_dir, QStringLiteral("none.scenario"), "");
+    const QString scenario = writeFile(m_dir, QStringLiteral("short.scenario"), "0 expect read 0\n");
     const HostRun plain = runHost({QStringLiteral("--scenario"), scenario});
     QCOMPARE(plain.status, 0);
     QVERIFY2(!plain.errors.contains(QLatin1String("QML debugging is enabled")), qPrintable(plain.errors));

@@ -103,14 +103,17 @@ void TestJUnitReport::completeAfterEveryCall()
     JUnitReport report;
     QString error;
     QVERIFY2(report.open(path, &error), qPrintable(error));
+    // Until the last version, a report that fails: a run killed meanwhile
+    // is never read as a pass.
     JUnitDocument doc;
     QCOMPARE(JUnitSchema::check(path, &doc), QString());
-    QCOMPARE(doc.tests, 0);
+    QCOMPARE(doc.outcomes(), QStringList{"incomplete: error"});
+    QCOMPARE(doc.errors, 1);
 
     report.beginSuite(QStringLiteral("flows/flow.scenario"), QStringLiteral("flows/flow.scenario"));
     report.addCase(step(QStringLiteral("flow.scenario:3: expect registrations 1")));
     QCOMPARE(JUnitSchema::check(path, &doc), QString());
-    QCOMPARE(doc.outcomes(), QStringList{"flow.scenario:3: expect registrations 1: passed"});
+    QCOMPARE(doc.outcomes(), QStringList({"flow.scenario:3: expect registrations 1: passed", "incomplete: error"}));
 
     report.addCase(step(QStringLiteral("flow.scenario:5: expect read 2"), JUnitCase::Outcome::Failed,
                         QStringLiteral("flows/flow.scenario:5: expected a read of 2, saw 1")));
@@ -120,9 +123,11 @@ void TestJUnitReport::completeAfterEveryCall()
                         QStringLiteral("the wait for a still frame ran out")));
     report.addCase(step(QStringLiteral("other.scenario:2: expect read 1"), JUnitCase::Outcome::Skipped, QStringLiteral("not run")));
     QCOMPARE(JUnitSchema::check(path, &doc), QString());
+    QCOMPARE(doc.find(QStringLiteral("incomplete"))->outcome, QStringLiteral("error"));
     QVERIFY2(report.close(&error), qPrintable(error));
 
     QCOMPARE(JUnitSchema::check(path, &doc), QString());
+    QVERIFY(!doc.find(QStringLiteral("incomplete")));
     QCOMPARE(doc.suites.size(), 2);
     QCOMPARE(doc.suites.at(0).file, QStringLiteral("flows/flow.scenario"));
     QCOMPARE(doc.tests, 4);

@@ -54,10 +54,10 @@ void TestPacks::folderPlaysEachFileAfresh()
             notes << line;
     }
     QCOMPARE(notes,
-             QStringList({a + QStringLiteral(": 0 notifications delivered, 0 reads, 0 enter requests, 1 expectation met, 0 failed"),
-                          b + QStringLiteral(": 1 notification delivered, 0 reads, 0 enter requests, 1 expectation met, 0 failed"),
-                          c + QStringLiteral(": 0 notifications delivered, 1 read, 0 enter requests, 1 expectation met, 1 failed"),
-                          QStringLiteral("summary: 1 notification delivered, 1 read, 0 enter requests, 3 expectations met, 1 failed")}));
+             QStringList({a + QStringLiteral(": 0 notifications delivered, 0 auxConnectStateChanged heard, 0 reads, 0 enter requests, 0 enterAUX heard, 1 expectation met, 0 failed"),
+                          b + QStringLiteral(": 1 notification delivered, 1 auxConnectStateChanged heard, 0 reads, 0 enter requests, 0 enterAUX heard, 1 expectation met, 0 failed"),
+                          c + QStringLiteral(": 0 notifications delivered, 0 auxConnectStateChanged heard, 1 read, 0 enter requests, 0 enterAUX heard, 1 expectation met, 1 failed"),
+                          QStringLiteral("summary: 1 notification delivered, 1 auxConnectStateChanged heard, 1 read, 0 enter requests, 0 enterAUX heard, 3 expectations met, 1 failed")}));
 
     // One report, a suite a file, named by its path in the folder.
     JUnitDocument report;

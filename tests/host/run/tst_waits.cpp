@@ -59,6 +59,7 @@ void TestWaits::interrupted_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGTERM during a scenario's settle") << false << int(SIGTERM);
     QTest::newRow("SIGINT during a settle typed at the console") << true << int(SIGINT);
+    QTest::newRow("SIGHUP during a scenario's settle: the terminal closed") << false << int(SIGHUP);
 }
 
 void TestWaits::interrupted()
@@ -100,7 +101,8 @@ void TestWaits::interrupted()
     out += host.readAllStandardOutput();
     const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    const QString name = QLatin1String(signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+    const QString name = QLatin1String(signalNumber == SIGINT ? "SIGINT" : signalNumber == SIGHUP ? "SIGHUP"
+                                                                                                  : "SIGTERM");
     // No step runs after the signal, and the summary is the last word.
     QVERIFY2(lines.constLast().startsWith(QLatin1String("summary: ")), qPrintable(lines.constLast()));
     QVERIFY2(lines.constLast().endsWith(QStringLiteral(", ended by %1 with 1 expectation not judged").arg(name)),

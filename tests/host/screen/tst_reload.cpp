@@ -501,8 +501,8 @@ void TestReload::registrationsOverReloads()
     QCOMPARE(text.count(QLatin1String("host             the new screen on app-common as it is: 1 AUX status callback of the old one dropped")),
              drops);
     QCOMPARE(text.count(QLatin1String("host             warning: app-common now holds ")), warnings);
-    QVERIFY2(text.contains(QStringLiteral("summary: %1 delivered").arg(heard == 1 ? QStringLiteral("1 notification") : QStringLiteral("%1 notifications").arg(heard))),
-             qPrintable(text));
+    // app-common delivers the one notification; QML hears it once a callback.
+    QVERIFY2(text.contains(QStringLiteral("summary: 1 notification delivered, %1 auxConnectStateChanged heard,").arg(heard)), qPrintable(text));
 }
 
 void TestReload::reloadKeepsThePlatform_data()

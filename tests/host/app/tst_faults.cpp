@@ -1,0 +1,289 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+// aux-host under faults: every output on a full disk, a run killed with
+// SIGKILL, a pack ended early, and runs that check nothing.
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "FullDisk.h"
+#include "HostRun.h"
+#include "JUnitSchema.h"
+#include "TargetProcess.h"
+
+namespace {
+
+const char old[] = "the file as it was before the run\n";
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// What is wrong with a file written line by line, or empty when every line is whole.
+QString brokenLine(const QString &path, bool json)
+{
+    const QByteArray bytes = contents(path);
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        return QStringLiteral("the last line is cut short: ") + QString::fromUtf8(bytes.right(80));
+    if (json) {
+        const QList<QByteArray> lines = bytes.split('\n');
+        for (const QByteArray &line : lines) {
+            if (!line.isEmpty() && QJsonDocument::fromJson(line).isNull())
+                return QStringLiteral("not JSON: ") + QString::fromUtf8(line);
+        }
+    }
+    return QString();
+}
+
+// Polls `path` until it holds `text`, for at most `ms`.
+bool waitForText(const QString &path, const QByteArray &text, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!contents(path).contains(text)) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void fullDisk_data();
+    void fullDisk();
+    void killedRunLeavesAFailingReport();
+    void packEndedEarlyListsWhatItSkipped();
+    void readerGoneAway_data();
+    void readerGoneAway();
+    void nothingChecked_data();
+    void nothingChecked();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestFaults::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestFaults::fullDisk_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DISK: the full folder, DIR: a folder with room
+    QTest::addColumn<QString>("output");        // on the full disk
+    QTest::addColumn<bool>("replaced");         // written whole: the old file stays
+    QTest::addColumn<QString>("says");          // on standard error, before the file
+
+    // A run that stops by itself, and one whose window quits after its picture.
+    const QStringList checks{"--scenario", "DIR/checks.scenario"};
+    const QStringList window{"--gui", "--no-panel"};
+    QTest::newRow("--junit") << checks + QStringList{"--junit", "DISK/report.xml"} << "report.xml" << true
+                             << "cannot write the JUnit report ";
+    QTest::newRow("--timeline") << checks + QStringList{"--timeline", "DISK/timeline.jsonl"} << "timeline.jsonl" << false
+                                << "cannot write the timeline ";
+    QTest::newRow("--record") << QStringList{"--interactive", "--record", "DISK/recorded.scenario"} << "recorded.scenario"
+                              << false << "--record: cannot write ";
+    QTest::newRow("--screenshot") << window + checks + QStringList{"--screenshot", "DISK/end.png"} << "end.png" << true
+                                  << "cannot write the screenshot ";
+    QTest::newRow("screenshot step") << window + QStringList{"--scenario", "DISK/shot.scenario"} << "shot.png" << true
+                                     << "cannot write the screenshot ";
+    QTest::newRow("--update-pictures") << window + QStringList{"--update-pictures", "--scenario", "DISK/picture.scenario"}
+                                       << "reference.png" << true << "cannot write the reference picture ";
+    QTest::newRow(".actual picture") << window + QStringList{"--scenario", "DISK/picture.scenario"} << "reference.actual.png"
+                                     << true << "cannot write ";
+}
+
+void TestFaults::fullDisk()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    QFETCH(bool, replaced);
+    QFETCH(QString, says);
+
+    FullDisk disk;
+    QVERIFY(disk.isValid());
+    qInfo("the full disk: %s", qPrintable(disk.how()));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("checks.scenario"), "0 expect read 0\n10 expect registrations 0\n").isEmpty());
+    QFile shot(disk.filePath(QStringLiteral("shot.scenario")));
+    QVERIFY(shot.open(QIODevice::WriteOnly) && shot.write("0 screenshot shot.png\n10 quit\n") > 0);
+    shot.close();
+    QFile picture(disk.filePath(QStringLiteral("picture.scenario")));
+    QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write("0 expect picture reference.png\n10 quit\n") > 0);
+    picture.close();
+    // A reference the screen does not match, for the .actual picture.
+    QImage reference(8, 8, QImage::Format_RGB32);
+    reference.fill(Qt::red);
+    if (output != QLatin1String("reference.png"))
+        QVERIFY(reference.save(disk.filePath(QStringLiteral("reference.png"))));
+    const QString path = disk.filePath(output);
+    if (replaced) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == qint64(sizeof old - 1));
+    }
+    QVERIFY(disk.fill());
+
+    arguments.replaceInStrings(QStringLiteral("DISK/"), disk.path() + QLatin1Char('/'));
+    arguments.replaceInStrings(QStringLiteral("DIR/"), m_dir.path() + QLatin1Char('/'));
+    const HostRun run = disk.run(arguments, "read\nenter\nquit\n");
+
+    QVERIFY2(run.status == 2, qPrintable(QStringLiteral("exit %1\n%2").arg(run.status).arg(run.errors)));
+    // Named, with the reason.
+    QVERIFY2(run.errors.contains(says) && run.errors.contains(output + QStringLiteral(": ") + disk.reason()), qPrintable(run.errors));
+    if (replaced)
+        QCOMPARE(contents(path), QByteArray(old));
+    else
+        QCOMPARE(brokenLine(path, output.endsWith(QLatin1String(".jsonl"))), QString());
+    // No temporary file left behind.
+    const QStringList left = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("\\.(tmp|[A-Za-z0-9]{6})$")));
+    QCOMPARE(left, QStringList());
+}
+
+void TestFaults::killedRunLeavesAFailingReport()
+{
+    // One expectation judged, then a long wait, during which it is killed.
+    const QString scenario = writeFile(m_dir, QStringLiteral("long.scenario"), "0 expect read 0\n20000 expect read 0\n");
+    const QString report = m_dir.filePath(QStringLiteral("killed.xml"));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("killed.xml"), "<testsuites tests=\"1\" failures=\"0\" errors=\"0\"/>").isEmpty());
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--scenario"), scenario, QStringLiteral("--junit"), report});
+    QVERIFY(host.waitForStarted());
+    QVERIFY2(waitForText(report, "1: expect read 0", 60000), contents(report).constData());
+    host.kill();
+    QVERIFY(host.waitForFinished());
+
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(report, &doc), QString());
+    QVERIFY2(doc.errors >= 1, contents(report).constData());
+    const JUnitDocument::Case *incomplete = doc.find(QStringLiteral("incomplete"));
+    QVERIFY2(incomplete, contents(report).constData());
+    QCOMPARE(incomplete->outcome, QStringLiteral("error"));
+    QCOMPARE(doc.find(QStringLiteral("1: expect read 0"))->outcome, QStringLiteral("passed"));
+}
+
+void TestFaults::packEndedEarlyListsWhatItSkipped()
+{
+    const QString pack = m_dir.filePath(QStringLiteral("pack"));
+    QVERIFY(QDir().mkpath(pack));
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(QDir(pack).filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("a.scenario"), "0 expect read 0\n20000 expect read 0\n"));
+    QVERIFY(write(QStringLiteral("b.scenario"), "0 expect read 0\n"));
+    QVERIFY(write(QStringLiteral("c.scenario"), "0 expect read 0\n10 expect registrations 0\n"));
+    const QString report = m_dir.filePath(QStringLiteral("pack.xml"));
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--scenario"), pack, QStringLiteral("--junit"), report});
+    QVERIFY(host.waitForStarted());
+    QVERIFY2(waitForText(report, "1: expect read 0", 60000), contents(report).constData());
+    host.terminate();
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 143);
+    const QString summary = QString::fromUtf8(host.readAllStandardOutput()).trimmed().section(QLatin1Char('\n'), -1);
+    QVERIFY2(summary.endsWith(QLatin1String("ended by SIGTERM with 4 expectations not judged, 2 files not run")), qPrintable(summary));
+
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(report, &doc), QString());
+    QCOMPARE(doc.outcomes(), QStringList({"1: expect read 0: passed", "interrupted: error", "2: expect read 0: skipped", "b.scenario: skipped", "c.scenario: skipped"}));
+}
+
+void TestFaults::readerGoneAway_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DIR: the test's folder
+    QTest::addColumn<QString>("interrupted");   // the report's error case
+    QTest::newRow("scenario") << QStringList{"--scenario", "DIR/long.scenario"} << "the run was ended by SIGPIPE";
+    QTest::newRow("--test") << QStringList{"--test", "DIR/tst_chatty.qml"} << "interrupted by SIGPIPE";
+}
+
+// `aux-host ... | head -1`: the first line read, the reader gone, and the
+// run ends as one interrupted, with its report.
+void TestFaults::readerGoneAway()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, interrupted);
+    QVERIFY(!writeFile(m_dir, QStringLiteral("long.scenario"), "0 expect read 0\n20000 expect read 0\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tst_chatty.qml"),
+                       "import QtQuick 2.0\nimport QtTest 1.2\nTestCase {\n    name: \"Chatty\"\n"
+                       "    function test_chat() { for (var i = 0; i < 400; ++i) { console.log(\"line\", i); wait(50) } }\n}\n")
+                 .isEmpty());
+    arguments.replaceInStrings(QStringLiteral("DIR/"), m_dir.path() + QLatin1Char('/'));
+    const QString report = m_dir.filePath(QStringLiteral("piped.xml"));
+    QFile::remove(report);
+    // The program through the emulator in a cross build, as startProgram() would.
+    const QStringList command = TargetProcess::emulator() + QStringList{QStringLiteral(AUX_HOST_PATH)} + arguments
+        + QStringList{QStringLiteral("--junit"), report};
+    TargetProcess shell;
+    shell.setProcessEnvironment(offscreenEnvironment());
+    shell.start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"), QStringLiteral("\"$@\" | head -1 >/dev/null; exit ${PIPESTATUS[0]}"), QStringLiteral("bash")} + command);
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitCode(), 141);
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(report, &doc), QString());
+    const JUnitDocument::Case *ended = doc.find(QStringLiteral("interrupted"));
+    QVERIFY2(ended, contents(report).constData());
+    QCOMPARE(ended->message, interrupted);
+}
+
+void TestFaults::nothingChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DIR: the test's folder
+    QTest::addColumn<QStringList>("warnings");  // on standard error, before the verdict
+
+    QTest::newRow("comment-only scenario") << QStringList{"--scenario", "DIR/comments.scenario"} << QStringList();
+    QTest::newRow("a pack that expects nothing")
+        << QStringList{"--scenario", "DIR/quiet"}
+        << QStringList{"DIR/quiet/a.scenario: warning: no expect step", "DIR/quiet/b.scenario: warning: no expect step"};
+    QTest::newRow("--test, a selection that matches no function")
+        << QStringList{"--test", "DIR/tst_one.qml", "--", "One::test_none"} << QStringList();
+    QTest::newRow("--test, a file without test functions") << QStringList{"--test", "DIR/tst_empty.qml"} << QStringList();
+}
+
+void TestFaults::nothingChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, warnings);
+
+    QVERIFY(!writeFile(m_dir, QStringLiteral("comments.scenario"), "# to do\n\n").isEmpty());
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("quiet"))));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("quiet/a.scenario"), "0 read\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("quiet/b.scenario"), "0 aux 1\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tst_one.qml"),
+                       "import QtQuick 2.0\nimport QtTest 1.2\nTestCase { name: \"One\"; function test_one() { compare(1, 1) } }\n")
+                 .isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tst_empty.qml"), "import QtQuick 2.0\nimport QtTest 1.2\nTestCase { name: \"Empty\" }\n").isEmpty());
+    const QString report = m_dir.filePath(QStringLiteral("nothing.xml"));
+    arguments.replaceInStrings(QStringLiteral("DIR/"), m_dir.path() + QLatin1Char('/'));
+    arguments.insert(arguments.indexOf(QStringLiteral("--")) < 0 ? arguments.size() : arguments.indexOf(QStringLiteral("--")),
+                     QStringLiteral("--junit"));
+    arguments.insert(arguments.indexOf(QStringLiteral("--junit")) + 1, report);
+
+    const HostRun run = runHost(arguments);
+    QVERIFY2(run.status == 4, qPrintable(QStringLiteral("exit %1\n%2").arg(run.status).arg(run.errors)));
+    QVERIFY2(run.errors.contains(QLatin1String("aux-host: nothing was checked: ")), qPrintable(run.errors));
+    for (QString w : qAsConst(warnings))
+        QVERIFY2(run.errors.contains(w.replace(QLatin1String("DIR/"), m_dir.path() + QLatin1Char('/'))), qPrintable(run.errors));
+    // CI reads the report: it fails.
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(report, &doc), QString());
+    const JUnitDocument::Case *verdict = doc.find(QStringLiteral("nothing checked"));
+    QVERIFY2(verdict && verdict->outcome == QLatin1String("error"), qPrintable(doc.outcomes().join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestFaults)
+
+#include "tst_faults.moc"
