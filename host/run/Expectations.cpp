@@ -308,7 +308,8 @@ int Expectations::closeLastWindow()
     for (const QString &text : qAsConst(now.ownQtDebug))
         now.qtDebug.removeOne(text);
     int failed = 0;
-    for (const ScenarioStep &step : std::exchange(m_windowSteps, {})) {
+    const QVector<ScenarioStep> steps = std::exchange(m_windowSteps, {});
+    for (const ScenarioStep &step : steps) {
         const QString what = mismatch(step, now, QVariant());
         if (what.isEmpty())
             continue;

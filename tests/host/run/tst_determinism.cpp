@@ -119,8 +119,9 @@ void TestDeterminism::oneVerdict()
         }
         QCOMPARE(files, runs);
     }
-    QVERIFY2(verdicts.size() == 1, qPrintable(QStringList(verdicts.values()).join(QLatin1Char('\n'))));
-    QVERIFY2(verdicts.values().constFirst().endsWith(QStringLiteral(", %1 expectations met, 0 failed").arg(expectations)), qPrintable(verdicts.values().constFirst()));
+    const QStringList seen = verdicts.values();
+    QVERIFY2(seen.size() == 1, qPrintable(seen.join(QLatin1Char('\n'))));
+    QVERIFY2(seen.constFirst().endsWith(QStringLiteral(", %1 expectations met, 0 failed").arg(expectations)), qPrintable(seen.constFirst()));
 }
 
 QTEST_GUILESS_MAIN(TestDeterminism)
