@@ -54,8 +54,9 @@ struct ScenarioStep {
     quint32 times = 1;
     QString message; // expect platform-log and qt-debug: the text, as written
     static constexpr int defaultFuzz = 8;
-    int fuzz = defaultFuzz; // expect picture: how far a channel may be off, of 255
-    double maxPercent = 0;  // expect picture: how many pixels may differ
+    int fuzz = defaultFuzz;   // expect picture: how far a channel may be off, of 255
+    double maxPercent = 0;    // expect picture: how many pixels may differ
+    bool animatingOk = false; // expect picture: a screen still animating when pictured may pass
     int line = 0;
     QString source; // the file (or "<stdin>") the step was read from
     // Taken by hand, at the console or the panel (not played from a file): --record writes it down.
@@ -87,7 +88,8 @@ struct ScenarioStep {
     bool operator==(const ScenarioStep &other) const
     {
         return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
-            && path == other.path && times == other.times && message == other.message && fuzz == other.fuzz && maxPercent == other.maxPercent && line == other.line
+            && path == other.path && times == other.times && message == other.message && fuzz == other.fuzz && maxPercent == other.maxPercent
+            && animatingOk == other.animatingOk && line == other.line
             && source == other.source;
     }
 };
