@@ -21,7 +21,9 @@
 #include <QtQuick/private/qquickbehavior_p.h>
 #include <QtQuick/private/qquicktransition_p.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -35,31 +37,32 @@ int timerJobs()
     return timer->runningAnimationCount() + (timer->hasStartAnimationPending() ? 1 : 0);
 }
 
-// Every object of the screen once: its object tree, and its items' visual
-// children, which are not always its object children (a Repeater's
-// delegates); a window's content, where an item root's popups go too.
+// Every object of the screen once, in the order the files write them: its
+// object tree, and its items' visual children, which are not always its
+// object children (a Repeater's delegates); then the rest of its window's
+// content, where an item root's popups go.
 void forEachObject(const QObject *root, const std::function<void(const QObject *)> &visit)
 {
     QSet<const QObject *> seen;
-    QVector<const QObject *> next{root};
+    QVector<const QObject *> next; // a stack: the next one last
     const QQuickWindow *window = qobject_cast<const QQuickWindow *>(root);
     if (const auto *item = qobject_cast<const QQuickItem *>(root))
         window = item->window();
     if (window)
         next.append(window->contentItem());
+    next.append(root);
     while (!next.isEmpty()) {
         const QObject *object = next.takeLast();
         if (!object || seen.contains(object))
             continue;
         seen.insert(object);
         visit(object);
-        for (const QObject *child : object->children())
-            next.append(child);
+        QVector<const QObject *> children(object->children().cbegin(), object->children().cend());
         if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
-            const QList<QQuickItem *> children = item->childItems();
-            for (const QQuickItem *child : children)
-                next.append(child);
+            const QList<QQuickItem *> items = item->childItems();
+            children.append(QVector<const QObject *>(items.cbegin(), items.cend()));
         }
+        std::copy(children.crbegin(), children.crend(), std::back_inserter(next));
     }
 }
 

@@ -54,7 +54,7 @@ Rectangle {
         // It waits before it moves: no frame is drawn while it waits.
         transitions: Transition {
             SequentialAnimation {
-                PauseAnimation { duration: 150 }
+                PauseAnimation { duration: 500 }
                 ParallelAnimation {
                     NumberAnimation { properties: "x"; duration: 300 }
                     ColorAnimation { duration: 300 }
