@@ -56,12 +56,12 @@ void TestStillPictures::initTestCase()
     QVERIFY2(still.status == 0, qPrintable(still.errors + still.lines.join(QLatin1Char('\n'))));
     m_still = QImage(m_dir.filePath(QStringLiteral("still.png")));
     QCOMPARE(m_still.size(), QSize(240, 160));
-    const auto at = [this](int x, int y) { return QColor(m_still.pixel(x, y)); };
-    QCOMPARE(at(30, 130), QColor("#e53935"));  // the Behavior's box, down
-    QCOMPARE(at(210, 30), QColor("#43a047"));  // the Transition's, right and green
-    QCOMPARE(at(120, 80), QColor("#fdd835"));  // the animator's, opaque
-    QCOMPARE(at(220, 130), QColor("white"));   // the endless one's, at the end of its run
-    QCOMPARE(at(200, 130), QColor("#202020")); // and not short of it
+    const auto at = [this](int x, int y) { return m_still.pixel(x, y); };
+    QCOMPARE(at(30, 130), qRgb(0xe5, 0x39, 0x35));  // the Behavior's box, down
+    QCOMPARE(at(210, 30), qRgb(0x43, 0xa0, 0x47));  // the Transition's, right and green
+    QCOMPARE(at(120, 80), qRgb(0xfd, 0xd8, 0x35));  // the animator's, opaque
+    QCOMPARE(at(220, 130), qRgb(0xff, 0xff, 0xff)); // the endless one's, at the end of its run
+    QCOMPARE(at(200, 130), qRgb(0x20, 0x20, 0x20)); // and not short of it
 }
 
 void TestStillPictures::stillFrameUnderLoad()
