@@ -17,7 +17,6 @@
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
 #include "ExitStatus.h"
-#include "FrameSettler.h"
 #include "InteractiveSteps.h"
 #include "JUnitReport.h"
 #include "PictureSteps.h"
@@ -188,6 +187,7 @@ int AuxHost::run()
     if (m_options.gui) {
         m_pictures = std::make_unique<PictureSteps>(m_screen.get(), simulator, m_timeline, DisplaySetup::softwareRenderer(),
                                                     m_options.updatePictures);
+        m_pictures->setSettleTimeout(m_options.settleTimeoutMs);
         m_runner->setPictureSteps(m_pictures.get());
     }
     m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), simulator, m_timeline);
@@ -761,14 +761,9 @@ void AuxHost::takeScreenshot()
 {
     if (m_options.screenshot.isEmpty())
         return;
-    // The picture is of the end state: transitions and animations done.
-    if (m_screen->window() && !FrameSettler::waitUntilStill(m_screen->window(), 5000))
-        m_timeline->addNotable(Timeline::Source::Host,
-                               QStringLiteral("warning: the screen was still animating after 5 s: the screenshot shows it as it was then"));
-    QString error;
-    if (m_screen->saveScreenshot(m_options.screenshot, &error)) {
-        m_timeline->add(Timeline::Source::Host, QStringLiteral("screenshot written to %1").arg(m_options.screenshot));
-    } else {
+    // The picture is of the end state, as a picture step takes it.
+    QString error = QStringLiteral("there is no window to take a screenshot of");
+    if (!m_pictures || !m_pictures->writeScreenshot(m_options.screenshot, &error)) {
         complain(QStringLiteral("aux-host: ") + error);
         m_badInput = true;
     }

@@ -22,9 +22,14 @@ PictureSteps::PictureSteps(QmlScreen *screen, Simulator *simulator, Timeline *ti
 {
 }
 
-// The frame as --screenshot writes it, so that a picture step and the
-// screenshot at the end of a run show the same pixels.
-bool PictureSteps::settledFrame(QImage *frame, QString *error)
+void PictureSteps::setSettleTimeout(int ms)
+{
+    m_limitMs = qMin(ms, stillLimitMs);
+}
+
+// The frame of every picture, so that a picture step and the screenshot at
+// the end of a run show the same pixels.
+bool PictureSteps::settledFrame(QImage *frame, QString *moving, QString *error)
 {
     QQuickWindow *window = m_screen->window();
     if (!window) {
@@ -34,19 +39,30 @@ bool PictureSteps::settledFrame(QImage *frame, QString *error)
     // The runner has waited for the platform (bounded): this lands what
     // that left, without waiting on a start that wait gave up on.
     m_simulator->settleUnlessStarting(false);
-    if (!FrameSettler::waitUntilStill(window, stillLimitMs))
-        m_timeline->addNotable(Timeline::Source::Host,
-                               QStringLiteral("warning: the screen was still animating after 5 s: the picture shows it as it was then"));
+    const FrameSettler::Result settled = FrameSettler::waitUntilStill(window, m_screen->rootObject(), m_limitMs);
+    moving->clear();
+    if (!settled.moving.isEmpty()) {
+        *moving = QStringLiteral("still animating: %1: pictured as it was after %2 ms").arg(settled.moving.join(QStringLiteral(", "))).arg(m_limitMs);
+        m_timeline->addNotable(Timeline::Source::Host, *moving);
+    } else if (!settled.still) {
+        // Nothing moves, but no frame came to show it: the grab draws one.
+        m_timeline->add(Timeline::Source::Host, QStringLiteral("the window drew no frame within %1 ms").arg(m_limitMs));
+    }
     *frame = m_screen->grabFrame(error);
     return !frame->isNull();
 }
 
 bool PictureSteps::screenshot(const ScenarioStep &step, QString *error)
 {
+    return writeScreenshot(step.resolvedPath(), error);
+}
+
+bool PictureSteps::writeScreenshot(const QString &path, QString *error)
+{
     QImage frame;
-    if (!settledFrame(&frame, error))
+    QString moving;
+    if (!settledFrame(&frame, &moving, error))
         return false;
-    const QString path = step.resolvedPath();
     QString why;
     if (!CheckedFile::replaceWithImage(path, frame, "PNG", &why)) {
         *error = QStringLiteral("cannot write the screenshot %1: %2").arg(path, why);
@@ -75,23 +91,35 @@ bool PictureSteps::save(const QImage &frame, const QString &path, QString *error
 bool PictureSteps::writeReference(const QString &path, QString *error)
 {
     QImage frame;
-    return settledFrame(&frame, error) && save(frame, path, error);
+    QString moving;
+    return settledFrame(&frame, &moving, error) && save(frame, path, error);
 }
 
 QString PictureSteps::expectPicture(const ScenarioStep &step)
 {
     QImage frame;
+    QString moving;
     QString error;
-    if (!settledFrame(&frame, &error))
+    if (!settledFrame(&frame, &moving, &error))
         return error;
+    // A moving screen matches or not by chance: the step fails on it unless
+    // it says the screen never stops, and is judged by its pixels as well.
+    QStringList wrong;
+    if (!moving.isEmpty() && !step.animatingOk)
+        wrong << moving + QStringLiteral(" (`animating ok` at the step's end takes a screen that never stops)");
     const QString path = step.resolvedPath();
-    if (m_update)
-        return save(frame, path, &error) ? QString() : error;
+    if (m_update) {
+        if (!save(frame, path, &error))
+            wrong << error;
+        return wrong.join(QStringLiteral("; "));
+    }
     const PictureComparison comparison(step.fuzz, step.maxPercent);
     const PictureComparison::Result result = comparison.compareToFile(frame, path, origin());
     if (!result.writeError.isEmpty())
         m_writeErrors << result.writeError;
     if (result.outcome == PictureComparison::Outcome::MissingReference)
-        return result.message + QStringLiteral(": run with --update-pictures to write it");
-    return result.message;
+        wrong << result.message + QStringLiteral(": run with --update-pictures to write it");
+    else if (!result.message.isEmpty())
+        wrong << result.message;
+    return wrong.join(QStringLiteral("; "));
 }

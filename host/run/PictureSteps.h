@@ -16,21 +16,30 @@ class Simulator;
 class Timeline;
 
 /*
- * The scenario steps that take the window's frame: `screenshot` writes it,
- * `expect picture` holds it against a reference, or with update set writes
- * the reference instead. Each first lets the platform settle and the
- * screen's animations and transitions finish, as --screenshot does.
+ * What takes the window's frame: the `screenshot` step writes it, `expect
+ * picture` holds it against a reference, or with update set writes the
+ * reference instead, and --screenshot writes it at the end of a run. Each
+ * first lets the platform settle and waits for a still screen
+ * (FrameSettler). A screen still moving when the wait runs out is pictured
+ * as it is then, with the warning "still animating: ..." naming what moves,
+ * and fails an `expect picture` that does not say `animating ok`.
  */
 class PictureSteps
 {
 public:
-    // How long a frame is waited for to stop changing.
+    // The longest a picture waits for the screen to stop, unless
+    // --settle-timeout is shorter.
     static constexpr int stillLimitMs = 5000;
 
     PictureSteps(QmlScreen *screen, Simulator *simulator, Timeline *timeline, bool softwareRenderer, bool update);
 
+    // The run's --settle-timeout, which bounds the wait too.
+    void setSettleTimeout(int ms);
+
     // The frame to the step's file; false, with `error`, when it cannot be.
     bool screenshot(const ScenarioStep &step, QString *error);
+    // The frame to `path`, as --screenshot writes it.
+    bool writeScreenshot(const QString &path, QString *error);
     // What differs from the reference, empty when the picture matches or
     // (update) its reference was written.
     QString expectPicture(const ScenarioStep &step);
@@ -44,7 +53,8 @@ public:
     QStringList writeErrors() const { return m_writeErrors; }
 
 private:
-    bool settledFrame(QImage *frame, QString *error);
+    // The frame once still; `moving` gets the warning when the wait ran out first.
+    bool settledFrame(QImage *frame, QString *moving, QString *error);
     bool save(const QImage &frame, const QString &path, QString *error);
     // How this run draws the window's frames, as references record it.
     PictureComparison::Origin origin() const;
@@ -54,6 +64,7 @@ private:
     Timeline *m_timeline;
     bool m_software;
     bool m_update;
+    int m_limitMs = stillLimitMs;
     QStringList m_written;
     QStringList m_writeErrors;
 };

@@ -31,12 +31,15 @@ QString caseName(const ScenarioStep &step)
     return QStringLiteral("%1: %2").arg(step.line).arg(step.text());
 }
 
-// What the plugin writes and the platform does: the case's system-out.
-bool isOutput(const QString &source)
+// What the plugin writes and the platform does: the case's system-out;
+// with it, a picture taken of a screen that still moved, which the case
+// may be judged on.
+bool isOutput(const TimelineEvent &event)
 {
     static const QStringList sources{QStringLiteral("platform log"), QStringLiteral("qt debug"), QStringLiteral("qt warning"),
                                      QStringLiteral("app-common"), QStringLiteral("process control")};
-    return sources.contains(source);
+    return sources.contains(event.source)
+        || (event.source == QLatin1String("host") && event.text.startsWith(QLatin1String("still animating: ")));
 }
 
 } // namespace
@@ -182,7 +185,7 @@ bool ScenarioReport::close(QString *error)
 
 void ScenarioReport::write(const TimelineEvent &event)
 {
-    if (!isOutput(event.source))
+    if (!isOutput(event))
         return;
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_output += QStringLiteral("%1 ms  %2  %3\n").arg(event.ms).arg(event.source, event.text);

@@ -67,8 +67,11 @@ const QVector<ScenarioCommand> &ScenarioCommands::all()
         {ScenarioStep::ExpectQtDebug, "expect", "qt-debug \"TEXT\" | qt-debug \"TEXT\" N times | no qt-debug \"TEXT\" for MS ms",
          Argument::Expectation, Where::Anywhere,
          "Qt got the debug message TEXT once (or N times) since that step; or none more in the MS ms after this step"},
-        {ScenarioStep::ExpectPicture, "expect", "picture FILE.png | picture FILE.png fuzz N max P%", Argument::Expectation, Where::Anywhere,
-         "the settled frame matches FILE.png: at most P % of pixels off by more than N of 255 (8, 0 %)"},
+        {ScenarioStep::ExpectPicture, "expect", "picture FILE.png | picture FILE.png fuzz N max P% | picture FILE.png fuzz N max P% animating ok",
+         Argument::Expectation,
+         Where::Anywhere,
+         "the settled frame matches FILE.png: at most P % of pixels off by more than N of 255 (8, 0 %); "
+         "animating ok: the screen may still be animating when pictured"},
         {ScenarioStep::Screenshot, "screenshot", "FILE.png", Argument::Picture, Where::Anywhere,
          "write the settled frame to FILE.png"},
         {ScenarioStep::Quit, "quit", "", Argument::None, Where::Anywhere, "end the run"},

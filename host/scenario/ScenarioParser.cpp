@@ -90,12 +90,12 @@ bool parsePicture(const QString &what, QStringList *tokens, QString *path, QStri
 }
 
 // What may follow `expect picture FILE.png`: `fuzz N` (0 to 255) and `max P%`
-// (0 to 100), each at most once, in either order.
+// (0 to 100), each at most once, in either order, then `animating ok`.
 bool parsePictureTolerance(QStringList *tokens, ScenarioStep *s, QString *error)
 {
     bool fuzzSeen = false;
     bool maxSeen = false;
-    while (!tokens->isEmpty()) {
+    while (!tokens->isEmpty() && !s->animatingOk) {
         const QString word = tokens->first();
         if (word == QLatin1String("fuzz") && !fuzzSeen) {
             tokens->removeFirst();
@@ -119,6 +119,9 @@ bool parsePictureTolerance(QStringList *tokens, ScenarioStep *s, QString *error)
                 return false;
             }
             s->maxPercent = percent;
+        } else if (word == QLatin1String("animating") && tokens->size() > 1 && tokens->at(1) == QLatin1String("ok")) {
+            tokens->erase(tokens->begin(), tokens->begin() + 2);
+            s->animatingOk = true;
         } else {
             break;
         }

@@ -95,6 +95,8 @@ QString ScenarioStep::text() const
             text += QStringLiteral(" fuzz %1").arg(fuzz);
         if (maxPercent != 0)
             text += QStringLiteral(" max %1%").arg(QString::number(maxPercent));
+        if (animatingOk)
+            text += QStringLiteral(" animating ok");
         return text;
     }
     case Picture:

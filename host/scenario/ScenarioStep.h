@@ -59,8 +59,9 @@ struct ScenarioStep {
     // of the kind for this many ms after the step is judged (-1: the window only).
     int forMs = -1;
     static constexpr int defaultFuzz = 8;
-    int fuzz = defaultFuzz; // expect picture: how far a channel may be off, of 255
-    double maxPercent = 0;  // expect picture: how many pixels may differ
+    int fuzz = defaultFuzz;   // expect picture: how far a channel may be off, of 255
+    double maxPercent = 0;    // expect picture: how many pixels may differ
+    bool animatingOk = false; // expect picture: a screen still animating when pictured may pass
     int line = 0;
     QString source; // the file (or "<stdin>") the step was read from
     // Taken by hand, at the console or the panel (not played from a file): --record writes it down.
@@ -93,7 +94,7 @@ struct ScenarioStep {
     {
         return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
             && path == other.path && times == other.times && message == other.message && withinMs == other.withinMs && forMs == other.forMs
-            && fuzz == other.fuzz && maxPercent == other.maxPercent && line == other.line && source == other.source;
+            && fuzz == other.fuzz && maxPercent == other.maxPercent && animatingOk == other.animatingOk && line == other.line && source == other.source;
     }
 };
 

@@ -10,7 +10,9 @@
 
 #include <memory>
 
-bool FrameSettler::waitUntilStill(QQuickWindow *window, int limitMs)
+#include "ScreenAnimations.h"
+
+FrameSettler::Result FrameSettler::waitUntilStill(QQuickWindow *window, const QObject *root, int limitMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -24,26 +26,27 @@ bool FrameSettler::waitUntilStill(QQuickWindow *window, int limitMs)
     const auto frames = std::make_shared<int>(0);
     const QMetaObject::Connection connection = QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [frames] { ++*frames; });
-    // At least one frame of the state as it is now.
-    window->update();
 
-    bool still = false;
-    int seen = 0;
-    qint64 lastFrameMs = -1;
+    Result result;
+    // The frames seen when the screen was last found still; -1 while it moves.
+    int stillSince = -1;
     while (clock.elapsed() < limitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        // A new frame is timed when it is seen here, a few milliseconds late
-        // at most, which stillMs leaves room for.
-        const int count = *frames;
-        if (count != seen) {
-            seen = count;
-            lastFrameMs = clock.elapsed();
-        } else if (lastFrameMs >= 0 && clock.elapsed() - lastFrameMs >= stillMs) {
-            still = true;
+        // Read on this thread, between the timer's ticks: what runs now,
+        // not what a frame showed a while ago.
+        if (ScreenAnimations::running(root)) {
+            stillSince = -1;
+        } else if (stillSince < 0) {
+            stillSince = *frames;
+            window->update();
+        } else if (*frames > stillSince) {
+            result.still = true;
             break;
         }
         QThread::msleep(2);
     }
     QObject::disconnect(connection);
-    return still;
+    if (!result.still)
+        result.moving = ScreenAnimations::describe(root);
+    return result;
 }

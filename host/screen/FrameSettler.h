@@ -4,23 +4,32 @@
 #ifndef FRAMESETTLER_H
 #define FRAMESETTLER_H
 
+#include <QStringList>
+
+class QObject;
 class QQuickWindow;
 
 /*
- * Waits until a window shows its end state: its running animations and
- * transitions have finished, so that it no longer asks for frames, and a
- * frame of that state has been rendered. A scene that keeps animating
+ * Waits until a window shows its end state: nothing of the screen moves any
+ * more, as Qt Quick's own animation state tells (ScreenAnimations: no
+ * animation, Behavior, transition or animator running or about to start,
+ * no item animating by itself), and a frame has been drawn since, in which
+ * the screen could still start something (a Behavior on what a layout
+ * places). How long frames take to come does not count: under load they
+ * come late, and a gap between them is no end. A screen that never stops
  * (a busy indicator, an endless animation) is waited for until the limit.
  */
 class FrameSettler
 {
 public:
-    // How long the window has to go without a new frame to count as still:
-    // a few frames at 60 Hz, longer than any gap between animation ticks.
-    static constexpr int stillMs = 80;
+    struct Result {
+        bool still = false;
+        // Not still: what was moving when the limit came.
+        QStringList moving;
+    };
 
-    // True once the window is still; false when the limit passed first.
-    static bool waitUntilStill(QQuickWindow *window, int limitMs);
+    // `root` is the screen shown in `window`.
+    static Result waitUntilStill(QQuickWindow *window, const QObject *root, int limitMs);
 };
 
 #endif // FRAMESETTLER_H

@@ -966,11 +966,13 @@ void TestAuxHost::screenshotOffscreen_data()
     QTest::newRow("root without a size")
         << QByteArray("import QtQuick 2.15\nRectangle { color: \"red\" }\n") << "PICTURE" << 0
         << "host: warning: the root item has no size (width and height): the window is 640x480" << QSize(640, 480);
-    // An animation that never ends: the picture waits 5 s, then says so.
+    // An animation that never ends: the picture waits 5 s, then says what moves.
     QTest::newRow("endless animation")
         << QByteArray("import QtQuick 2.15\nRectangle {\n    width: 100; height: 100\n"
                       "    RotationAnimation on rotation { from: 0; to: 360; duration: 1000; loops: Animation.Infinite }\n}\n")
-        << "PICTURE" << 0 << "host: warning: the screen was still animating after 5 s" << QSize(100, 100);
+        << "PICTURE" << 0
+        << "host: still animating: RotationAnimation on rotation of Offscreen (Offscreen.qml:4): pictured as it was after 5000 ms"
+        << QSize(100, 100);
     // Its folder is checked before anything runs.
     QTest::newRow("picture cannot be written")
         << QByteArray("import QtQuick 2.15\nRectangle { width: 10; height: 10 }\n")

@@ -4,7 +4,8 @@
 // Pictures as checks: the sample pictured in three states by one scenario on
 // a display (Xvfb), its references written by --update-pictures, a screen
 // changed by one colour caught with a diff, and let through by the fuzz or
-// the share of pixels that may differ.
+// the share of pixels that may differ; a screen that never stops, pictured
+// when the wait runs out, named, and failed unless the step takes it.
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void changedScreen();
     void needsAWindow();
     void recordedPicture();
+    void screenThatNeverStops();
 
 private:
     HostRun run(const QString &scenarioPath, const QString &screenFolder, const QStringList &more = {});
@@ -259,6 +261,51 @@ void TestPictures::recordedPicture()
                                      m_display.environment(), m_dir.path());
     QVERIFY2(replayed.status == 0, qPrintable(replayed.errors + text));
     QVERIFY2(replayed.summary().endsWith(QLatin1String(" 0 failed")), qPrintable(replayed.summary()));
+}
+
+// A busy indicator and an endless animation: each picture waits as long as
+// --settle-timeout, then says what still moves; `expect picture` fails on
+// it, whatever its pixels, unless it says `animating ok`.
+void TestPictures::screenThatNeverStops()
+{
+    QTemporaryDir folder;
+    const QString qml = QStringLiteral(AUX_TEST_SCREENS_DIR "/NeverStillScreen.qml");
+    const QStringList options = {QStringLiteral("--gui"), QStringLiteral("--no-panel"), QStringLiteral("--settle-timeout"),
+                                 QStringLiteral("500")};
+    const QString moving = QStringLiteral("still animating: BusyIndicator busy (NeverStillScreen.qml:15), "
+                                          "NumberAnimation on x of runner (NeverStillScreen.qml:29): pictured as it was after 500 ms");
+
+    // Any pixels will do: the verdict is on the motion alone.
+    const QString path = writeFile(folder, QStringLiteral("never.scenario"),
+                                   "0 expect picture never.png fuzz 255 max 100%\n"
+                                   "+0 expect picture never.png fuzz 255 max 100% animating ok\n"
+                                   "+0 screenshot shot.png\n+0 quit\n");
+    const QString junit = folder.filePath(QStringLiteral("junit.xml"));
+    const HostRun update = runHost(options + QStringList{QStringLiteral("--update-pictures"), QStringLiteral("--scenario"), path, qml},
+                                   QByteArray(), m_display.environment(), m_dir.path());
+    QCOMPARE(update.status, 1);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("never.png"))));
+
+    const HostRun run = runHost(options + QStringList{QStringLiteral("--junit"), junit, QStringLiteral("--scenario"), path, qml},
+                                QByteArray(), m_display.environment(), m_dir.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.summary().endsWith(QLatin1String("1 expectation met, 1 failed")), qPrintable(run.summary()));
+    QVERIFY2(run.errors.contains(path + QStringLiteral(":1: ") + moving
+                                 + QStringLiteral(" (`animating ok` at the step's end takes a screen that never stops)\n")),
+             qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(path + QStringLiteral(":2:")), qPrintable(run.errors));
+    // Each picture says so on the timeline, the screenshot's too, which is written all the same.
+    QCOMPARE(run.events().filter(QStringLiteral("host: ") + moving).size(), 3);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("shot.png"))));
+
+    // The report: the failure's message, and the passing case's output.
+    QFile report(junit);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(report.readAll());
+    const int passed = xml.indexOf(QLatin1String("animating ok\""));
+    QVERIFY2(passed > 0, qPrintable(xml));
+    QVERIFY2(xml.lastIndexOf(QLatin1String("<failure"), passed) > 0 && xml.indexOf(QLatin1String("<failure"), passed) < 0, qPrintable(xml));
+    QVERIFY2(xml.indexOf(moving, xml.indexOf(QLatin1String("<system-out"), passed)) > 0, qPrintable(xml));
 }
 
 QTEST_GUILESS_MAIN(TestPictures)

@@ -434,30 +434,43 @@ void TestScenarioParser::pictureSteps_data()
     QTest::addColumn<QString>("path"); // empty: the line is refused
     QTest::addColumn<int>("fuzz");
     QTest::addColumn<double>("maxPercent");
+    QTest::addColumn<bool>("animatingOk");
     QTest::addColumn<QString>("error"); // what is said after "f.scenario:1: "
 
     QTest::newRow("defaults") << "0 expect picture a/b.png"
-                              << "a/b.png" << 8 << 0.0 << QString();
+                              << "a/b.png" << 8 << 0.0 << false << QString();
     QTest::newRow("fuzz and max") << "0 expect picture b.png fuzz 0 max 1.5%"
-                                  << "b.png" << 0 << 1.5 << QString();
+                                  << "b.png" << 0 << 1.5 << false << QString();
     QTest::newRow("max then fuzz, the largest") << "0 expect picture b.PNG max 100% fuzz 255"
-                                                << "b.PNG" << 255 << 100.0 << QString();
+                                                << "b.PNG" << 255 << 100.0 << false << QString();
+    QTest::newRow("animating ok") << "0 expect picture b.png animating ok"
+                                  << "b.png" << 8 << 0.0 << true << QString();
+    QTest::newRow("animating ok after the tolerance") << "0 expect picture b.png max 2% fuzz 4 animating ok"
+                                                      << "b.png" << 4 << 2.0 << true << QString();
     QTest::newRow("screenshot") << "0 screenshot /tmp/s.png"
-                                << "/tmp/s.png" << 8 << 0.0 << QString();
-    QTest::newRow("no file") << "0 expect picture" << QString() << 0 << 0.0 << "expect picture needs a file (FILE.png)";
-    QTest::newRow("not a png") << "0 expect picture b.jpg" << QString() << 0 << 0.0 << "bad picture 'b.jpg' (a file FILE.png)";
-    QTest::newRow("screenshot without a file") << "0 screenshot" << QString() << 0 << 0.0 << "screenshot needs a file (FILE.png)";
-    QTest::newRow("fuzz over 255") << "0 expect picture b.png fuzz 256" << QString() << 0 << 0.0
+                                << "/tmp/s.png" << 8 << 0.0 << false << QString();
+    QTest::newRow("no file") << "0 expect picture" << QString() << 0 << 0.0 << false << "expect picture needs a file (FILE.png)";
+    QTest::newRow("not a png") << "0 expect picture b.jpg" << QString() << 0 << 0.0 << false << "bad picture 'b.jpg' (a file FILE.png)";
+    QTest::newRow("screenshot without a file") << "0 screenshot" << QString() << 0 << 0.0 << false << "screenshot needs a file (FILE.png)";
+    QTest::newRow("fuzz over 255") << "0 expect picture b.png fuzz 256" << QString() << 0 << 0.0 << false
                                    << "bad fuzz '256' (0 to 255: how far a channel may be off)";
-    QTest::newRow("fuzz without a value") << "0 expect picture b.png fuzz" << QString() << 0 << 0.0
+    QTest::newRow("fuzz without a value") << "0 expect picture b.png fuzz" << QString() << 0 << 0.0 << false
                                           << "bad fuzz '' (0 to 255: how far a channel may be off)";
-    QTest::newRow("max over 100") << "0 expect picture b.png max 100.5%" << QString() << 0 << 0.0
+    QTest::newRow("max over 100") << "0 expect picture b.png max 100.5%" << QString() << 0 << 0.0 << false
                                   << "bad max '100.5%' (0% to 100%: how many pixels may differ)";
-    QTest::newRow("max without %") << "0 expect picture b.png max 2" << QString() << 0 << 0.0
+    QTest::newRow("max without %") << "0 expect picture b.png max 2" << QString() << 0 << 0.0 << false
                                    << "bad max '2' (0% to 100%: how many pixels may differ)";
-    QTest::newRow("fuzz twice") << "0 expect picture b.png fuzz 1 fuzz 2" << QString() << 0 << 0.0
+    QTest::newRow("fuzz twice") << "0 expect picture b.png fuzz 1 fuzz 2" << QString() << 0 << 0.0 << false
                                 << "unexpected 'fuzz' after 'expect picture b.png fuzz 1'";
-    QTest::newRow("picture is the console's") << "0 picture b" << QString() << 0 << 0.0 << "unknown command 'picture'";
+    QTest::newRow("animating ok goes last") << "0 expect picture b.png animating ok fuzz 1" << QString() << 0 << 0.0 << false
+                                            << "unexpected 'fuzz' after 'expect picture b.png animating ok'";
+    QTest::newRow("animating without ok") << "0 expect picture b.png animating" << QString() << 0 << 0.0 << false
+                                          << "unexpected 'animating' after 'expect picture b.png'";
+    QTest::newRow("animating ok twice") << "0 expect picture b.png animating ok animating ok" << QString() << 0 << 0.0 << false
+                                        << "unexpected 'animating' after 'expect picture b.png animating ok'";
+    QTest::newRow("a screenshot is never animating ok") << "0 screenshot s.png animating ok" << QString() << 0 << 0.0 << false
+                                                        << "unexpected 'animating' after 'screenshot s.png'";
+    QTest::newRow("picture is the console's") << "0 picture b" << QString() << 0 << 0.0 << false << "unknown command 'picture'";
 }
 
 void TestScenarioParser::pictureSteps()
@@ -466,6 +479,7 @@ void TestScenarioParser::pictureSteps()
     QFETCH(QString, path);
     QFETCH(int, fuzz);
     QFETCH(double, maxPercent);
+    QFETCH(bool, animatingOk);
     QFETCH(QString, error);
 
     ScenarioParser parser(QStringLiteral("f.scenario"));
@@ -479,6 +493,7 @@ void TestScenarioParser::pictureSteps()
     QCOMPARE(step.path, path);
     QCOMPARE(step.fuzz, fuzz);
     QCOMPARE(step.maxPercent, maxPercent);
+    QCOMPARE(step.animatingOk, animatingOk);
     // What the step reads back as is read as the same step.
     ScenarioStep again;
     QCOMPARE(ScenarioParser(QStringLiteral("f.scenario")).parseLine(QStringLiteral("0 ") + step.text(), &again), ScenarioParser::Result::Step);
