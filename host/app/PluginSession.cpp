@@ -63,7 +63,8 @@ void PluginSession::createAppControl(QQmlContext *context)
 void PluginSession::onContractBroken(ContractBroken broken)
 {
     m_contractBroken = std::move(broken);
-    for (const QString &what : std::exchange(m_breaches, {}))
+    const QStringList found = std::exchange(m_breaches, {});
+    for (const QString &what : found)
         m_contractBroken(what);
 }
 
