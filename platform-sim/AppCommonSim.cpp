@@ -93,6 +93,7 @@ public:
         ++notifyCount;
         emitEvent(APP_COMMON_SIM_NOTIFY, value);
         for (const Registration &r : targets) {
+            emitEvent(APP_COMMON_SIM_CALLBACK, value);
             reinterpret_cast<AuxCallback>(r.callback)(static_cast<app_common_aux_sts>(value), r.userData);
             ++deliveryCount;
         }

@@ -19,7 +19,8 @@ typedef enum {
     APP_COMMON_SIM_ATTACH,   /* value: 1 if a handle was stored, 0 if null */
     APP_COMMON_SIM_REGISTER, /* value: the callback kind */
     APP_COMMON_SIM_QUERY,    /* value: the status stored (0 when nothing was stored) */
-    APP_COMMON_SIM_NOTIFY    /* value: the status about to be delivered */
+    APP_COMMON_SIM_NOTIFY,   /* value: the status about to be delivered */
+    APP_COMMON_SIM_CALLBACK  /* value: the status a kind-4 callback is about to be called with, once a callback */
 } app_common_sim_event;
 
 /* Called on the thread the event happens on, before the call returns. */

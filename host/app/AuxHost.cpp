@@ -172,6 +172,10 @@ int AuxHost::run()
     m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), simulator);
     m_runner->setSettleTimeout(m_options.settleTimeoutMs);
     m_runner->setFast(m_options.fast);
+    if (m_options.checkContract) {
+        m_runner->checkContract(m_session->observer());
+        m_session->onContractBroken([this](const QString &what) { m_runner->contractBroken(what); });
+    }
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_runner.get(), &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });

@@ -111,10 +111,12 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
     const QCommandLineOption settleTimeoutOption(QStringLiteral("settle-timeout"), QStringLiteral("The longest any wait of a run waits, a settle step's included (default: 30000)."), QStringLiteral("MS"), QString::number(settleTimeoutMs));
     const QCommandLineOption fastOption(QStringLiteral("fast"), QStringLiteral("Run each step as soon as the previous one has settled; the scenario's times only order the steps."));
+    const QCommandLineOption noContractOption(QStringLiteral("no-contract"), QStringLiteral("Do not check the plugin's contract with every host (signals and reads on the QML thread, one signal a callback, the loader callback), for a plugin under development."));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
                                            quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
                                            importOption, sizeOption, checkOption, testOption, timelineOption, junitOption,
-                                           recordOption, forceOption, updatePicturesOption, settleTimeoutOption, fastOption};
+                                           recordOption, forceOption, updatePicturesOption, settleTimeoutOption, fastOption,
+                                           noContractOption};
     parser.addOptions(all);
     // Not addHelpOption(): its --help-all would list Qt's options as if
     // this parser read them; the help's end names them instead.
@@ -238,6 +240,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         return fail(QStringLiteral("--record: not with --scenario (the recording would not hold the scenario's steps)"));
     panel = !parser.isSet(noPanelOption);
     keepRegistrations = parser.isSet(keepRegistrationsOption);
+    checkContract = !parser.isSet(noContractOption);
     updatePictures = parser.isSet(updatePicturesOption);
     imports = parser.values(importOption);
 

@@ -53,6 +53,7 @@ struct HostOptions {
     bool updatePictures = false;    // expect picture steps write their references
     int settleTimeoutMs = 30000;    // --settle-timeout: the longest any wait of a run waits
     bool fast = false;              // --fast: a step runs once the previous one has settled; times only order them
+    bool checkContract = true;      // --no-contract turns the checks of the plugin's contract off
     QStringList imports;            // -I / --import: QML import folders, in the order given
     QSize size;                     // --size: the window's size; invalid: the root's own
     QString qmlDebugger;            // -qmljsdebugger=...: handed on to Qt as it is

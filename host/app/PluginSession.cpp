@@ -4,11 +4,18 @@
 #include "PluginSession.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "HostOptions.h"
 #include "PlatformObserver.h"
 #include "Simulator.h"
 #include "Timeline.h"
+
+namespace {
+// The session whose loader callback it is, found without trusting the data
+// the plugin hands back.
+PluginSession *loaderSession = nullptr;
+} // namespace
 
 PluginSession::PluginSession(const HostOptions &options, Timeline *timeline)
     : m_name(options.name)
@@ -16,9 +23,14 @@ PluginSession::PluginSession(const HostOptions &options, Timeline *timeline)
     , m_timeline(timeline)
     , m_plugin(options.pluginPath)
 {
+    loaderSession = this;
 }
 
-PluginSession::~PluginSession() = default;
+PluginSession::~PluginSession()
+{
+    if (loaderSession == this)
+        loaderSession = nullptr;
+}
 
 bool PluginSession::setUp(QtMessages messages)
 {
@@ -39,7 +51,29 @@ void PluginSession::createAppControl(QQmlContext *context)
 {
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("CreateAppControl(root context, \"%1\", loader callback, host data)").arg(m_name));
+    m_loaderCalls = 0;
+    m_creating = true;
     m_plugin.createAppControl(context, m_name, &PluginSession::loaderCallback, this);
+    m_creating = false;
+    if (m_loaderCalls != 1)
+        contractBroken(m_loaderCalls == 0 ? QStringLiteral("CreateAppControl returned without calling the loader callback")
+                                          : QStringLiteral("CreateAppControl called the loader callback %1 times, not once").arg(m_loaderCalls));
+}
+
+void PluginSession::onContractBroken(ContractBroken broken)
+{
+    m_contractBroken = std::move(broken);
+    const QStringList found = std::exchange(m_breaches, {});
+    for (const QString &what : found)
+        m_contractBroken(what);
+}
+
+void PluginSession::contractBroken(const QString &what)
+{
+    if (m_contractBroken)
+        m_contractBroken(what);
+    else
+        m_breaches << what;
 }
 
 void PluginSession::destroyAppControl()
@@ -50,6 +84,15 @@ void PluginSession::destroyAppControl()
 
 void PluginSession::loaderCallback(void *data, int value)
 {
-    auto *session = static_cast<PluginSession *>(data);
+    PluginSession *session = loaderSession;
+    if (!session)
+        return;
     session->m_timeline->add(Timeline::Source::Host, QStringLiteral("loader callback: %1").arg(value));
+    ++session->m_loaderCalls;
+    if (!session->m_creating)
+        session->contractBroken(QStringLiteral("the loader callback was called after CreateAppControl had returned"));
+    if (data != session)
+        session->contractBroken(QStringLiteral("the loader callback was called with data that is not the host's"));
+    if (value != 1)
+        session->contractBroken(QStringLiteral("the loader callback was called with %1, not 1").arg(value));
 }

@@ -5,7 +5,9 @@
 #define PLUGINSESSION_H
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "PluginLoader.h"
@@ -47,6 +49,12 @@ public:
     // under the --name.
     void createAppControl(QQmlContext *context);
     void destroyAppControl();
+    // Told of each way the plugin breaks the loader's side of the contract:
+    // CreateAppControl calls the loader callback exactly once, with the
+    // host's data and 1, before it returns. What was found before it is set
+    // is told at once.
+    using ContractBroken = std::function<void(const QString &what)>;
+    void onContractBroken(ContractBroken broken);
 
     QString pluginPath() const { return m_plugin.path(); }
     // Null until setUp() has succeeded.
@@ -55,6 +63,7 @@ public:
 
 private:
     static void loaderCallback(void *data, int value);
+    void contractBroken(const QString &what);
 
     QString m_name;
     QString m_error;
@@ -64,6 +73,12 @@ private:
     std::unique_ptr<PlatformObserver> m_observer;
     // Goes before the observer: the platform's hooks are the last to go.
     std::unique_ptr<Simulator> m_simulator;
+    // The loader callback's calls since CreateAppControl was last called, and
+    // whether that call has returned.
+    int m_loaderCalls = 0;
+    bool m_creating = false;
+    ContractBroken m_contractBroken;
+    QStringList m_breaches; // found before there was anyone to tell
 };
 
 #endif // PLUGINSESSION_H

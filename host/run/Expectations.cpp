@@ -330,6 +330,15 @@ bool Expectations::record(const ScenarioStep &step, const QString &what)
     return result.met;
 }
 
+void Expectations::contractBroken(const ScenarioStep &step, const QString &what)
+{
+    Result result;
+    result.step = step;
+    result.contract = true;
+    result.message = step.location() + QStringLiteral(": the plugin's contract: ") + what;
+    add(result);
+}
+
 void Expectations::timedOut(const ScenarioStep &step, const QString &what)
 {
     Result result;

@@ -70,6 +70,9 @@ public:
     // Judges `step` by what was found wrong with it (`what`, empty when it
     // holds): a picture expectation.
     bool record(const ScenarioStep &step, const QString &what);
+    // The plugin broke its contract with the host (`what`) in the window of
+    // `step`: a failure of its own, whatever the step is.
+    void contractBroken(const ScenarioStep &step, const QString &what);
     // The wait before `step` ran out (`what` says on what): a failed check
     // that is an error of the run rather than a judgement of the step.
     void timedOut(const ScenarioStep &step, const QString &what);

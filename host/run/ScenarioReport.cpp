@@ -31,6 +31,13 @@ QString caseName(const ScenarioStep &step)
     return QStringLiteral("%1: %2").arg(step.line).arg(step.text());
 }
 
+QString caseName(const ExpectationResult &result)
+{
+    if (result.contract)
+        return QStringLiteral("%1: the plugin's contract, after %2").arg(result.step.line).arg(result.step.text());
+    return caseName(result.step);
+}
+
 // What the plugin writes and the platform does: the case's system-out;
 // with it, a picture taken of a screen that still moved, which the case
 // may be judged on.
@@ -123,7 +130,7 @@ void ScenarioReport::judged(const ExpectationResult &result)
     if (!m_open)
         return;
     JUnitCase c;
-    c.name = caseName(result.step);
+    c.name = caseName(result);
     c.file = result.step.source;
     c.line = result.step.line;
     if (!result.met) {

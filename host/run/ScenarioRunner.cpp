@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "PictureSteps.h"
+#include "PlatformObserver.h"
 #include "QmlProbe.h"
 #include "ScenarioTime.h"
 #include "Simulator.h"
@@ -35,12 +36,44 @@ ScenarioRunner::ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *s
     connect(probe, &QmlProbe::auxConnectStateChangedHeard, this,
             [this](int state) { m_expectations.heardAuxConnectStateChanged(state); });
     connect(probe, &QmlProbe::enterAUXHeard, this, [this] { m_expectations.heardEnterAUX(); });
+    connect(probe, &QmlProbe::auxConnectStateChangedHeard, this, [this](int state) { m_contract.heard(state); });
+    connect(
+        probe, &QmlProbe::controllerEmitted, this, [this](const QString &signal) { m_contract.emitted(signal); },
+        Qt::DirectConnection);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ScenarioRunner::runDue);
     m_timedCheck.setSingleShot(true);
     m_timedCheck.setTimerType(Qt::PreciseTimer);
     connect(&m_timedCheck, &QTimer::timeout, this, &ScenarioRunner::timedCheckTick);
+}
+
+ScenarioRunner::~ScenarioRunner()
+{
+    if (m_contractObserver)
+        m_contractObserver->setCallsListener(nullptr);
+}
+
+void ScenarioRunner::checkContract(PlatformObserver *observer)
+{
+    m_contractObserver = observer;
+    observer->setCallsListener(&m_contract);
+}
+
+void ScenarioRunner::contractBroken(const QString &what)
+{
+    m_contract.broken(what);
+}
+
+void ScenarioRunner::judgeContract(const ScenarioStep &fallback, bool settled)
+{
+    if (!m_contractObserver)
+        return;
+    const int before = m_expectations.results().size();
+    const QVector<ContractChecks::Breach> breaches = m_contract.takeBreaches(settled);
+    for (const ContractChecks::Breach &breach : breaches)
+        m_expectations.contractBroken(breach.step.line ? breach.step : fallback, breach.what);
+    tellJudged(before);
 }
 
 void ScenarioRunner::enqueue(const ScenarioStep &step)
@@ -99,6 +132,8 @@ void ScenarioRunner::beginFile()
 
 void ScenarioRunner::endFile()
 {
+    judgeContract(m_lastRun, true);
+    m_contract.reset();
     const int before = m_expectations.results().size();
     m_expectations.closeLastWindow();
     tellJudged(before);
@@ -177,8 +212,11 @@ void ScenarioRunner::runDue()
         const bool waitedForStart = std::exchange(m_waitedForStart, false);
         const qint64 lateMs = m_timeline->elapsedMs() - step.atMs;
         if (!m_announced) {
-            if (opensNewWindow(queued))
+            if (opensNewWindow(queued)) {
+                judgeContract(step, m_timedOut.isEmpty());
+                m_contract.windowOpened(step);
                 m_expectations.openWindow();
+            }
             announce(step);
         }
         // What a step sees does not change when a start it waited for made it
@@ -280,6 +318,7 @@ bool ScenarioRunner::startEndsBy(qint64 scenarioMs)
 void ScenarioRunner::announce(const ScenarioStep &step)
 {
     m_announced = true;
+    m_lastRun = step;
     m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     Q_EMIT stepStarting(step);
 }

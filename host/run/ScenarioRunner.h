@@ -10,11 +10,13 @@
 
 #include <deque>
 
+#include "ContractChecks.h"
 #include "Expectations.h"
 #include "PlatformWait.h"
 #include "ScenarioStep.h"
 
 class PictureSteps;
+class PlatformObserver;
 class QmlProbe;
 class Simulator;
 class Timeline;
@@ -49,6 +51,7 @@ class ScenarioRunner : public QObject
 
 public:
     ScenarioRunner(Timeline *timeline, QmlProbe *probe, Simulator *simulator, QObject *parent = nullptr);
+    ~ScenarioRunner() override;
 
     void enqueue(const ScenarioStep &step);
     void enqueue(const QVector<ScenarioStep> &steps);
@@ -84,6 +87,13 @@ public:
     // Where a picture step taken by hand writes its reference (a recording's
     // folder, for its expect picture step to find it); empty: the working folder.
     void setPictureFolder(const QString &folder) { m_pictureFolder = folder; }
+    // Checks the plugin's contract with every host (ContractChecks) from now
+    // on, hearing the platform through `observer`, which must outlive the
+    // runner: a breach is a failure at the step that caused it, judged as
+    // the next window opens and at a file's end.
+    void checkContract(PlatformObserver *observer);
+    // The host found the plugin breaking the contract (the loader callback).
+    void contractBroken(const QString &what);
     // Steps that could not do what they say (a screenshot not written).
     int stepErrors() const { return m_stepErrors; }
 
@@ -125,6 +135,9 @@ private:
     void timedOut(const QString &inFlight);
     // Judges the expect step with a time of its own once its time has come.
     void timedCheckTick();
+    // Judges what broke the contract since last time: blamed on `fallback`
+    // when no step caused it.
+    void judgeContract(const ScenarioStep &fallback, bool settled);
     // Tells of the results judged since there were `before`.
     void tellJudged(int before);
     void schedule();
@@ -139,6 +152,9 @@ private:
     QTimer m_timer;
     std::deque<Queued> m_pending;
     Expectations m_expectations;
+    ContractChecks m_contract;
+    PlatformObserver *m_contractObserver = nullptr; // set while the contract is checked
+    ScenarioStep m_lastRun;                         // the step run last, for a file's end
     PlatformWait m_wait;
     // An expect step with a time of its own under way (a quiet period, a
     // time to be met), the step and how many results there were before it.

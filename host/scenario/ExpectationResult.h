@@ -16,6 +16,9 @@ struct ExpectationResult {
     // Not met because the step could not be judged (a wait that ran out),
     // rather than because what it expects did not hold.
     bool error = false;
+    // Not an expect step's verdict: the plugin broke what every host relies
+    // on, in the window of `step`, which caused it.
+    bool contract = false;
     QString message; // "file:line: expected …, saw …" when not met
 };
 

@@ -66,6 +66,11 @@ bool QmlProbe::attach(QString *error)
         *error = QStringLiteral("cannot listen to \"%1\": %2").arg(m_name, component.errorString().trimmed());
         return false;
     }
+    // QML hears a signal emitted on another thread on its own thread, as a
+    // queued call; what thread the controller emitted it on takes a direct
+    // connection of its own.
+    connect(m_controller, SIGNAL(auxConnectStateChanged(int)), this, SLOT(emittedAuxConnectStateChanged(int)), Qt::DirectConnection);
+    connect(m_controller, SIGNAL(enterAUX()), this, SLOT(emittedEnterAUX()), Qt::DirectConnection);
     m_timeline->add(Timeline::Source::Host,
                     QStringLiteral("\"%1\" is a %2 in the QML context").arg(m_name, QLatin1String(meta->className())));
     return true;
@@ -118,4 +123,14 @@ void QmlProbe::heardEnterAUX()
     ++m_enterSignals;
     m_timeline->add(Timeline::Source::Qml, QStringLiteral("enterAUX()"));
     Q_EMIT enterAUXHeard();
+}
+
+void QmlProbe::emittedAuxConnectStateChanged(int state)
+{
+    Q_EMIT controllerEmitted(QStringLiteral("auxConnectStateChanged(%1)").arg(state));
+}
+
+void QmlProbe::emittedEnterAUX()
+{
+    Q_EMIT controllerEmitted(QStringLiteral("enterAUX()"));
 }

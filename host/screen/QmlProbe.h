@@ -50,11 +50,16 @@ Q_SIGNALS:
     void auxConnectStateChangedHeard(int state);
     void enterAUXHeard();
     void readDone(const QVariant &value);
+    // The controller emitted `signal` ("enterAUX()"): sent directly, on the
+    // thread it was emitted on, whatever thread QML then hears it on.
+    void controllerEmitted(const QString &signal);
 
 private Q_SLOTS:
     // Connected to the probe's Connections object.
     void heardAuxConnectStateChanged(int state);
     void heardEnterAUX();
+    void emittedAuxConnectStateChanged(int state);
+    void emittedEnterAUX();
 
 private:
     QVariant evaluate(const QString &member);

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "PlatformCalls.h"
 #include "QmlDiagnostics.h"
 #include "Timeline.h"
 #include "app_common_sim.h"
@@ -101,12 +102,17 @@ struct PlatformObserverHooks {
             break;
         case APP_COMMON_SIM_QUERY:
             ++static_cast<PlatformObserver *>(user)->m_statusQueries;
+            static_cast<PlatformObserver *>(user)->tellCalls([](PlatformCalls *calls) { calls->statusQueried(); });
             text = QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
             break;
         case APP_COMMON_SIM_NOTIFY:
             ++static_cast<PlatformObserver *>(user)->m_notificationsDelivered;
             text = QStringLiteral("notify status %1").arg(PlatformObserver::status(value));
             break;
+        case APP_COMMON_SIM_CALLBACK:
+            // The notification's line stands for its callbacks.
+            static_cast<PlatformObserver *>(user)->tellCalls([value](PlatformCalls *calls) { calls->callbackMade(value); });
+            return;
         }
         timeline(user)->add(Timeline::Source::AppCommon, text);
     }
@@ -178,6 +184,20 @@ void PlatformObserver::setStartsChanged(StartsChanged changed)
 {
     const std::lock_guard<std::mutex> lock(m_startsChangedMutex);
     m_startsChanged = std::move(changed);
+}
+
+void PlatformObserver::setCallsListener(PlatformCalls *listener)
+{
+    const std::lock_guard<std::mutex> lock(m_callsMutex);
+    m_calls = listener;
+}
+
+template <typename Call>
+void PlatformObserver::tellCalls(Call call)
+{
+    const std::lock_guard<std::mutex> lock(m_callsMutex);
+    if (m_calls)
+        call(m_calls);
 }
 
 void PlatformObserver::startsChanged()

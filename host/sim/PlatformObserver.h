@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 
+class PlatformCalls;
 class Timeline;
 
 /*
@@ -59,9 +60,15 @@ public:
     using StartsChanged = std::function<void()>;
     void setStartsChanged(StartsChanged changed);
 
+    // Hears the plugin's calls with app-common from now on, until set to
+    // null; setting it waits for a call under way to return.
+    void setCallsListener(PlatformCalls *listener);
+
 private:
     friend struct PlatformObserverHooks;
     void startsChanged();
+    template <typename Call>
+    void tellCalls(Call call);
 
     Timeline *m_timeline;
     QtMessageHandler m_previousHandler;
@@ -73,6 +80,9 @@ private:
     std::atomic<bool> m_lastStartSucceeded{false};
     std::mutex m_startsChangedMutex;
     StartsChanged m_startsChanged;
+    // Held while the listener is told, so that it is not taken away meanwhile.
+    std::mutex m_callsMutex;
+    PlatformCalls *m_calls = nullptr;
     bool m_forwardQtMessages;
 };
 

@@ -38,6 +38,8 @@ struct PlatformTraceHooks {
         case APP_COMMON_SIM_NOTIFY:
             e.line = QStringLiteral("app-common: notify %1").arg(value);
             break;
+        case APP_COMMON_SIM_CALLBACK:
+            return; // a notification's line stands for its callbacks
         }
         e.thread = PlatformTrace::currentThread();
         static_cast<PlatformTrace *>(user)->append(e);

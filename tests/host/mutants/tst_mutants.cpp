@@ -3,7 +3,8 @@
 
 // A scenario in the bundled scenarios' style catches a broken plugin: each
 // mutant (the plugin with one change) fails it at the step about what it
-// broke, and the plugin itself passes.
+// broke, by an expect step or by the checks of the plugin's contract made
+// in every run, and the plugin itself passes.
 
 #include <QFile>
 #include <QtTest>
@@ -12,10 +13,10 @@
 
 namespace {
 
-// The scenario's line (from 1) that holds `step`; 0 if none does.
-int lineOf(const QString &step)
+// The line (from 1) of the scenario `path` that holds `step`; 0 if none does.
+int lineOf(const QString &path, const QString &step)
 {
-    QFile file(QStringLiteral(AUX_MUTANTS_SCENARIO));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return 0;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
@@ -25,6 +26,10 @@ int lineOf(const QString &step)
     }
     return 0;
 }
+
+const QString notifyAndEnter = QStringLiteral(AUX_MUTANTS_SCENARIO_DIR "/notify-and-enter.scenario");
+// No expect step: the checks of the plugin's contract made in every run.
+const QString contract = QStringLiteral(AUX_MUTANTS_SCENARIO_DIR "/contract.scenario");
 
 } // namespace
 
@@ -40,39 +45,76 @@ private Q_SLOTS:
 void TestMutants::scenarioCatchesTheMutant_data()
 {
     QTest::addColumn<QString>("plugin");
-    QTest::addColumn<QString>("step");    // the one step that fails, as written; empty: none
-    QTest::addColumn<QString>("message"); // how its failure starts, after "file:line: "
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("step");    // the step the first failure is at, as written; empty: none fails
+    QTest::addColumn<QString>("message"); // how that failure starts, after "file:line: "
+    QTest::addColumn<QString>("summary"); // how the summary ends
 
-    QTest::newRow("the plugin") << QStringLiteral(AUX_PLUGIN_PATH) << QString() << QString();
-    QTest::newRow("enterAUX emitted twice") << QStringLiteral(AUX_MUTANT_ENTER_TWICE) << QStringLiteral("expect signal enterAUX()")
-                                            << QStringLiteral("expected enterAUX() once, saw enterAUX() 2 times");
+    const QString plugin = QStringLiteral(AUX_PLUGIN_PATH);
+    QTest::newRow("the plugin") << plugin << notifyAndEnter << QStringList() << QString() << QString()
+                                << QStringLiteral(", 7 expectations met, 0 failed");
+    // Registered twice from 400 ms on: each notification is heard twice, once a callback.
+    QTest::newRow("the plugin keeps its contract") << plugin << contract << QStringList() << QString() << QString()
+                                                   << QStringLiteral(", 1 expectation met, 0 failed");
+    QTest::newRow("enterAUX emitted twice") << QStringLiteral(AUX_MUTANT_ENTER_TWICE) << notifyAndEnter << QStringList()
+                                            << QStringLiteral("expect signal enterAUX()")
+                                            << QStringLiteral("expected enterAUX() once, saw enterAUX() 2 times")
+                                            << QStringLiteral(", 6 expectations met, 1 failed");
     QTest::newRow("no platform log record of a notification")
-        << QStringLiteral(AUX_MUTANT_NO_NOTIFY_RECORD) << QStringLiteral("expect platform-log \"CAUXLib::notifyAUXCallBack()\"")
-        << QStringLiteral("expected platform log record \"CAUXLib::notifyAUXCallBack()\" once, saw \"updateAUXConnectState()\"");
+        << QStringLiteral(AUX_MUTANT_NO_NOTIFY_RECORD) << notifyAndEnter << QStringList()
+        << QStringLiteral("expect platform-log \"CAUXLib::notifyAUXCallBack()\"")
+        << QStringLiteral("expected platform log record \"CAUXLib::notifyAUXCallBack()\" once, saw \"updateAUXConnectState()\"")
+        << QStringLiteral(", 6 expectations met, 1 failed");
+    QTest::newRow("slot run on app-common's thread")
+        << QStringLiteral(AUX_MUTANT_DIRECT_CONNECTION) << contract << QStringList() << QStringLiteral("100 aux 1")
+        << QStringLiteral("the plugin's contract: the controller emitted auxConnectStateChanged(1) on a thread other than the QML context's")
+        << QStringLiteral(", 1 expectation met, 3 failed");
+    QTest::newRow("slot run on app-common's thread, --no-contract")
+        << QStringLiteral(AUX_MUTANT_DIRECT_CONNECTION) << contract << QStringList{QStringLiteral("--no-contract")} << QString()
+        << QString() << QStringLiteral(", 1 expectation met, 0 failed");
+    // Found at load, before any step: blamed on the first that opens a window.
+    QTest::newRow("loader called back with 0")
+        << QStringLiteral(AUX_MUTANT_LOADER_CALLBACK_ZERO) << notifyAndEnter << QStringList() << QStringLiteral("100 aux 1")
+        << QStringLiteral("the plugin's contract: the loader callback was called with 0, not 1")
+        << QStringLiteral(", 7 expectations met, 1 failed");
+    // Each signal again 60 ms later, past the windows its expect steps judge.
+    QTest::newRow("each signal again 60 ms later")
+        << QStringLiteral(AUX_MUTANT_DUPLICATE_LATER) << notifyAndEnter << QStringList() << QStringLiteral("100 aux 1")
+        << QStringLiteral("the plugin's contract: QML heard auxConnectStateChanged(1) with no callback of app-common's left to answer")
+        << QStringLiteral(", 7 expectations met, 1 failed");
+    QTest::newRow("status 2 signalled as 0")
+        << QStringLiteral(AUX_MUTANT_STATUS_TWO_DISCONNECTED) << contract << QStringList() << QStringLiteral("200 aux 2")
+        << QStringLiteral("the plugin's contract: app-common called back with status 2 and QML heard auxConnectStateChanged(0), "
+                          "not auxConnectStateChanged(1)")
+        << QStringLiteral(", 1 expectation met, 1 failed");
 }
 
 void TestMutants::scenarioCatchesTheMutant()
 {
     QFETCH(QString, plugin);
+    QFETCH(QString, scenario);
+    QFETCH(QStringList, options);
     QFETCH(QString, step);
     QFETCH(QString, message);
+    QFETCH(QString, summary);
 
-    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--plugin"), plugin, QStringLiteral("--app-common"),
-                                 QStringLiteral("running"), QStringLiteral("--scenario"), QStringLiteral(AUX_MUTANTS_SCENARIO)});
+    const HostRun run = runHost(QStringList{QStringLiteral("--quiet"), QStringLiteral("--plugin"), plugin, QStringLiteral("--app-common"),
+                                            QStringLiteral("running"), QStringLiteral("--scenario"), scenario}
+                                + options);
+    QVERIFY2(run.summary().endsWith(summary), qPrintable(run.summary()));
     if (step.isEmpty()) {
         QCOMPARE(run.errors, QString());
         QCOMPARE(run.status, 0);
-        QVERIFY2(run.summary().endsWith(QLatin1String(", 7 expectations met, 0 failed")), qPrintable(run.summary()));
         return;
     }
-    const int line = lineOf(step);
+    const int line = lineOf(scenario, step);
     QVERIFY2(line > 0, qPrintable(step));
     const QStringList errors = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(errors.size(), 1);
-    const QString where = QStringLiteral("%1:%2: ").arg(QStringLiteral(AUX_MUTANTS_SCENARIO)).arg(line);
+    QVERIFY(!errors.isEmpty());
+    const QString where = QStringLiteral("%1:%2: ").arg(scenario).arg(line);
     QVERIFY2(errors.first().startsWith(where + message), qPrintable(errors.first()));
     QCOMPARE(run.status, 1);
-    QVERIFY2(run.summary().endsWith(QLatin1String(", 6 expectations met, 1 failed")), qPrintable(run.summary()));
 }
 
 QTEST_GUILESS_MAIN(TestMutants)

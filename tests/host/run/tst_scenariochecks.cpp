@@ -196,8 +196,10 @@ void TestScenarioChecks::timeInChecks()
                                    "}\n");
     const QString path = writeFile(m_dir, QStringLiteral("timed.scenario"), scenario);
     QVERIFY(!path.isEmpty() && !echo.isEmpty());
-    const HostRun run = runHost({QStringLiteral("--app-common"), QStringLiteral("running"), QStringLiteral("--scenario"), path,
-                                 echoing ? echo : m_client});
+    // The echo is a signal no callback made, a breach of the plugin's
+    // contract: the checks here are the expect steps' alone.
+    const HostRun run = runHost({QStringLiteral("--no-contract"), QStringLiteral("--app-common"), QStringLiteral("running"),
+                                 QStringLiteral("--scenario"), path, echoing ? echo : m_client});
 
     const QStringList errorLines = run.errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(errorLines.size(), failures.size());
