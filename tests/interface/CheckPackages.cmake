@@ -159,6 +159,14 @@ contents(files libauxctrl-dev)
 string(REPLACE PACKAGE libauxctrl-dev docs "${doc_files}")
 expect("libauxctrl-dev: files" "${files}"
     "./usr/include/auxCtrl/AUXCtrlEntryPoints.h;./usr/include/auxCtrl/app_common.h;./usr/include/auxCtrl/hmi_host.h;./usr/include/auxCtrl/oxa_cas.h;./usr/include/auxCtrl/oxa_debug_log.h;./usr/include/auxCtrl/version.h;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfig.cmake;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfigVersion.cmake;./usr/lib/${MULTIARCH}/pkgconfig/auxctrl.pc;./usr/share/auxCtrl/auxCtrl-host.dynlist;${docs}")
+# The plugin's path on the target, as the CMake package and auxctrl.pc give
+# it to a host's build.
+set(dev ${WORK_DIR}/libauxctrl-dev/usr/lib/${MULTIARCH})
+set(installed /usr/lib/${MULTIARCH}/auxCtrl/libauxCtrl.so)
+file(STRINGS ${dev}/cmake/auxCtrl/auxCtrlConfig.cmake line REGEX "^set\\(auxCtrl_PLUGIN_INSTALLED ")
+expect("libauxctrl-dev: auxCtrl_PLUGIN_INSTALLED" "${line}" "set(auxCtrl_PLUGIN_INSTALLED \"${installed}\")")
+file(STRINGS ${dev}/pkgconfig/auxctrl.pc line REGEX "^prefix=")
+expect("libauxctrl-dev: auxctrl.pc" "${line}" "prefix=/usr")
 
 if(failures)
     list(JOIN failures "\n  " text)
