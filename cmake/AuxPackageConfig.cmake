@@ -45,9 +45,11 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/auxCtrlConfig.cmake.in
     INSTALL_DESTINATION ${AUX_INSTALL_CMAKEDIR}
     PATH_VARS AUX_INSTALL_PLUGINDIR AUX_INSTALL_DATADIR AUX_INSTALL_INCLUDEDIR CMAKE_INSTALL_INCLUDEDIR)
 # Any 1.x host builds against any later 1.y; the package is the same for
-# every architecture but lies in each one's library directory.
+# every architecture but lies in each one's library directory. Its version
+# is the whole one (auxCtrl_VERSION): CMake compares the numbers before the
+# "+git...".
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/auxCtrlConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+    VERSION ${AUX_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 aux_install_configured(${PROJECT_BINARY_DIR}/cmake/auxCtrlConfig.cmake ${AUX_INSTALL_CMAKEDIR} development)
 install(FILES ${PROJECT_BINARY_DIR}/cmake/auxCtrlConfigVersion.cmake
     DESTINATION ${AUX_INSTALL_CMAKEDIR} COMPONENT development)

@@ -82,6 +82,7 @@ macro(expect what actual expected)
     endif()
 endmacro()
 
+string(REGEX REPLACE "([.+])" "\\\\\\1" version_regex "${VERSION}")
 foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
     if(NOT EXISTS ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb)
         message(FATAL_ERROR "cpack made no ${package}_${VERSION}_${ARCH}.deb:\n${output}")
@@ -104,7 +105,7 @@ foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
     endif()
     execute_process(COMMAND gzip -dc ${WORK_DIR}/${package}/usr/share/doc/${package}/changelog.gz
         OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT changelog MATCHES "^auxctrl \\(${VERSION}\\) ")
+    if(NOT result EQUAL 0 OR NOT changelog MATCHES "^auxctrl \\(${version_regex}\\) ")
         list(APPEND failures "${package}: usr/share/doc/${package}/changelog.gz does not begin with version ${VERSION}")
     endif()
     # Nothing that names the build machine's folders.

@@ -3,7 +3,7 @@
 #
 # cmake -DBUILD_DIR=<build tree> -DSOURCE_DIR=<checkout> -DWORK_DIR=<scratch dir>
 #       -DGENERATOR=<generator> -DCXX=<c++ compiler> -DRCC=<rcc> -DPKG_CONFIG=<pkg-config>
-#       -DSTRINGS=<strings> -DLIBDIR=<lib/multiarch> -DAPP_COMMON=<libapp-common.so.0>
+#       -DSTRINGS=<strings> -DLIBDIR=<lib/multiarch> -DAPP_COMMON=<libapp-common.so.0> -DVERSION=<version>
 #       [-DTOOLCHAIN=<toolchain file>] [-DQEMU=<qemu-arm>] -P CheckStagedHost.cmake
 #
 # An integrator's cross build: the build installed as the packages install it
@@ -18,7 +18,7 @@
 # plugin from the path it was built with.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX RCC PKG_CONFIG STRINGS LIBDIR APP_COMMON)
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX RCC PKG_CONFIG VERSION STRINGS LIBDIR APP_COMMON)
     if(NOT ${var})
         message(FATAL_ERROR "CheckStagedHost.cmake: ${var} is not set")
     endif()
@@ -39,8 +39,6 @@ set(app_common ${stage}/usr/${LIBDIR}/libapp-common.so.0)
 file(COPY_FILE ${APP_COMMON} ${app_common})
 set(platform_sources ${SOURCE_DIR}/platform-sim/PlatformSim.cpp)
 
-file(STRINGS ${BUILD_DIR}/CMakeCache.txt version REGEX "^CMAKE_PROJECT_VERSION:")
-string(REGEX REPLACE ".*=" "" version "${version}")
 
 # check(<what> <host>): the host names the target's plugin and not the stage;
 # with QEMU it runs from the stage as its root and loads the plugin.
@@ -65,7 +63,7 @@ function(check what host)
     endif()
     execute_process(COMMAND ${QEMU} -L ${stage} ${host} --quit-after 1000
         OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result TIMEOUT 60)
-    foreach(line "minimal-host: built against auxCtrl ${version}" "minimal-host: the plugin called back with 1" "qml: AUX state: 0")
+    foreach(line "minimal-host: built against auxCtrl ${VERSION}\n" "minimal-host: the plugin called back with 1" "qml: AUX state: 0")
         string(FIND "${output}" "${line}" at)
         if(at EQUAL -1)
             message(FATAL_ERROR "${what}: no \"${line}\" (exit ${result}):\n${output}")
