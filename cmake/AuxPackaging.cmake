@@ -20,7 +20,7 @@ set(AUX_PACKAGE_MAINTAINER "auxCtrl developers <auxctrl@example.invalid>"
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME libauxctrl)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${AUX_VERSION})
 # CPack's own default: CPackDeb puts any other summary in front of every
 # package's description, where each package's own first line belongs.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_NAME} built using CMake")
@@ -65,14 +65,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${aux_app_common_dir})
 set(CPACK_DEBIAN_DEBUG_PACKAGE_NAME libauxctrl-dbgsym)
 set(CPACK_DEBIAN_DEBUG_PACKAGE_SECTION debug)
 set(CPACK_DEBIAN_DEBUG_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_DEBUG_PACKAGE_DEPENDS "libauxctrl (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEBUG_PACKAGE_DEPENDS "libauxctrl (= ${AUX_VERSION})")
 set(CPACK_DEBIAN_DEBUG_DESCRIPTION "debug symbols for libauxctrl
 The debug information of libauxCtrl.so, found by gdb through the library's
 build-id.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libauxctrl-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libauxctrl (= ${PROJECT_VERSION}), qtbase5-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libauxctrl (= ${AUX_VERSION}), qtbase5-dev")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "host interface of libauxctrl
 The entry points' types, the platform declarations the plugin is built
 against, and the export list the host executable links with.")
@@ -88,13 +88,16 @@ endif()
 # builder's umask: the packages are built again by dpkg-deb once made, with
 # the field and with fixed modes (DebianRebuild.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianRebuild.cmake)
+# The folder holds the packages of one version: this one.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianClean.cmake)
 
 # The copyright file and the changelog of each package. The changelog is
 # written at configure time (again whenever CHANGELOG.md changes) and
 # compressed as Debian does, without a name or time in the gzip header.
 set(aux_changelog ${PROJECT_BINARY_DIR}/debian/changelog)
 execute_process(COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUTPUT=${aux_changelog}
-        -DSOURCE=${CPACK_DEBIAN_PACKAGE_SOURCE} -DVERSION=${PROJECT_VERSION} -DMAINTAINER=${AUX_PACKAGE_MAINTAINER}
+        -DSOURCE=${CPACK_DEBIAN_PACKAGE_SOURCE} -DVERSION=${AUX_VERSION_BASE} -DSNAPSHOT=${AUX_VERSION} -DSNAPSHOT_DATE=${AUX_VERSION_DATE}
+        -DMAINTAINER=${AUX_PACKAGE_MAINTAINER}
         -P ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake
     COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND gzip -9nf ${aux_changelog} COMMAND_ERROR_IS_FATAL ANY)

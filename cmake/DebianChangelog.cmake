@@ -2,15 +2,18 @@
 # SPDX-License-Identifier: MIT
 #
 # cmake -DINPUT=<CHANGELOG.md> -DOUTPUT=<changelog> -DSOURCE=<name> -DVERSION=<x.y.z>
-#       -DMAINTAINER=<"name <mail>"> [-DDISTRIBUTION=unstable] -P DebianChangelog.cmake
+#       -DMAINTAINER=<"name <mail>"> [-DDISTRIBUTION=unstable]
+#       [-DSNAPSHOT=<x.y.z+git...> -DSNAPSHOT_DATE=<seconds>] -P DebianChangelog.cmake
 #
 # Writes the Debian changelog of the packages from the project's Keep a
 # Changelog file: one entry per released section ("## [x.y.z] - yyyy-mm-dd",
-# newest first, [Unreleased] left out), each "### Kind" a "  * Kind:" item
-# and each "- text" under it a "    - text" line, wrapped at 78 columns. The
-# entry's time is its release date at midnight UTC, so that the same file
-# gives the same changelog on any machine. Fails unless the newest release is
-# VERSION.
+# newest first), each "### Kind" a "  * Kind:" item and each "- text" under
+# it a "    - text" line, wrapped at 78 columns. The entry's time is its
+# release date at midnight UTC, so that the same file gives the same
+# changelog on any machine. Fails unless the newest release is VERSION.
+# A SNAPSHOT other than VERSION (a build of a commit after the release) gets
+# an entry of its own on top, UNRELEASED, from the [Unreleased] section,
+# timed at SNAPSHOT_DATE (the commit's); without one, [Unreleased] is left out.
 cmake_minimum_required(VERSION 3.21)
 
 foreach(var INPUT OUTPUT SOURCE VERSION MAINTAINER)
@@ -76,12 +79,15 @@ endmacro()
 macro(flush_entry)
     flush_item()
     if(NOT version STREQUAL "")
-        execute_process(COMMAND date -u -R -d "${date} 00:00:00 UTC"
+        execute_process(COMMAND date -u -R -d "${date}"
             OUTPUT_VARIABLE stamp OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
         if(entries GREATER 0)
             string(APPEND text "\n")
         endif()
-        string(APPEND text "${SOURCE} (${version}) ${DISTRIBUTION}; urgency=medium\n\n${body}\n -- ${MAINTAINER}  ${stamp}\n")
+        if(body STREQUAL "")
+            set(body "  * No change noted since ${VERSION}.\n")
+        endif()
+        string(APPEND text "${SOURCE} (${version}) ${distribution}; urgency=medium\n\n${body}\n -- ${MAINTAINER}  ${stamp}\n")
         math(EXPR entries "${entries} + 1")
     endif()
     set(version "")
@@ -94,13 +100,20 @@ foreach(line IN LISTS lines)
         flush_entry()
         if(CMAKE_MATCH_1 STREQUAL "Unreleased")
             set(released FALSE)
+            if(SNAPSHOT AND NOT SNAPSHOT STREQUAL VERSION)
+                set(released TRUE)
+                set(version ${SNAPSHOT})
+                set(date "@${SNAPSHOT_DATE}")
+                set(distribution UNRELEASED)
+            endif()
         else()
             if(NOT CMAKE_MATCH_3)
                 message(FATAL_ERROR "${INPUT}: release ${CMAKE_MATCH_1} has no date")
             endif()
             set(released TRUE)
             set(version ${CMAKE_MATCH_1})
-            set(date ${CMAKE_MATCH_3})
+            set(date "${CMAKE_MATCH_3} 00:00:00 UTC")
+            set(distribution ${DISTRIBUTION})
             if(newest STREQUAL "")
                 set(newest ${version})
             endif()

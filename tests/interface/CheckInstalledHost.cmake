@@ -3,7 +3,7 @@
 #
 # cmake -DBUILD_DIR=<build tree> -DSOURCE_DIR=<checkout> -DWORK_DIR=<scratch dir>
 #       -DGENERATOR=<generator> -DCXX=<c++ compiler> -DRCC=<rcc> -DPKG_CONFIG=<pkg-config>
-#       -DLIBDIR=<lib/multiarch> -DAPP_COMMON=<libapp-common.so.0>
+#       -DLIBDIR=<lib/multiarch> -DAPP_COMMON=<libapp-common.so.0> -DVERSION=<version>
 #       [-DTOOLCHAIN=<toolchain file>] [-DPKG_CONFIG_LIBDIR=<dirs>] [-DEMULATOR=<cmd,arg,...>]
 #       -P CheckInstalledHost.cmake
 #
@@ -18,7 +18,7 @@
 # build tree or the checkout's headers is used.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX RCC PKG_CONFIG LIBDIR APP_COMMON)
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX RCC PKG_CONFIG VERSION LIBDIR APP_COMMON)
     if(NOT ${var})
         message(FATAL_ERROR "CheckInstalledHost.cmake: ${var} is not set")
     endif()
@@ -37,7 +37,7 @@ get_filename_component(app_common_dir ${APP_COMMON} DIRECTORY)
 function(run what host)
     execute_process(COMMAND ${emulator} ${host} --quit-after 1000
         OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result TIMEOUT 60)
-    foreach(line "minimal-host: built against auxCtrl ${VERSION}" "minimal-host: the plugin called back with 1" "qml: AUX state: 0")
+    foreach(line "minimal-host: built against auxCtrl ${VERSION}\n" "minimal-host: the plugin called back with 1" "qml: AUX state: 0")
         string(FIND "${output}" "${line}" at)
         if(at EQUAL -1)
             message(FATAL_ERROR "${what}: no \"${line}\" (exit ${result}):\n${output}")
@@ -49,8 +49,6 @@ function(run what host)
     message(STATUS "${what}: ran")
 endfunction()
 
-file(STRINGS ${BUILD_DIR}/CMakeCache.txt version REGEX "^CMAKE_PROJECT_VERSION:")
-string(REGEX REPLACE ".*=" "" VERSION "${version}")
 
 # 1. CMake, the installed package found through the staging prefix alone.
 set(toolchain "")

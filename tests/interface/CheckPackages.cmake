@@ -82,6 +82,7 @@ macro(expect what actual expected)
     endif()
 endmacro()
 
+string(REGEX REPLACE "([.+])" "\\\\\\1" version_regex "${VERSION}")
 foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
     if(NOT EXISTS ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb)
         message(FATAL_ERROR "cpack made no ${package}_${VERSION}_${ARCH}.deb:\n${output}")
@@ -104,7 +105,7 @@ foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
     endif()
     execute_process(COMMAND gzip -dc ${WORK_DIR}/${package}/usr/share/doc/${package}/changelog.gz
         OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT changelog MATCHES "^auxctrl \\(${VERSION}\\) ")
+    if(NOT result EQUAL 0 OR NOT changelog MATCHES "^auxctrl \\(${version_regex}\\) ")
         list(APPEND failures "${package}: usr/share/doc/${package}/changelog.gz does not begin with version ${VERSION}")
     endif()
     # Nothing that names the build machine's folders.
@@ -159,6 +160,14 @@ contents(files libauxctrl-dev)
 string(REPLACE PACKAGE libauxctrl-dev docs "${doc_files}")
 expect("libauxctrl-dev: files" "${files}"
     "./usr/include/auxCtrl/AUXCtrlEntryPoints.h;./usr/include/auxCtrl/app_common.h;./usr/include/auxCtrl/hmi_host.h;./usr/include/auxCtrl/oxa_cas.h;./usr/include/auxCtrl/oxa_debug_log.h;./usr/include/auxCtrl/version.h;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfig.cmake;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfigVersion.cmake;./usr/lib/${MULTIARCH}/pkgconfig/auxctrl.pc;./usr/share/auxCtrl/auxCtrl-host.dynlist;${docs}")
+# The plugin's path on the target, as the CMake package and auxctrl.pc give
+# it to a host's build.
+set(dev ${WORK_DIR}/libauxctrl-dev/usr/lib/${MULTIARCH})
+set(installed /usr/lib/${MULTIARCH}/auxCtrl/libauxCtrl.so)
+file(STRINGS ${dev}/cmake/auxCtrl/auxCtrlConfig.cmake line REGEX "^set\\(auxCtrl_PLUGIN_INSTALLED ")
+expect("libauxctrl-dev: auxCtrl_PLUGIN_INSTALLED" "${line}" "set(auxCtrl_PLUGIN_INSTALLED \"${installed}\")")
+file(STRINGS ${dev}/pkgconfig/auxctrl.pc line REGEX "^prefix=")
+expect("libauxctrl-dev: auxctrl.pc" "${line}" "prefix=/usr")
 
 if(failures)
     list(JOIN failures "\n  " text)
