@@ -122,11 +122,7 @@ int AuxHost::run()
     // A bad scenario is refused before anything runs.
     if (!loadScenarios())
         return refuse(ExitStatus::BadInput, QString());
-    const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) {
-        return std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
-            return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
-        });
-    });
+    const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) { return file.takesPictures; });
     if (pictures && !m_options.gui)
         return refuse(ExitStatus::BadInput, QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
                                                            "(without a display: xvfb-run aux-host --gui ...)"));
@@ -252,6 +248,12 @@ bool AuxHost::loadScenarios()
         QStringList errors;
         QStringList warnings;
         good &= ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings);
+        file.takesPictures = std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
+            return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
+        });
+        // A pack is held one file at a time: the others are read again as they play.
+        if (&file != &files.first())
+            file.steps.clear();
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
             complain(message);
@@ -274,6 +276,13 @@ void AuxHost::startFile(int index)
     if (m_report)
         m_report->beginFile(file.name, file.path);
     if (index > 0) {
+        // Read as it was when the run began; what it said then was said then.
+        QStringList errors;
+        QStringList warnings;
+        if (!ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings)) {
+            for (const QString &message : qAsConst(errors))
+                complain(message);
+        }
         m_session->simulator()->resetWithoutWaiting();
         applyLeadingSettings(&file);
         m_timeline->add(Timeline::Source::Host,
@@ -295,6 +304,7 @@ void AuxHost::startFile(int index)
     if (file.steps.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
     m_runner->enqueue(file.steps);
+    file.steps = QVector<ScenarioStep>();
 }
 
 void AuxHost::endFile()

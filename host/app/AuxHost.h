@@ -58,7 +58,10 @@ private:
     struct ScenarioFile {
         QString path;
         QString name;
+        // Held only until the runner has them: the first file's from the
+        // start, each other's read again as it begins to play.
         QVector<ScenarioStep> steps;
+        bool takesPictures = false;
     };
     // What the host waits for the platform to settle for.
     enum class WaitFor {
