@@ -142,11 +142,7 @@ int AuxHost::run()
     // A bad scenario is refused before anything runs.
     if (!loadScenarios())
         return refuse(ExitStatus::BadInput, QString());
-    const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) {
-        return std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
-            return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
-        });
-    });
+    const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) { return file.takesPictures; });
     if (pictures && !m_options.gui)
         return refuse(ExitStatus::BadInput, QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
                                                            "(without a display: xvfb-run aux-host --gui ...)"));
@@ -281,6 +277,15 @@ bool AuxHost::loadScenarios()
         // The run's own word, not --check's: a file of a pack that checks nothing.
         if (files.size() > 1 && errors.isEmpty() && !hasExpectation(file.steps))
             warnings << QStringLiteral("%1: warning: no expect step: a run of it checks nothing").arg(file.path);
+        file.takesPictures = std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
+            return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
+        });
+        file.takesScreenshots = std::any_of(file.steps.cbegin(), file.steps.cend(),
+                                            [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
+        file.expectations = int(std::count_if(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); }));
+        // A pack is held one file at a time: the others are read again as they play.
+        if (&file != &files.first())
+            file.steps.clear();
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
             complain(message);
@@ -303,6 +308,13 @@ void AuxHost::startFile(int index)
     if (m_report)
         m_report->beginFile(file.name, file.path);
     if (index > 0) {
+        // Read as it was when the run began; what it said then was said then.
+        QStringList errors;
+        QStringList warnings;
+        if (!ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings)) {
+            for (const QString &message : qAsConst(errors))
+                complain(message);
+        }
         m_session->simulator()->resetWithoutWaiting();
         applyLeadingSettings(&file);
         m_timeline->add(Timeline::Source::Host,
@@ -322,6 +334,7 @@ void AuxHost::startFile(int index)
     if (file.steps.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
     m_runner->enqueue(file.steps);
+    file.steps = QVector<ScenarioStep>();
 }
 
 void AuxHost::endFile()
@@ -721,10 +734,7 @@ bool AuxHost::takesPictures() const
 {
     if (!m_options.screenshot.isEmpty() || m_options.updatePictures)
         return true;
-    return std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) {
-        return std::any_of(file.steps.cbegin(), file.steps.cend(),
-                           [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
-    });
+    return std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) { return file.takesScreenshots; });
 }
 
 QStringList AuxHost::filesNotRun() const
@@ -801,10 +811,9 @@ void AuxHost::printSummary()
             summary += QStringLiteral(": ") + written.join(QStringLiteral(", "));
     }
     if (!m_interruption.isEmpty()) {
-        QVector<ScenarioStep> notRun = m_notRun;
+        auto notJudged = std::count_if(m_notRun.cbegin(), m_notRun.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
         for (int i = m_fileIndex + 1; i < m_files.size(); ++i)
-            notRun += m_files.at(i).steps;
-        const auto notJudged = std::count_if(notRun.cbegin(), notRun.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
+            notJudged += m_files.at(i).expectations;
         QStringList left;
         if (notJudged)
             left << counted(int(notJudged), "expectation not judged", "expectations not judged");

@@ -58,7 +58,13 @@ private:
     struct ScenarioFile {
         QString path;
         QString name;
+        // Held only until the runner has them: the first file's from the
+        // start, each other's read again as it begins to play.
         QVector<ScenarioStep> steps;
+        // What the steps are, kept when they are not: for the end of the run.
+        bool takesPictures = false;    // a screenshot or expect picture step
+        bool takesScreenshots = false; // a screenshot step
+        int expectations = 0;
     };
     // What each side did: app-common's notifications, the signals QML heard,
     // the reads, the enter requests made and the enterAUX signals heard.

@@ -4,6 +4,7 @@
 #include "Timeline.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -34,6 +35,18 @@ const char *sourceName(Timeline::Source source)
         break;
     }
     return "qt warning";
+}
+
+// The names as the sinks get them, made once: an event's source costs no allocation.
+QString sourceText(Timeline::Source source)
+{
+    static const auto names = [] {
+        std::array<QString, size_t(Timeline::Source::QtWarning) + 1> names;
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = QLatin1String(sourceName(Timeline::Source(i)));
+        return names;
+    }();
+    return names[size_t(source)];
 }
 
 } // namespace
@@ -89,15 +102,27 @@ void Timeline::removeSink(TimelineSink *sink)
 // sinks see the events.
 void Timeline::add(Source source, const QString &event, const TimelineDetails &details)
 {
-    add(source, event, details, false);
+    add(source, &event, nullptr, details, false);
+}
+
+void Timeline::add(Source source, const Text &text, const TimelineDetails &details)
+{
+    add(source, nullptr, &text, details, false);
 }
 
 void Timeline::addNotable(Source source, const QString &event, const TimelineDetails &details)
 {
-    add(source, event, details, true);
+    add(source, &event, nullptr, details, true);
 }
 
-void Timeline::add(Source source, const QString &event, const TimelineDetails &details, bool notable)
+bool Timeline::sinksReadText() const
+{
+    return std::any_of(m_sinks.begin(), m_sinks.end(), [](const TimelineSink *sink) { return sink->readsText(); });
+}
+
+// The event comes as text (`event`) or as what makes it (`text`), which is
+// called only when the line is printed or a sink reads the text.
+void Timeline::add(Source source, const QString *event, const Text *text, const TimelineDetails &details, bool notable)
 {
     const bool print = m_out && !(m_quiet && !notable && !seenByQml(source));
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -106,23 +131,45 @@ void Timeline::add(Source source, const QString &event, const TimelineDetails &d
     // Timed under the lock, so that times never decrease down the page.
     const qint64 ms = m_clock.elapsed();
     const int thread = threadNumber(std::this_thread::get_id());
-    if (print) {
-        QString line = QStringLiteral("%1 ms  %2 ")
-                           .arg(ms, 6)
-                           .arg(QLatin1String(sourceName(source)), -16);
-        // Continuation lines start under the event, so that every line of the
-        // timeline still begins with a time or with blanks.
-        QString text = event;
-        while (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        line += text.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(line.size(), QLatin1Char(' ')));
-        if (thread != 1)
-            line += QStringLiteral("   [thread %1]").arg(thread);
-        line += QLatin1Char('\n');
-        write(line.toLocal8Bit());
+    QString made;
+    if (!event && (print || sinksReadText())) {
+        made = (*text)();
+        event = &made;
     }
+    if (print)
+        write(line(ms, source, thread, *event));
     for (TimelineSink *sink : m_sinks)
-        sink->write({ms, QLatin1String(sourceName(source)), thread, event, details});
+        sink->write({ms, sourceText(source), thread, event ? *event : QString(), details});
+}
+
+QByteArray Timeline::line(qint64 ms, Source source, int thread, const QString &event)
+{
+    // "%6lld ms  %-16s ", without printf's cost: this runs for every line.
+    QByteArray line = QByteArray::number(ms);
+    if (line.size() < 6)
+        line.prepend(6 - line.size(), ' ');
+    line += " ms  ";
+    const char *name = sourceName(source);
+    const int nameSize = int(qstrlen(name));
+    line.append(name, nameSize);
+    if (nameSize < 16)
+        line.append(16 - nameSize, ' ');
+    line += ' ';
+    const int width = line.size();
+    // Continuation lines start under the event, so that every line of the
+    // timeline still begins with a time or with blanks.
+    int size = event.size();
+    while (size > 0 && event.at(size - 1) == QLatin1Char('\n'))
+        --size;
+    const QStringRef text = event.leftRef(size);
+    if (text.contains(QLatin1Char('\n')))
+        line += text.toString().replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(width, QLatin1Char(' '))).toLocal8Bit();
+    else
+        line += text.toLocal8Bit();
+    if (thread != 1)
+        line += "   [thread " + QByteArray::number(thread) + ']';
+    line += '\n';
+    return line;
 }
 
 void Timeline::note(const QString &text)
@@ -153,8 +200,19 @@ void Timeline::write(const QByteArray &text)
 
 QString Timeline::quoted(const QByteArray &text)
 {
-    QByteArray result("\"");
-    for (const char c : text) {
+    QByteArray result;
+    result.reserve(text.size() + 2);
+    result += '"';
+    // What needs no escape is copied a run at a time.
+    const char *run = text.constData();
+    const char *const end = run + text.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        // Bytes of 0x80 and up stay as they are, so UTF-8 text stays readable.
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        result.append(run, int(p - run));
+        run = p + 1;
         switch (c) {
         case '\n':
             result += "\\n";
@@ -172,13 +230,10 @@ QString Timeline::quoted(const QByteArray &text)
             result += "\\\\";
             break;
         default:
-            // Bytes of 0x80 and up stay as they are, so UTF-8 text stays readable.
-            if (static_cast<unsigned char>(c) < 0x20)
-                result += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-            else
-                result += c;
+            result += "\\x" + QByteArray::number(c, 16).rightJustified(2, '0');
         }
     }
+    result.append(run, int(end - run));
     result += '"';
     return QString::fromUtf8(result);
 }

@@ -49,6 +49,11 @@ public:
     void setWriter(Writer writer);
 
     void add(Source source, const QString &event, const TimelineDetails &details = {});
+    // The same, with the event's text made by `text` only when it is shown
+    // or a sink reads it: what --quiet hides is formatted for no one.
+    // `text` runs at once, on this thread, or not at all.
+    using Text = std::function<QString()>;
+    void add(Source source, const Text &text, const TimelineDetails &details = {});
     // An event that changes what is seen or heard (effects not drawn, a
     // screenshot taken while the screen still moves, a reload, a
     // notification that will arrive twice): shown when quiet too.
@@ -66,7 +71,10 @@ public:
     static QString quoted(const QByteArray &text);
 
 private:
-    void add(Source source, const QString &event, const TimelineDetails &details, bool notable);
+    void add(Source source, const QString *event, const Text *text, const TimelineDetails &details, bool notable);
+    bool sinksReadText() const;
+    // One event as the page shows it, its lines ended.
+    static QByteArray line(qint64 ms, Source source, int thread, const QString &event);
     int threadNumber(std::thread::id id);
     void write(const QByteArray &text);
 

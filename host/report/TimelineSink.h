@@ -44,6 +44,11 @@ class TimelineSink
 public:
     virtual ~TimelineSink() = default;
     virtual void write(const TimelineEvent &event) = 0;
+    // A sink that reads only an event's time, source, thread and details
+    // says so: while no one else wants the text (the output hides the
+    // event, no other sink), its events come with an empty text, and
+    // nothing is spent on formatting it.
+    virtual bool readsText() const { return true; }
 };
 
 #endif // TIMELINESINK_H

@@ -40,6 +40,9 @@ public:
     Expectations(const Expectations &) = delete;
     Expectations &operator=(const Expectations &) = delete;
 
+    // Records and messages are judged by their own text (details.message).
+    bool readsText() const override { return false; }
+
     // A new window: what was heard before no longer counts.
     void openWindow();
     // As each step starts: one that makes something happen opens a new window.

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <cstring>
+
 #include "PlatformCalls.h"
 #include "QmlDiagnostics.h"
 #include "Timeline.h"
@@ -26,9 +28,10 @@ struct PlatformObserverHooks {
         details.module = record->module;
         details.level = record->level;
         details.message = QString::fromUtf8(record->text);
-        timeline(user)->add(Timeline::Source::PlatformLog,
-                            QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)),
-                            details);
+        timeline(user)->add(
+            Timeline::Source::PlatformLog,
+            [record] { return QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)); },
+            details);
     }
 
     // The level as console.* names it: log() and debug() are both Qt's debug
@@ -50,14 +53,19 @@ struct PlatformObserverHooks {
         return QStringLiteral("fatal");
     }
 
-    static TimelineDetails messageDetails(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    // The message as data, copied: what `context` points to lives no longer than the call.
+    static TimelineDetails messageDetails(QtMsgType type, const QMessageLogContext &context, const char *category,
+                                          const QString &text)
     {
         TimelineDetails details;
-        details.category = context.category ? QByteArray(context.category) : QByteArray("default");
+        details.category = qstrcmp(category, "default") == 0 ? QByteArrayLiteral("default") : QByteArray(category);
         details.qtLevel = levelName(type);
-        details.file = context.file;
+        // A release build's messages carry no place in the source.
+        if (context.file)
+            details.file = context.file;
         details.line = context.line;
-        details.function = context.function;
+        if (context.function)
+            details.function = context.function;
         details.message = text;
         return details;
     }
@@ -65,14 +73,10 @@ struct PlatformObserverHooks {
     static void process(oxa_sim_proc_event event, const char *name, int value, void *user)
     {
         auto *observer = static_cast<PlatformObserver *>(user);
-        const QString proc = Timeline::quoted(name);
-        QString text;
         switch (event) {
         case OXA_SIM_GET_STATE:
-            text = QStringLiteral("state of %1: %2 (%3)").arg(proc).arg(value).arg(value == 0 ? QLatin1String("running") : QLatin1String("not running"));
             break;
         case OXA_SIM_START_REQUEST:
-            text = QStringLiteral("start of %1 requested").arg(proc);
             observer->m_startRequestedMs = timeline(user)->elapsedMs();
             ++observer->m_startsRequested;
             break;
@@ -80,41 +84,64 @@ struct PlatformObserverHooks {
             // The result before the count: whoever sees the count sees it.
             observer->m_lastStartSucceeded = value == OXA_CAS_OK;
             ++observer->m_startsCompleted;
-            text = value == OXA_CAS_OK
-                ? QStringLiteral("start of %1 completed: OXA_CAS_OK, calling back").arg(proc)
-                : QStringLiteral("start of %1 failed: result %2, calling back").arg(proc).arg(value);
             break;
         }
-        timeline(user)->add(Timeline::Source::ProcessControl, text);
+        timeline(user)->add(Timeline::Source::ProcessControl, [event, name, value] { return processText(event, name, value); });
         if (event != OXA_SIM_GET_STATE)
             observer->startsChanged();
     }
 
-    static void appCommon(app_common_sim_event event, uint32_t value, void *user)
+    static QString processText(oxa_sim_proc_event event, const char *name, int value)
     {
-        QString text;
+        const QString proc = Timeline::quoted(name);
+        switch (event) {
+        case OXA_SIM_GET_STATE:
+            return QStringLiteral("state of %1: %2 (%3)").arg(proc).arg(value).arg(value == 0 ? QLatin1String("running") : QLatin1String("not running"));
+        case OXA_SIM_START_REQUEST:
+            return QStringLiteral("start of %1 requested").arg(proc);
+        case OXA_SIM_START_COMPLETE:
+            break;
+        }
+        return value == OXA_CAS_OK ? QStringLiteral("start of %1 completed: OXA_CAS_OK, calling back").arg(proc)
+                                   : QStringLiteral("start of %1 failed: result %2, calling back").arg(proc).arg(value);
+    }
+
+    static QString appCommonText(app_common_sim_event event, uint32_t value)
+    {
         switch (event) {
         case APP_COMMON_SIM_ATTACH:
-            text = value ? QStringLiteral("attach: handle stored") : QStringLiteral("attach: null handle stored");
-            break;
+            return value ? QStringLiteral("attach: handle stored") : QStringLiteral("attach: null handle stored");
         case APP_COMMON_SIM_REGISTER:
-            text = QStringLiteral("register callback of kind %1").arg(value);
-            break;
+            return QStringLiteral("register callback of kind %1").arg(value);
         case APP_COMMON_SIM_QUERY:
-            ++static_cast<PlatformObserver *>(user)->m_statusQueries;
-            static_cast<PlatformObserver *>(user)->tellCalls([](PlatformCalls *calls) { calls->statusQueried(); });
-            text = QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
+            return QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
+        case APP_COMMON_SIM_NOTIFY:
+        case APP_COMMON_SIM_CALLBACK:
+            break;
+        }
+        return QStringLiteral("notify status %1").arg(PlatformObserver::status(value));
+    }
+
+    static void appCommon(app_common_sim_event event, uint32_t value, void *user)
+    {
+        auto *observer = static_cast<PlatformObserver *>(user);
+        switch (event) {
+        case APP_COMMON_SIM_QUERY:
+            ++observer->m_statusQueries;
+            observer->tellCalls([](PlatformCalls *calls) { calls->statusQueried(); });
             break;
         case APP_COMMON_SIM_NOTIFY:
-            ++static_cast<PlatformObserver *>(user)->m_notificationsDelivered;
-            text = QStringLiteral("notify status %1").arg(PlatformObserver::status(value));
+            ++observer->m_notificationsDelivered;
             break;
         case APP_COMMON_SIM_CALLBACK:
             // The notification's line stands for its callbacks.
-            static_cast<PlatformObserver *>(user)->tellCalls([value](PlatformCalls *calls) { calls->callbackMade(value); });
+            observer->tellCalls([value](PlatformCalls *calls) { calls->callbackMade(value); });
             return;
+        case APP_COMMON_SIM_ATTACH:
+        case APP_COMMON_SIM_REGISTER:
+            break;
         }
-        timeline(user)->add(Timeline::Source::AppCommon, text);
+        timeline(user)->add(Timeline::Source::AppCommon, [event, value] { return appCommonText(event, value); });
     }
 
     static void message(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -123,28 +150,33 @@ struct PlatformObserverHooks {
             return;
         if (activeObserver->m_forwardQtMessages && activeObserver->m_previousHandler && type != QtFatalMsg)
             activeObserver->m_previousHandler(type, context, text);
-        const QByteArray category = context.category ? QByteArray(context.category) : QByteArray("default");
+        // Read in place: most messages are the plugin's own, and none of this
+        // is worth a copy.
+        const char *category = context.category ? context.category : "default";
+        const bool defaultCategory = qstrcmp(category, "default") == 0;
         // All of console.* is QML's own words: log() and its kin come in the
         // "qml" and "js" categories; assert(), trace() and count() in the
         // default one, located in the QML file by its URL; timeEnd() as a
         // bare "name: Nms", which Qt writes with no context at all.
         static const QRegularExpression timeEnd(QStringLiteral("^[^\\n]*: -?\\d+ms$"));
-        const QByteArray file(context.file);
-        const bool fromQmlFile = file.contains(":/") && !file.startsWith('/');
-        const bool console = category == "qml" || category == "js"
-            || (category == "default" && (fromQmlFile || (!context.file && type == QtDebugMsg && timeEnd.match(text).hasMatch())));
+        const bool fromQmlFile = context.file && std::strstr(context.file, ":/") && context.file[0] != '/';
+        const bool console = qstrcmp(category, "qml") == 0 || qstrcmp(category, "js") == 0
+            || (defaultCategory && (fromQmlFile || (!context.file && type == QtDebugMsg && text.endsWith(QLatin1String("ms")) && timeEnd.match(text).hasMatch())));
         if (console) {
             QString where = levelName(type) + QStringLiteral(": ");
             if (context.file)
                 where += QStringLiteral("%1:%2: ").arg(QmlDiagnostics::withPlainPaths(QString::fromUtf8(context.file))).arg(context.line);
-            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(type, context, text));
+            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(type, context, category, text));
             return;
         }
-        QString event = Timeline::quoted(text.toUtf8());
-        if (category != "default")
-            event = QString::fromUtf8(category) + QStringLiteral(": ") + event;
-        activeObserver->m_timeline->add(type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning, event,
-                                        messageDetails(type, context, text));
+        const TimelineDetails details = messageDetails(type, context, category, text);
+        activeObserver->m_timeline->add(
+            type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning,
+            [&details] {
+                const QString quoted = Timeline::quoted(details.message.toUtf8());
+                return details.category == "default" ? quoted : QString::fromUtf8(details.category) + QStringLiteral(": ") + quoted;
+            },
+            details);
         if (type == QtFatalMsg && activeObserver->m_previousHandler)
             activeObserver->m_previousHandler(type, context, text);
     }
