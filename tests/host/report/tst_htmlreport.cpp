@@ -16,7 +16,7 @@
 
 namespace {
 
-const QByteArray recordsStart = "<script type=\"application/json\" id=\"aux-records\">\n";
+const char recordsStart[] = "<script type=\"application/json\" id=\"aux-records\">\n";
 
 // The records, as the page's script parses them; `end` is what follows them.
 QVector<QJsonObject> records(const QString &path, QByteArray *end = nullptr)
@@ -29,9 +29,11 @@ QVector<QJsonObject> records(const QString &path, QByteArray *end = nullptr)
     const int close = page.indexOf("</script>", start);
     if (end)
         *end = close < 0 ? QByteArray() : page.mid(close);
-    const QByteArray body = page.mid(start + recordsStart.size(), close < 0 ? -1 : close - start - recordsStart.size());
+    const int from = start + int(qstrlen(recordsStart));
+    const QByteArray body = page.mid(from, close < 0 ? -1 : close - from);
     QVector<QJsonObject> out;
-    for (const QByteArray &line : body.split('\n')) {
+    const QList<QByteArray> lines = body.split('\n');
+    for (const QByteArray &line : lines) {
         if (!line.isEmpty())
             out << QJsonDocument::fromJson(line).object();
     }
