@@ -129,8 +129,9 @@ AuxHost::~AuxHost() = default;
 int AuxHost::run()
 {
     // The report is there from the start: a run refused for bad input leaves one that says why.
-    if (!m_options.junitFile.isEmpty()) {
+    if (!m_options.junitFile.isEmpty() || m_html) {
         m_report = std::make_unique<ScenarioReport>(m_timeline);
+        m_report->setHtml(m_html);
         QString error;
         if (!m_report->open(m_options.junitFile, &error)) {
             complain(QStringLiteral("aux-host: --junit: ") + error);

@@ -17,6 +17,7 @@
 
 class Console;
 class ControlPanel;
+class HtmlReport;
 class InteractiveSteps;
 class PictureSteps;
 class PlatformWait;
@@ -52,6 +53,8 @@ public:
     // start of app-common): the process should then end without waiting
     // for it.
     bool leftWorkBehind() const { return m_leftWorkBehind; }
+    // Before run(): the run's cases go to `html` too (--html), which the caller closes.
+    void setHtmlReport(HtmlReport *html) { m_html = html; }
 
 private:
     // A scenario file of the run, and the name its report goes by.
@@ -178,6 +181,7 @@ private:
     std::unique_ptr<ScenarioParser> m_consoleParser;
     std::unique_ptr<ScenarioRecorder> m_recorder;
     std::unique_ptr<ScenarioReport> m_report;
+    HtmlReport *m_html = nullptr;
     QUrl m_screenUrl;
     int m_qmlErrors = 0;
     bool m_warnedRenderer = false;

@@ -106,6 +106,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
     const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
     const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the run's expect steps (with --test: its test functions) to FILE as JUnit XML, as the run goes."), QStringLiteral("FILE"));
+    const QCommandLineOption htmlOption(QStringLiteral("html"), QStringLiteral("Write the run to FILE as one HTML page to open from disk: the verdict, the cases failed first, the timeline drawn by source and thread, pictures beside their references; written as the run goes."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
     const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
@@ -114,7 +115,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption noContractOption(QStringLiteral("no-contract"), QStringLiteral("Do not check the plugin's contract with every host (signals and reads on the QML thread, one signal a callback, the loader callback), for a plugin under development."));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
                                            quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
-                                           importOption, sizeOption, checkOption, testOption, timelineOption, junitOption,
+                                           importOption, sizeOption, checkOption, testOption, timelineOption, junitOption, htmlOption,
                                            recordOption, forceOption, updatePicturesOption, settleTimeoutOption, fastOption,
                                            noContractOption};
     parser.addOptions(all);
@@ -254,7 +255,8 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
 
     timelineFile = parser.value(timelineOption);
     junitFile = parser.value(junitOption);
-    for (const QCommandLineOption *output : {&timelineOption, &junitOption}) {
+    htmlFile = parser.value(htmlOption);
+    for (const QCommandLineOption *output : {&timelineOption, &junitOption, &htmlOption}) {
         if (parser.isSet(*output) && parser.value(*output).isEmpty())
             return fail(QStringLiteral("--%1: the file name is empty").arg(output->names().constFirst()));
     }

@@ -65,6 +65,7 @@ struct HostOptions {
     QStringList testArguments; // --test: QtTest's own options, after --
     QString timelineFile;      // the timeline as JSON Lines as well
     QString junitFile;         // the expect steps as JUnit XML (with --test: the tests')
+    QString htmlFile;          // the run as one HTML page
 
     // `arguments` begins with the program name, as QCoreApplication::arguments().
     // Needs no application object, so that option errors need no display.

@@ -82,6 +82,8 @@ QString OutputFiles::problem(const HostOptions &options)
         outputs.append({QStringLiteral("--junit"), options.junitFile});
     if (!options.timelineFile.isEmpty())
         outputs.append({QStringLiteral("--timeline"), options.timelineFile});
+    if (!options.htmlFile.isEmpty())
+        outputs.append({QStringLiteral("--html"), options.htmlFile});
     if (!options.recordFile.isEmpty())
         outputs.append({QStringLiteral("--record"), options.recordFile});
     if (!options.screenshot.isEmpty())

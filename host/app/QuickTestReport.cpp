@@ -199,10 +199,11 @@ void QuickTestReport::beginSuite(int index)
     if (index >= m_files.size())
         return;
     m_current = index;
-    if (m_junit) {
-        const QString file = QFileInfo(m_given).isDir() ? QDir::cleanPath(QDir(m_given).filePath(suiteName(index))) : m_given;
+    const QString file = QFileInfo(m_given).isDir() ? QDir::cleanPath(QDir(m_given).filePath(suiteName(index))) : m_given;
+    if (m_junit)
         m_junit->beginSuite(suiteName(index), file);
-    }
+    if (m_html)
+        m_html->beginSuite(suiteName(index), file);
 }
 
 void QuickTestReport::collect()
@@ -222,7 +223,7 @@ void QuickTestReport::add(JUnitCase c)
         ++m_errors;
     if (c.outcome == JUnitCase::Outcome::Passed && isTestFunction(c.name))
         ++m_passed;
-    if (!m_junit)
+    if (!m_junit && !m_html)
         return;
     if (c.file.isEmpty() && m_current >= 0)
         c.file = m_files.at(m_current);
@@ -235,7 +236,10 @@ void QuickTestReport::add(JUnitCase c)
     }
     if (!records.isEmpty())
         c.systemOut += (c.systemOut.isEmpty() ? QString() : QStringLiteral("\n")) + records.join(QLatin1Char('\n'));
-    m_junit->addCase(c);
+    if (m_junit)
+        m_junit->addCase(c);
+    if (m_html)
+        m_html->addCase(c, m_timeline->elapsedMs());
 }
 
 void QuickTestReport::write(const TimelineEvent &event)
@@ -335,12 +339,18 @@ int QuickTestReport::finish(int failures)
 void QuickTestReport::endOnSignal(int signalNumber)
 {
     collect();
+    const QString why = QStringLiteral("interrupted by %1").arg(SignalWatcher::name(signalNumber));
+    QStringList notJudged;
+    const QString underWay = caseUnderWay();
+    if (!underWay.isEmpty())
+        notJudged << underWay;
+    if (m_html && m_html->isOpen()) {
+        QString error;
+        m_html->interrupted(why, notJudged + notStarted(), m_timeline->elapsedMs());
+        if (!m_html->close(Exit::signalled(signalNumber), &error))
+            std::fprintf(stderr, "aux-host: --html: %s\n", qUtf8Printable(error));
+    }
     if (m_junit) {
-        const QString why = QStringLiteral("interrupted by %1").arg(SignalWatcher::name(signalNumber));
-        QStringList notJudged;
-        const QString underWay = caseUnderWay();
-        if (!underWay.isEmpty())
-            notJudged << underWay;
         m_junit->interrupted(why, notJudged + notStarted());
         QString error;
         if (!m_junit->close(&error))
@@ -393,6 +403,23 @@ void QuickTestReport::endAtExit()
         QString error;
         if (!m_junit->close(&error))
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
+    }
+    if (m_html && m_html->isOpen()) {
+        JUnitCase c;
+        c.name = QStringLiteral("compile");
+        c.file = m_files.value(m_current);
+        c.line = m.hasMatch() ? m.captured(1).toInt() : 0;
+        c.outcome = JUnitCase::Outcome::Error;
+        const QString file = QStringLiteral("file://");
+        c.message = errors.first().section(QLatin1Char('\n'), 0, 0).replace(file, QString()).trimmed();
+        c.text = errors.join(QLatin1Char('\n')).replace(file, QString());
+        m_html->addCase(c, m_timeline->elapsedMs());
+        const QStringList rest = notStarted();
+        if (!rest.isEmpty())
+            m_html->interrupted(QStringLiteral("Qt Quick Test stops at a file that fails to load"), rest, m_timeline->elapsedMs());
+        QString error;
+        if (!m_html->close(Exit::code(ExitStatus::QmlErrors), &error))
+            std::fprintf(stderr, "aux-host: --html: %s\n", qUtf8Printable(error));
     }
     std::fflush(nullptr);
     ::_exit(Exit::code(ExitStatus::QmlErrors));

@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "ExitStatus.h"
+#include "HtmlReport.h"
 #include "JUnitReport.h"
 #include "QtTestXmlReader.h"
 #include "TimelineSink.h"
@@ -43,6 +44,9 @@ public:
     // every tst_*.qml below the folder, symbolic links followed, sorted.
     static QStringList testFiles(const QString &path);
 
+    // Before start(): the cases go to `html` too (--html); the caller
+    // closes it, but for an end by signal or at a file that fails to load.
+    void setHtml(HtmlReport *html) { m_html = html; }
     // With an empty `junitFile`, only the exit status is worked out.
     bool start(const QString &junitFile, QString *error);
     // QtTest's XML log, for its -o option.
@@ -80,6 +84,7 @@ private:
     QTemporaryDir m_logDir;
     std::unique_ptr<QtTestXmlReader> m_reader;
     std::unique_ptr<JUnitReport> m_junit;
+    HtmlReport *m_html = nullptr;
     QTimer m_poll;
     int m_current = -1; // the file under way
     int m_passed = 0;   // test functions, not initTestCase or cleanupTestCase

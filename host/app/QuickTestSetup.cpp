@@ -124,6 +124,7 @@ int QuickTestSetup::run(const char *programName)
     }
 
     m_report = std::make_unique<QuickTestReport>(m_options.testPath, files, m_timeline);
+    m_report->setHtml(m_html);
     QString error;
     if (!m_report->start(m_options.junitFile, &error))
         return complain(error);

@@ -10,6 +10,7 @@
 
 #include "HostOptions.h"
 
+class HtmlReport;
 class PluginSession;
 class QQmlEngine;
 class QuickTestReport;
@@ -36,6 +37,8 @@ public:
     // Runs the tests; returns the exit status (ExitStatus.h). Ended by
     // SIGINT or SIGTERM, the process exits with 128 + the signal.
     int run(const char *programName);
+    // Before run(): the tests' cases go to `html` too (--html).
+    void setHtmlReport(HtmlReport *html) { m_html = html; }
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine);
@@ -48,6 +51,7 @@ private:
     HostOptions m_options;
     Timeline *m_timeline;
     std::unique_ptr<QuickTestReport> m_report;
+    HtmlReport *m_html = nullptr;
     std::unique_ptr<PluginSession> m_session;
     int m_engines = 0;
 };

@@ -24,6 +24,7 @@
 #include "DisplaySetup.h"
 #include "ExitStatus.h"
 #include "HostOptions.h"
+#include "HtmlReport.h"
 #include "JUnitReport.h"
 #include "JsonTimelineWriter.h"
 #include "OutputFiles.h"
@@ -175,14 +176,42 @@ int main(int argc, char *argv[])
         }
         timeline.addSink(&json);
     }
+    HtmlReport html;
+    if (!options.htmlFile.isEmpty()) {
+        const HtmlReport::RunInfo info{arguments,
+                                       QLatin1String(options.mode == HostOptions::Mode::Test ? "test" : "scenario"),
+                                       options.pluginPath,
+                                       QString::fromLatin1(qVersion()),
+                                       QGuiApplication::platformName(),
+                                       QLatin1String(DisplaySetup::softwareRenderer() ? "software" : "OpenGL")};
+        if (!html.open(options.htmlFile, info, &error)) {
+            std::fprintf(stderr, "aux-host: --html: %s\n", qUtf8Printable(error));
+            return Exit::code(ExitStatus::BadInput);
+        }
+        timeline.addSink(&html);
+    }
+    // The page's last record: the exit status, which the run may still make worse.
+    const auto closeHtml = [&html, &timeline](int status) {
+        if (!html.isOpen())
+            return status;
+        timeline.removeSink(&html);
+        QString why;
+        if (html.close(status, &why))
+            return status;
+        std::fprintf(stderr, "aux-host: --html: %s\n", qUtf8Printable(why));
+        // An output that cannot be written is bad input; an end by signal stays what it was.
+        return status >= Exit::signalled(0) ? status : Exit::code(ExitStatus::BadInput);
+    };
     if (display.fellBackToOffscreen())
         timeline.add(Timeline::Source::Host, QStringLiteral("no display: drawing the window off screen for the screenshot"));
     if (options.mode == HostOptions::Mode::Test) {
         QuickTestSetup tests(options, &timeline);
-        return withTimeline(tests.run(argv[0]), &json);
+        tests.setHtmlReport(html.isOpen() ? &html : nullptr);
+        return closeHtml(withTimeline(tests.run(argv[0]), &json));
     }
     AuxHost host(options, &timeline);
-    const int status = withTimeline(host.run(), &json);
+    host.setHtmlReport(html.isOpen() ? &html : nullptr);
+    const int status = closeHtml(withTimeline(host.run(), &json));
     // A start of app-common still under way would be waited for on the way
     // out; the run has ended, and so does the process.
     if (host.leftWorkBehind()) {

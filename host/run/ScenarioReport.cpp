@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "PictureComparison.h"
 #include "Timeline.h"
 
 namespace {
@@ -64,9 +65,12 @@ ScenarioReport::~ScenarioReport()
 
 bool ScenarioReport::open(const QString &path, QString *error)
 {
-    if (!m_junit.open(path, error))
-        return false;
-    m_junit.setCrashContext(&describeStep);
+    if (!path.isEmpty()) {
+        if (!m_junit.open(path, error))
+            return false;
+        m_junit.setCrashContext(&describeStep);
+        m_junitOpen = true;
+    }
     m_open = true;
     m_sinceCase.start();
     m_timeline->addSink(this);
@@ -81,7 +85,10 @@ void ScenarioReport::beginFile(const QString &name, const QString &path)
     m_suite = name;
     m_file = path;
     m_inSuite = true;
-    m_junit.beginSuite(name, path);
+    if (m_junitOpen)
+        m_junit.beginSuite(name, path);
+    if (m_html)
+        m_html->beginSuite(name, path);
     m_suiteTime.start();
     m_sinceCase.start();
 }
@@ -91,7 +98,10 @@ void ScenarioReport::endFile()
     if (!m_open || !m_inSuite)
         return;
     m_inSuite = false;
-    m_junit.endSuite(m_suiteTime.elapsed());
+    if (m_junitOpen)
+        m_junit.endSuite(m_suiteTime.elapsed());
+    if (m_html)
+        m_html->endSuite(m_suiteTime.elapsed());
 }
 
 void ScenarioReport::ensureSuite()
@@ -111,7 +121,7 @@ void ScenarioReport::stepStarting(const ScenarioStep &step)
     stepUnderWayLength = length;
 }
 
-void ScenarioReport::addCase(JUnitCase c)
+void ScenarioReport::addCase(JUnitCase c, const QString &step, const HtmlReport::Pictures &pictures)
 {
     ensureSuite();
     c.className = m_suite;
@@ -122,7 +132,10 @@ void ScenarioReport::addCase(JUnitCase c)
         const std::lock_guard<std::mutex> lock(m_mutex);
         c.systemOut = std::exchange(m_output, QString());
     }
-    m_junit.addCase(c);
+    if (m_junitOpen)
+        m_junit.addCase(c);
+    if (m_html)
+        m_html->addCase(c, m_timeline->elapsedMs(), step, pictures);
 }
 
 void ScenarioReport::judged(const ExpectationResult &result)
@@ -137,7 +150,13 @@ void ScenarioReport::judged(const ExpectationResult &result)
         c.outcome = result.error ? JUnitCase::Outcome::Error : JUnitCase::Outcome::Failed;
         c.message = result.message;
     }
-    addCase(c);
+    // A picture that did not match left its frame and the difference beside the reference.
+    HtmlReport::Pictures pictures;
+    const QString reference = result.step.resolvedPath();
+    if (!result.met && result.step.command == ScenarioStep::ExpectPicture
+        && QFileInfo::exists(PictureComparison::actualPathFor(reference)))
+        pictures = {reference, PictureComparison::actualPathFor(reference), PictureComparison::diffPathFor(reference)};
+    addCase(c, result.step.text(), pictures);
 }
 
 void ScenarioReport::qmlError(const QString &located)
@@ -177,7 +196,11 @@ void ScenarioReport::interrupted(const QString &why, const QVector<ScenarioStep>
             notJudged << caseName(step);
     }
     notJudged += filesNotRun;
-    m_junit.interrupted(QStringLiteral("the run was ended by %1").arg(why), notJudged);
+    const QString message = QStringLiteral("the run was ended by %1").arg(why);
+    if (m_junitOpen)
+        m_junit.interrupted(message, notJudged);
+    if (m_html)
+        m_html->interrupted(message, notJudged, m_timeline->elapsedMs());
 }
 
 bool ScenarioReport::close(QString *error)
@@ -187,7 +210,11 @@ bool ScenarioReport::close(QString *error)
     m_timeline->removeSink(this);
     m_open = false;
     endFile();
-    return m_junit.close(error);
+    // JUnit times the suite still open itself; the page has it from here.
+    if (m_html && m_inSuite)
+        m_html->endSuite(m_suiteTime.elapsed());
+    m_inSuite = false;
+    return !m_junitOpen || m_junit.close(error);
 }
 
 void ScenarioReport::write(const TimelineEvent &event)

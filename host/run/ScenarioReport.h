@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "ExpectationResult.h"
+#include "HtmlReport.h"
 #include "JUnitReport.h"
 #include "ScenarioStep.h"
 #include "TimelineSink.h"
@@ -23,6 +24,8 @@ class Timeline;
  * since the case before as its system-out; QML errors, bad input and what
  * ended the run early as error cases. Written as the run goes, so that a
  * crash inside the plugin leaves a report naming it and the step under way.
+ * The same cases go to the HTML report, if there is one, with when each
+ * was judged.
  */
 class ScenarioReport : private TimelineSink
 {
@@ -32,6 +35,9 @@ public:
     ScenarioReport(const ScenarioReport &) = delete;
     ScenarioReport &operator=(const ScenarioReport &) = delete;
 
+    // Before open(): the cases go to `html` too; it must outlive the report.
+    void setHtml(HtmlReport *html) { m_html = html; }
+    // An empty `path`: no JUnit, the HTML report alone.
     bool open(const QString &path, QString *error);
     bool isOpen() const { return m_open; }
 
@@ -56,11 +62,13 @@ private:
     void write(const TimelineEvent &event) override;
     // A suite for what comes before or between the files.
     void ensureSuite();
-    void addCase(JUnitCase c);
+    void addCase(JUnitCase c, const QString &step = QString(), const HtmlReport::Pictures &pictures = {});
     void addError(const QString &name, const QString &message);
 
     Timeline *m_timeline;
     JUnitReport m_junit;
+    HtmlReport *m_html = nullptr;
+    bool m_junitOpen = false;
     bool m_open = false;
     bool m_inSuite = false;
     QString m_suite;

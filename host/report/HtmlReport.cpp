@@ -1,0 +1,212 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+#include "HtmlReport.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+// The page's styles and script, in the library's resources.
+static void initHtmlReportResources()
+{
+    Q_INIT_RESOURCE(htmlreport);
+}
+
+namespace {
+
+QByteArray resource(const QString &name)
+{
+    QFile file(QStringLiteral(":/htmlreport/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString outcomeName(JUnitCase::Outcome outcome)
+{
+    switch (outcome) {
+    case JUnitCase::Outcome::Passed:
+        return QStringLiteral("passed");
+    case JUnitCase::Outcome::Failed:
+        return QStringLiteral("failed");
+    case JUnitCase::Outcome::Error:
+        return QStringLiteral("error");
+    case JUnitCase::Outcome::Skipped:
+        return QStringLiteral("skipped");
+    }
+    return QString();
+}
+
+// Where the records go: a script element the browser does not run.
+const char recordsStart[] = "<script type=\"application/json\" id=\"aux-records\">\n";
+const char pageEnd[] = "</script>\n</body>\n</html>\n";
+
+} // namespace
+
+bool HtmlReport::open(const QString &path, const RunInfo &info, QString *error)
+{
+    initHtmlReportResources();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, m_file.errorString());
+        return false;
+    }
+    // Nothing leaves the page: no request of any kind, whatever its records hold.
+    QByteArray head = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src data:; "
+                      "style-src 'unsafe-inline'; script-src 'unsafe-inline'\">\n"
+                      "<meta name=\"viewport\" content=\"width=device-width\">\n<title>aux-host: ";
+    head += QFileInfo(path).fileName().toHtmlEscaped().toUtf8();
+    head += "</title>\n<style>\n" + resource(QStringLiteral("report.css")) + "</style>\n<script>\n"
+        + resource(QStringLiteral("report.js")) + "</script>\n</head>\n<body>\n"
+        + "<noscript>This report is drawn by its script: allow scripts for this file.</noscript>\n" + recordsStart;
+    m_file.write(head);
+    m_open = true;
+
+    QJsonObject run{{QStringLiteral("t"), QStringLiteral("run")},
+                    {QStringLiteral("commandLine"), QJsonArray::fromStringList(info.commandLine)},
+                    {QStringLiteral("mode"), info.mode},
+                    {QStringLiteral("plugin"), info.plugin},
+                    {QStringLiteral("qt"), info.qtVersion},
+                    {QStringLiteral("platform"), info.platform},
+                    {QStringLiteral("renderer"), info.renderer},
+                    {QStringLiteral("started"), QDateTime::currentDateTime().toString(Qt::ISODate)}};
+    append(run);
+    if (!m_error.isEmpty()) {
+        *error = m_error;
+        return false;
+    }
+    return true;
+}
+
+void HtmlReport::beginSuite(const QString &name, const QString &file)
+{
+    append({{QStringLiteral("t"), QStringLiteral("suite")}, {QStringLiteral("name"), name}, {QStringLiteral("file"), file}});
+}
+
+void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, const Pictures &pictures)
+{
+    QJsonObject record{{QStringLiteral("t"), QStringLiteral("case")},
+                       {QStringLiteral("name"), c.name},
+                       {QStringLiteral("file"), c.file},
+                       {QStringLiteral("line"), c.line},
+                       {QStringLiteral("outcome"), outcomeName(c.outcome)},
+                       {QStringLiteral("message"), c.message},
+                       {QStringLiteral("text"), c.text},
+                       {QStringLiteral("out"), c.systemOut},
+                       {QStringLiteral("time"), c.timeMs},
+                       {QStringLiteral("ms"), atMs},
+                       {QStringLiteral("step"), step}};
+    if (!pictures.reference.isEmpty()) {
+        record.insert(QStringLiteral("pictures"),
+                      QJsonObject{{QStringLiteral("reference"), dataUrl(pictures.reference)},
+                                  {QStringLiteral("actual"), dataUrl(pictures.actual)},
+                                  {QStringLiteral("diff"), dataUrl(pictures.diff)},
+                                  {QStringLiteral("path"), pictures.reference}});
+    }
+    append(record);
+}
+
+void HtmlReport::endSuite(qint64 timeMs)
+{
+    append({{QStringLiteral("t"), QStringLiteral("suiteEnd")}, {QStringLiteral("time"), timeMs}});
+}
+
+void HtmlReport::interrupted(const QString &why, const QStringList &notJudged, qint64 atMs)
+{
+    append({{QStringLiteral("t"), QStringLiteral("interrupted")}, {QStringLiteral("why"), why}, {QStringLiteral("ms"), atMs}});
+    JUnitCase stop;
+    stop.name = QStringLiteral("interrupted");
+    stop.outcome = JUnitCase::Outcome::Error;
+    stop.message = why;
+    addCase(stop, atMs);
+    for (const QString &name : notJudged) {
+        JUnitCase c;
+        c.name = name;
+        c.outcome = JUnitCase::Outcome::Skipped;
+        c.message = QStringLiteral("not judged: ") + why;
+        addCase(c, -1);
+    }
+}
+
+bool HtmlReport::close(int exitStatus, QString *error)
+{
+    if (!m_open) {
+        *error = QStringLiteral("the HTML report is not open");
+        return false;
+    }
+    append({{QStringLiteral("t"), QStringLiteral("end")},
+            {QStringLiteral("status"), exitStatus},
+            {QStringLiteral("meaning"), exitMeaning(exitStatus)}});
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_open = false;
+    if (m_file.write(pageEnd) < 0 || !m_file.flush())
+        m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+    m_file.close();
+    *error = m_error;
+    return m_error.isEmpty();
+}
+
+void HtmlReport::write(const TimelineEvent &event)
+{
+    QJsonObject record{{QStringLiteral("t"), QStringLiteral("e")},
+                       {QStringLiteral("ms"), event.ms},
+                       {QStringLiteral("src"), event.source},
+                       {QStringLiteral("th"), event.thread},
+                       {QStringLiteral("x"), event.text}};
+    const TimelineDetails &d = event.details;
+    if (!d.qtLevel.isEmpty())
+        record.insert(QStringLiteral("lvl"), d.qtLevel);
+    if (d.level >= 0)
+        record.insert(QStringLiteral("lvl"), d.level);
+    if (!d.file.isEmpty()) {
+        record.insert(QStringLiteral("file"), QString::fromUtf8(d.file));
+        record.insert(QStringLiteral("line"), d.line);
+    }
+    append(record);
+}
+
+QString HtmlReport::exitMeaning(int exitStatus)
+{
+    switch (exitStatus) {
+    case 0:
+        return QStringLiteral("everything held");
+    case 1:
+        return QStringLiteral("a check failed");
+    case 2:
+        return QStringLiteral("bad input");
+    case 3:
+        return QStringLiteral("QML errors");
+    case 130:
+        return QStringLiteral("ended by SIGINT");
+    case 143:
+        return QStringLiteral("ended by SIGTERM");
+    default:
+        return exitStatus > 128 ? QStringLiteral("ended by signal %1").arg(exitStatus - 128) : QString();
+    }
+}
+
+void HtmlReport::append(const QJsonObject &record)
+{
+    QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    // '<' only occurs inside JSON strings, where \u003c reads the same:
+    // no text can close the script element or open a comment in it.
+    line.replace('<', "\\u003c");
+    line += '\n';
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open)
+        return;
+    // Flushed at once, as the JUnit is saved at once: a crash loses nothing written.
+    if (m_file.write(line) != line.size() || !m_file.flush()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+    }
+}
+
+QString HtmlReport::dataUrl(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(file.readAll().toBase64());
+}

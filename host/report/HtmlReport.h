@@ -1,0 +1,85 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+#ifndef HTMLREPORT_H
+#define HTMLREPORT_H
+
+#include <QFile>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+
+#include "JUnitReport.h"
+#include "TimelineSink.h"
+
+/*
+ * One HTML page of a run (`--html FILE`), to be opened from disk: the
+ * verdict, the cases JUnit gets, the timeline drawn by source and thread,
+ * pictures beside their references. Everything is inline: the page's
+ * styles and script, the run as JSON records, pictures as data URLs.
+ *
+ * The page is written as the run goes: its styles and script first, then
+ * one record per line, appended and flushed, inside a script element that
+ * close() ends. A run cut short leaves a page whose records stop early,
+ * which the page reads as incomplete. Every text in a record is outside
+ * input (scenarios, QML, the plugin's log): it is JSON with '<' escaped,
+ * so that none can end the element, and the page puts it in as text.
+ *
+ * Events arrive from any thread (as a timeline sink); the rest from the
+ * QML thread. Use: open(), then as JUnitReport: beginSuite(), addCase()...,
+ * endSuite(); interrupted(); close() with the exit status.
+ */
+class HtmlReport : public TimelineSink
+{
+public:
+    struct RunInfo {
+        QStringList commandLine;
+        QString mode; // "scenario" or "test"
+        QString plugin;
+        QString qtVersion;
+        QString platform;
+        QString renderer;
+    };
+    // The pictures of an expect picture step that failed, as files.
+    struct Pictures {
+        QString reference;
+        QString actual;
+        QString diff;
+    };
+
+    HtmlReport() = default;
+    HtmlReport(const HtmlReport &) = delete;
+    HtmlReport &operator=(const HtmlReport &) = delete;
+
+    bool open(const QString &path, const RunInfo &info, QString *error);
+    bool isOpen() const { return m_open; }
+    void beginSuite(const QString &name, const QString &file);
+    // `atMs`: the timeline's time at which the case was judged, -1 for none;
+    // `step`: the step's text as the scenario has it.
+    void addCase(const JUnitCase &c, qint64 atMs, const QString &step = QString(), const Pictures &pictures = {});
+    void endSuite(qint64 timeMs);
+    // As JUnitReport::interrupted(): an error case naming why, a skipped
+    // case for each of `notJudged`, and the page's banner.
+    void interrupted(const QString &why, const QStringList &notJudged, qint64 atMs);
+    // The last record, which makes the page complete; false if this or
+    // any record before it could not be written.
+    bool close(int exitStatus, QString *error);
+
+    void write(const TimelineEvent &event) override;
+
+    // What an exit status means, as the README's table says it.
+    static QString exitMeaning(int exitStatus);
+
+private:
+    void append(const QJsonObject &record);
+    static QString dataUrl(const QString &path);
+
+    std::mutex m_mutex; // events come from the platform's threads too
+    QFile m_file;
+    QString m_error;
+    bool m_open = false;
+};
+
+#endif // HTMLREPORT_H
