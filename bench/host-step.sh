@@ -25,7 +25,7 @@
 # main, else origin/main). Its sources are exported with git archive into
 # build/host-step-baseline/src and its aux-host is built in
 # build/host-step-baseline/build, once per commit.
-# STEPS (default 2000) is N of part 1; RUNS (default 5) the runs of part 2.
+# STEPS (default 2000) is N of the count (1.); RUNS (default 5) the runs of the long scenario (2.).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -108,7 +108,7 @@ echo "  (a run of $((3 * steps)) steps less a run of $steps, over $((2 * steps))
 echo "   1000 and 3000 notifications, debug output on, messages and records swallowed)"
 echo
 
-# Part 2: the long scenario, each side in turn.
+# 2. The long scenario, each side in turn.
 long_scenario=$(scenario "$long")
 for ((i = 0; i < runs; ++i)); do
     for side in current baseline; do
