@@ -78,11 +78,14 @@ void TestMutants::scenarioCatchesTheMutant_data()
         << QStringLiteral(AUX_MUTANT_LOADER_CALLBACK_ZERO) << notifyAndEnter << QStringList() << QStringLiteral("100 aux 1")
         << QStringLiteral("the plugin's contract: the loader callback was called with 0, not 1")
         << QStringLiteral(", 7 expectations met, 1 failed");
-    // Each signal again 60 ms later, past the windows its expect steps judge.
+    // Each signal again 60 ms later. Whether an expect step sees the second
+    // one too depends on how fast the machine plays the steps (under
+    // emulation the enter's window may hold it): the contract catches it
+    // either way, at the step that caused it.
     QTest::newRow("each signal again 60 ms later")
         << QStringLiteral(AUX_MUTANT_DUPLICATE_LATER) << notifyAndEnter << QStringList() << QStringLiteral("100 aux 1")
         << QStringLiteral("the plugin's contract: QML heard auxConnectStateChanged(1) with no callback of app-common's left to answer")
-        << QStringLiteral(", 7 expectations met, 1 failed");
+        << QString();
     QTest::newRow("status 2 signalled as 0")
         << QStringLiteral(AUX_MUTANT_STATUS_TWO_DISCONNECTED) << contract << QStringList() << QStringLiteral("200 aux 2")
         << QStringLiteral("the plugin's contract: app-common called back with status 2 and QML heard auxConnectStateChanged(0), "

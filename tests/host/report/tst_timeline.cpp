@@ -70,9 +70,10 @@ void TestTimeline::linesAreIndentedAndNameTheirThread()
     timeline.setWriter([&](const QByteArray &text) { written += text; });
     timeline.add(Timeline::Source::AppCommon, QStringLiteral("first\nsecond\n\n"));
     std::thread([&] { timeline.add(Timeline::Source::ProcessControl, QStringLiteral("elsewhere")); }).join();
-    const QRegularExpression expected(QStringLiteral("^ {5}\\d ms  app-common       first\n"
+    // The time right-aligned in six columns, however long adding took.
+    const QRegularExpression expected(QStringLiteral("^[ \\d]{5}\\d ms  app-common       first\n"
                                                      " {28}second\n"
-                                                     " {5}\\d ms  process control  elsewhere   \\[thread 2\\]\n$"));
+                                                     "[ \\d]{5}\\d ms  process control  elsewhere   \\[thread 2\\]\n$"));
     QVERIFY2(expected.match(QString::fromUtf8(written)).hasMatch(), written.constData());
 }
 
