@@ -102,7 +102,7 @@ QStringList ScenarioCommands::names()
     QStringList names;
     for (const ScenarioCommand &command : all()) {
         const QString name = QLatin1String(command.name);
-        if (!names.contains(name))
+        if (command.where != Where::FileOnly && !names.contains(name))
             names << name;
     }
     return names;
@@ -146,7 +146,9 @@ QString ScenarioCommands::synopsis()
     QStringList fileOnly;
     QStringList consoleOnly;
     for (const ScenarioCommand &command : all())
-        (command.where == Where::ConsoleOnly ? consoleOnly : command.where == Where::FileOnly ? fileOnly : steps) << command.forms();
+        (command.where == Where::ConsoleOnly ? consoleOnly : command.where == Where::FileOnly ? fileOnly
+                                                                                              : steps)
+            << command.forms();
     addLines(QStringLiteral("  <ms> "), steps, QString());
     addLines(QStringLiteral("  "), fileOnly, QStringLiteral(" (files only, no time)"));
     addLines(QStringLiteral("  "), consoleOnly, QStringLiteral(" (the console only)"));

@@ -60,7 +60,7 @@ public:
     static const QVector<ScenarioCommand> &all();
     // The commands called `name` that a file, or the console, takes.
     static QVector<const ScenarioCommand *> named(const QString &name, bool atConsole);
-    // The commands' names, each once, in the table's order.
+    // The names of the commands the console takes, each once, in the table's order.
     static QStringList names();
 
     // The console's help: a command a line, with what it does.

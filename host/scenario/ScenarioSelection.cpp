@@ -18,8 +18,8 @@ bool ScenarioSelection::matches(const QString &name) const
 bool ScenarioSelection::selects(const QString &name, const QVector<ScenarioStep> &steps) const
 {
     return !isFiltered() || matches(name) || std::any_of(steps.cbegin(), steps.cend(), [this](const ScenarioStep &step) {
-               return step.command == ScenarioStep::Case && matches(step.caseName);
-           });
+        return step.command == ScenarioStep::Case && matches(step.caseName);
+    });
 }
 
 QVector<ScenarioStep> ScenarioSelection::steps(const QString &name, const QVector<ScenarioStep> &steps) const

@@ -104,15 +104,13 @@ void TestCases::caseNamesSurviveAnInsertedLine()
     const HostRun before = run(path);
     QCOMPARE(before.status, 0);
     const QMap<QString, Case> cases = casesOf(m_junit);
-    QCOMPARE(cases.keys(), QStringList({QStringLiteral("connects"), QStringLiteral("entered"), QStringLiteral("reads 5"),
-                                        QStringLiteral("registers")}));
+    QCOMPARE(cases.keys(), QStringList({QStringLiteral("connects"), QStringLiteral("entered"), QStringLiteral("reads 5"), QStringLiteral("registers")}));
     QCOMPARE(cases.value(QStringLiteral("connects")).verdict, QStringLiteral("passed"));
     QCOMPARE(cases.value(QStringLiteral("entered")).verdict, QStringLiteral("skipped: skip: needs a screen that enters"));
     // An expected failure lists each expectation that failed, where it is.
     const Case expected = cases.value(QStringLiteral("reads 5"));
     QCOMPARE(expected.verdict, QStringLiteral("skipped: xfail: the plugin reads 0 once disconnected"));
-    QCOMPARE(expected.text, path + QStringLiteral(":10: expected a read of 5, saw 0\n") + path
-                 + QStringLiteral(":11: expected 3 registrations, saw 1"));
+    QCOMPARE(expected.text, path + QStringLiteral(":10: expected a read of 5, saw 0\n") + path + QStringLiteral(":11: expected 3 registrations, saw 1"));
     QVERIFY2(before.summary().contains(QLatin1String("2 failures expected (xfail)")), qPrintable(before.summary()));
 
     QVERIFY(!writeFile(m_dir, QStringLiteral("pack.scenario"), "# a line on top\n" + pack).isEmpty());
