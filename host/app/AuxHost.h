@@ -173,8 +173,8 @@ private:
     // The expectations of the files played so far.
     int m_met = 0;
     int m_failed = 0;
-    int m_expectedFailures = 0; // failures of xfail cases, not counted in m_failed
-    int m_unexpectedPasses = 0; // xfail cases that held, counted in m_failed
+    int m_expectedFailures = 0;     // failures of xfail cases, not counted in m_failed
+    int m_unexpectedPasses = 0;     // xfail cases that held, counted in m_failed
     QString m_interruption;         // what ended the run early: "SIGTERM"
     QVector<ScenarioStep> m_notRun; // the steps that did not run
     std::unique_ptr<InteractiveSteps> m_steps;

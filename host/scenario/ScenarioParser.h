@@ -80,10 +80,10 @@ private:
     qint64 m_lastMs = 0;
     QString m_error;
     QStringList m_warnings;
-    int m_quitLine = 0;       // the line of the first quit, 0 before it
-    int m_afterQuit = 0;      // steps after it, left out
-    int m_firstAfterQuit = 0; // the line of the first of them
-    ScenarioStep m_case;            // the case step the lines are in, if any
+    int m_quitLine = 0;              // the line of the first quit, 0 before it
+    int m_afterQuit = 0;             // steps after it, left out
+    int m_firstAfterQuit = 0;        // the line of the first of them
+    ScenarioStep m_case;             // the case step the lines are in, if any
     QHash<QString, int> m_caseLines; // each case's line, by name
 };
 
