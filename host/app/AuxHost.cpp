@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "CaseVerdict.h"
 #include "Console.h"
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
@@ -23,6 +24,7 @@
 #include "PlatformObserver.h"
 #include "PlatformWait.h"
 #include "PluginSession.h"
+#include "Printable.h"
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
@@ -31,6 +33,7 @@
 #include "ScenarioRecorder.h"
 #include "ScenarioReport.h"
 #include "ScenarioRunner.h"
+#include "ScenarioSelection.h"
 #include "ScenarioStep.h"
 #include "ScreenReloader.h"
 #include "SignalWatcher.h"
@@ -55,6 +58,17 @@ QString counted(int n, const char *one, const char *many)
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
+
+// ", K failures expected (xfail), 1 unexpected pass", or nothing when no xfail case was judged.
+QString knownFailures(int expected, int unexpectedPasses)
+{
+    QString text;
+    if (expected > 0)
+        text += QStringLiteral(", %1 (xfail)").arg(counted(expected, "failure expected", "failures expected"));
+    if (unexpectedPasses > 0)
+        text += QStringLiteral(", %1").arg(counted(unexpectedPasses, "unexpected pass", "unexpected passes"));
+    return text;
+}
 
 // ", N expectations met, M failed", or nothing when none was judged.
 QString judged(int met, int failed)
@@ -143,6 +157,8 @@ int AuxHost::run()
     // A bad scenario is refused before anything runs.
     if (!loadScenarios())
         return refuse(ExitStatus::BadInput, QString());
+    if (m_files.isEmpty() && !m_options.filters.isEmpty())
+        return filterMatchedNothing();
     const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) { return file.takesPictures; });
     if (pictures && !m_options.gui)
         return refuse(ExitStatus::BadInput, QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
@@ -284,6 +300,7 @@ bool AuxHost::loadScenarios()
         file.takesScreenshots = std::any_of(file.steps.cbegin(), file.steps.cend(),
                                             [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
         file.expectations = int(std::count_if(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); }));
+        file.selected = ScenarioSelection(m_options.filters).selects(file.name, file.steps);
         // A pack is held one file at a time: the others are read again as they play.
         if (&file != &files.first())
             file.steps.clear();
@@ -297,6 +314,8 @@ bool AuxHost::loadScenarios()
             m_report->endFile();
         }
     }
+    // --filter: a file with nothing selected is not played at all.
+    files.erase(std::remove_if(files.begin(), files.end(), [](const ScenarioFile &file) { return !file.selected; }), files.end());
     m_files = files;
     return good;
 }
@@ -334,7 +353,7 @@ void AuxHost::startFile(int index)
     m_runner->beginFile();
     if (file.steps.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
-    m_runner->enqueue(file.steps);
+    m_runner->enqueue(ScenarioSelection(m_options.filters).steps(file.name, file.steps));
     file.steps = QVector<ScenarioStep>();
 }
 
@@ -349,12 +368,15 @@ void AuxHost::endFile()
         m_runner->endFile();
     if (m_report)
         m_report->endFile();
-    const Expectations &expectations = m_runner->expectations();
-    m_met += expectations.met();
-    m_failed += expectations.failed();
+    // Counted with the cases' marks: an xfail case's failures are expected.
+    const CaseVerdict::Tally tally = CaseVerdict::tally(m_runner->expectations().results());
+    m_met += tally.met;
+    m_failed += tally.failed;
+    m_expectedFailures += tally.expectedFailures;
+    m_unexpectedPasses += tally.unexpectedPasses;
     if (m_files.size() > 1)
         m_timeline->note(m_files.at(m_fileIndex).path + QStringLiteral(": ") + activity().since(m_fileStart).text()
-                         + judged(expectations.met(), expectations.failed()));
+                         + judged(tally.met, tally.failed) + knownFailures(tally.expectedFailures, tally.unexpectedPasses));
 }
 
 void AuxHost::onRunnerIdle()
@@ -722,7 +744,7 @@ void AuxHost::finishSettled()
         m_report->interrupted(m_interruption, m_notRun, filesNotRun());
     endFile();
     printSummary();
-    if (m_interruption.isEmpty() && !m_options.scenarioFiles.isEmpty() && m_met + m_failed == 0 && !takesPictures())
+    if (m_interruption.isEmpty() && !m_options.scenarioFiles.isEmpty() && m_met + m_failed + m_expectedFailures == 0 && !takesPictures())
         nothingChecked();
     checkOutputs();
     writeJUnitReport();
@@ -757,6 +779,19 @@ void AuxHost::nothingChecked()
     if (m_report)
         m_report->nothingChecked(message);
     m_nothingChecked = true;
+}
+
+int AuxHost::filterMatchedNothing()
+{
+    QStringList quoted;
+    for (const QString &filter : qAsConst(m_options.filters))
+        quoted << QLatin1Char('\'') + Printable::token(filter) + QLatin1Char('\'');
+    const QString message = QStringLiteral("nothing was checked: --filter %1 matches no case or file of the scenarios given")
+                                .arg(quoted.join(QStringLiteral(", ")));
+    complain(QStringLiteral("aux-host: ") + message);
+    if (m_report)
+        m_report->nothingChecked(message);
+    return refuse(ExitStatus::NothingChecked, QString());
 }
 
 void AuxHost::checkOutputs()
@@ -804,7 +839,7 @@ void AuxHost::printSummary()
     QString summary = QStringLiteral("summary: ") + activity().text();
     if (const int errors = qmlErrors())
         summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
-    summary += judged(m_met, m_failed);
+    summary += judged(m_met, m_failed) + knownFailures(m_expectedFailures, m_unexpectedPasses);
     const QStringList written = m_pictures ? m_pictures->written() : QStringList();
     if (m_options.updatePictures || !written.isEmpty()) {
         summary += QStringLiteral(", %1").arg(counted(written.size(), "reference picture written", "reference pictures written"));

@@ -68,6 +68,7 @@ private:
         bool takesPictures = false;    // a screenshot or expect picture step
         bool takesScreenshots = false; // a screenshot step
         int expectations = 0;
+        bool selected = true; // --filter: anything of it plays
     };
     // What each side did: app-common's notifications, the signals QML heard,
     // the reads, the enter requests made and the enterAUX signals heard.
@@ -161,6 +162,8 @@ private:
     bool takesPictures() const;
     // Says a run that judged nothing so, on standard error and in the report.
     void nothingChecked();
+    // --filter left no file to play: exit 4, the report saying so.
+    int filterMatchedNothing();
     // The outputs written as the run went (pictures, the recording) that
     // could not be: each named, bad input.
     void checkOutputs();
@@ -170,6 +173,8 @@ private:
     // The expectations of the files played so far.
     int m_met = 0;
     int m_failed = 0;
+    int m_expectedFailures = 0;     // failures of xfail cases, not counted in m_failed
+    int m_unexpectedPasses = 0;     // xfail cases that held, counted in m_failed
     QString m_interruption;         // what ended the run early: "SIGTERM"
     QVector<ScenarioStep> m_notRun; // the steps that did not run
     std::unique_ptr<InteractiveSteps> m_steps;

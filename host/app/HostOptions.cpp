@@ -113,11 +113,12 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption settleTimeoutOption(QStringLiteral("settle-timeout"), QStringLiteral("The longest any wait of a run waits, a settle step's included (default: 30000)."), QStringLiteral("MS"), QString::number(settleTimeoutMs));
     const QCommandLineOption fastOption(QStringLiteral("fast"), QStringLiteral("Run each step as soon as the previous one has settled; the scenario's times only order the steps."));
     const QCommandLineOption noContractOption(QStringLiteral("no-contract"), QStringLiteral("Do not check the plugin's contract with every host (signals and reads on the QML thread, one signal a callback, the loader callback), for a plugin under development."));
+    const QCommandLineOption filterOption(QStringLiteral("filter"), QStringLiteral("Run only the cases and scenario files whose name contains TEXT (repeatable), each file's steps before its first case too; with --test, the test functions named TEXT (TestCase::function, or a function of any test case)."), QStringLiteral("TEXT"));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
                                            quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
                                            importOption, sizeOption, checkOption, testOption, timelineOption, junitOption, htmlOption,
                                            recordOption, forceOption, updatePicturesOption, settleTimeoutOption, fastOption,
-                                           noContractOption};
+                                           noContractOption, filterOption};
     parser.addOptions(all);
     // Not addHelpOption(): its --help-all would list Qt's options as if
     // this parser read them; the help's end names them instead.
@@ -160,9 +161,10 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         return Parse::Help;
 
     // An option given twice would silently lose one of its values; only
-    // --scenario and -I take several.
+    // --scenario, -I and --filter take several.
     for (const QCommandLineOption &single : all) {
-        if (single.valueName().isEmpty() || single.names() == scenario.names() || single.names() == importOption.names())
+        if (single.valueName().isEmpty() || single.names() == scenario.names() || single.names() == importOption.names()
+            || single.names() == filterOption.names())
             continue;
         if (parser.values(single).size() > 1)
             return fail(QStringLiteral("--%1 given more than once").arg(single.names().constFirst()));
@@ -253,6 +255,11 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
         size = QSize(m.captured(1).toInt(), m.captured(2).toInt());
     }
 
+    filters = parser.values(filterOption);
+    for (const QString &filter : qAsConst(filters)) {
+        if (filter.isEmpty())
+            return fail(QStringLiteral("--filter: the text is empty"));
+    }
     timelineFile = parser.value(timelineOption);
     junitFile = parser.value(junitOption);
     htmlFile = parser.value(htmlOption);

@@ -39,6 +39,9 @@ struct HostOptions {
     QStringList scenarioFiles;
     QStringList scenarioNames;
     QString scenarioFile; // the first of scenarioFiles, empty if none
+    // --filter, repeatable: only the cases and files (with --test: the test
+    // functions) whose name contains one of these.
+    QStringList filters;
     QString screenshot;
     QString recordFile; // --record: the steps taken at the console or the panel, as a scenario
     bool force = false; // --record may overwrite a file that exists

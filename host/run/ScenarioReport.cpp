@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "CaseVerdict.h"
 #include "PictureComparison.h"
 #include "Timeline.h"
 
@@ -29,6 +30,8 @@ std::size_t describeStep(char *buffer, std::size_t size)
 
 QString caseName(const ScenarioStep &step)
 {
+    if (!step.caseName.isEmpty())
+        return step.caseName;
     return QStringLiteral("%1: %2").arg(step.line).arg(step.text());
 }
 
@@ -97,6 +100,7 @@ void ScenarioReport::endFile()
 {
     if (!m_open || !m_inSuite)
         return;
+    endCase();
     m_inSuite = false;
     if (m_junitOpen)
         m_junit.endSuite(m_suiteTime.elapsed());
@@ -119,6 +123,72 @@ void ScenarioReport::stepStarting(const ScenarioStep &step)
     stepUnderWayLength = 0;
     std::memcpy(stepUnderWay, text.constData(), length);
     stepUnderWayLength = length;
+
+    if (!m_open || step.command != ScenarioStep::Case)
+        return;
+    endCase();
+    if (step.caseMark == ScenarioStep::CaseMark::Skip) {
+        JUnitCase c;
+        c.name = step.caseName;
+        c.file = step.source;
+        c.line = step.line;
+        c.outcome = JUnitCase::Outcome::Skipped;
+        c.message = QStringLiteral("skip: ") + step.caseReason;
+        addCase(c, step.text());
+        return;
+    }
+    m_inCase = true;
+    m_case = step;
+    m_caseResults.clear();
+}
+
+void ScenarioReport::endCase()
+{
+    if (!m_inCase)
+        return;
+    m_inCase = false;
+    JUnitCase c;
+    c.name = m_case.caseName;
+    c.file = m_case.source;
+    c.line = m_case.line;
+    QStringList failures;
+    for (const ExpectationResult &result : qAsConst(m_caseResults)) {
+        if (!result.met)
+            failures << result.message;
+    }
+    const QString listed = failures.join(QLatin1Char('\n'));
+    switch (CaseVerdict::of(m_case.caseMark, m_caseResults)) {
+    case CaseVerdict::Outcome::Passed:
+    case CaseVerdict::Outcome::Skipped:
+        break;
+    case CaseVerdict::Outcome::Failed:
+        c.outcome = JUnitCase::Outcome::Failed;
+        c.message = failures.size() == 1 ? failures.first()
+                                         : QStringLiteral("%1: %2 of %3 expectations failed")
+                                               .arg(m_case.location())
+                                               .arg(failures.size())
+                                               .arg(m_caseResults.size());
+        c.text = listed;
+        break;
+    case CaseVerdict::Outcome::ExpectedFailure:
+        c.outcome = JUnitCase::Outcome::Skipped;
+        c.message = QStringLiteral("xfail: ") + m_case.caseReason;
+        c.text = listed;
+        break;
+    case CaseVerdict::Outcome::UnexpectedPass:
+        // A case that expects nothing has nothing to pass: no news either way.
+        if (m_caseResults.isEmpty()) {
+            c.outcome = JUnitCase::Outcome::Skipped;
+            c.message = QStringLiteral("xfail: ") + m_case.caseReason;
+            break;
+        }
+        c.outcome = JUnitCase::Outcome::Failed;
+        c.message = QStringLiteral("%1: unexpected pass: every expectation of the case held, yet it is marked xfail (%2)")
+                        .arg(m_case.location(), m_case.caseReason);
+        break;
+    }
+    m_caseResults.clear();
+    addCase(c, m_case.text());
 }
 
 void ScenarioReport::addCase(JUnitCase c, const QString &step, const HtmlReport::Pictures &pictures)
@@ -142,6 +212,11 @@ void ScenarioReport::judged(const ExpectationResult &result)
 {
     if (!m_open)
         return;
+    // A contract breach is the plugin's, not the case's: a test case of its own.
+    if (m_inCase && !result.contract && result.step.caseName == m_case.caseName) {
+        m_caseResults << result;
+        return;
+    }
     JUnitCase c;
     c.name = caseName(result);
     c.file = result.step.source;
@@ -190,9 +265,12 @@ void ScenarioReport::interrupted(const QString &why, const QVector<ScenarioStep>
     if (!m_open)
         return;
     ensureSuite();
+    // The case under way is reported with what it judged, once.
+    const QString under = m_inCase ? m_case.caseName : QString();
+    endCase();
     QStringList notJudged;
     for (const ScenarioStep &step : notRun) {
-        if (step.isExpectation())
+        if (step.isExpectation() && !notJudged.contains(caseName(step)) && (under.isEmpty() || step.caseName != under))
             notJudged << caseName(step);
     }
     notJudged += filesNotRun;

@@ -26,6 +26,12 @@ class Timeline;
  * crash inside the plugin leaves a report naming it and the step under way.
  * The same cases go to the HTML report, if there is one, with when each
  * was judged.
+ *
+ * The expect steps of a named case (`case "NAME"`) make one test case
+ * instead, named NAME, whatever line it is on, so that a history keyed by
+ * the name survives edits to the file; its failure lists each expectation
+ * that failed with its file:line. An xfail case that fails is skipped
+ * ("xfail: REASON"), one that passes fails; a skip case is skipped.
  */
 class ScenarioReport : private TimelineSink
 {
@@ -44,7 +50,7 @@ public:
     // `name` is the suite's: the file's path in the folder given, or its name.
     void beginFile(const QString &name, const QString &path);
     void endFile();
-    // The step now running, which a crash case names.
+    // The step now running, which a crash case names; a case step starts its case.
     void stepStarting(const ScenarioStep &step);
     void judged(const ExpectationResult &result);
     // "file:line:column: what" of a QML error.
@@ -64,6 +70,8 @@ private:
     void ensureSuite();
     void addCase(JUnitCase c, const QString &step = QString(), const HtmlReport::Pictures &pictures = {});
     void addError(const QString &name, const QString &message);
+    // The named case under way, if any, is complete: its test case.
+    void endCase();
 
     Timeline *m_timeline;
     JUnitReport m_junit;
@@ -75,6 +83,10 @@ private:
     QString m_file;
     QElapsedTimer m_suiteTime;
     QElapsedTimer m_sinceCase;
+    // The named case under way (its case step) and its expect steps' results.
+    bool m_inCase = false;
+    ScenarioStep m_case;
+    QVector<ExpectationResult> m_caseResults;
     // What the plugin and the platform wrote since the last case: from
     // their own threads, under the timeline's lock.
     std::mutex m_mutex;

@@ -460,6 +460,7 @@ void ScenarioRunner::execute(const ScenarioStep &step)
     }
     case ScenarioStep::Help:
     case ScenarioStep::Pending:
+    case ScenarioStep::Case: // the reports follow it (stepStarting)
         break;
     case ScenarioStep::Quit:
         m_quit = true;

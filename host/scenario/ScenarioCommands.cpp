@@ -74,6 +74,9 @@ const QVector<ScenarioCommand> &ScenarioCommands::all()
          "animating ok: the screen may still be animating when pictured"},
         {ScenarioStep::Screenshot, "screenshot", "FILE.png", Argument::Picture, Where::Anywhere,
          "write the settled frame to FILE.png"},
+        {ScenarioStep::Case, "case", "\"NAME\" | \"NAME\" xfail \"REASON\" | \"NAME\" skip \"REASON\"", Argument::Case, Where::FileOnly,
+         "the steps up to the next case are the case NAME, a test case of its own; xfail: known to fail (a pass fails); "
+         "skip: not run"},
         {ScenarioStep::Quit, "quit", "", Argument::None, Where::Anywhere, "end the run"},
         {ScenarioStep::Picture, "picture", "NAME", Argument::PictureName, Where::ConsoleOnly,
          "write the frame to NAME.png; --record writes expect picture NAME.png"},
@@ -87,7 +90,8 @@ QVector<const ScenarioCommand *> ScenarioCommands::named(const QString &name, bo
 {
     QVector<const ScenarioCommand *> found;
     for (const ScenarioCommand &command : all()) {
-        if (name == QLatin1String(command.name) && (atConsole || command.where == Where::Anywhere))
+        const bool taken = command.where == Where::Anywhere || (command.where == Where::ConsoleOnly) == atConsole;
+        if (name == QLatin1String(command.name) && taken)
             found << &command;
     }
     return found;
@@ -98,7 +102,7 @@ QStringList ScenarioCommands::names()
     QStringList names;
     for (const ScenarioCommand &command : all()) {
         const QString name = QLatin1String(command.name);
-        if (!names.contains(name))
+        if (command.where != Where::FileOnly && !names.contains(name))
             names << name;
     }
     return names;
@@ -109,7 +113,7 @@ QString ScenarioCommands::help()
     QString help;
     for (const ScenarioCommand &command : all()) {
         const QStringList forms = command.forms();
-        const QString usage = QLatin1String(command.where == Where::ConsoleOnly ? "" : "[ms] ") + forms.join(formSeparator);
+        const QString usage = QLatin1String(command.where == Where::Anywhere ? "[ms] " : "") + forms.join(formSeparator);
         // A command of several forms has its line to itself, the text below.
         if (forms.size() > 1)
             help += usage + QLatin1Char('\n') + QString(helpColumn, QLatin1Char(' '));
@@ -139,10 +143,14 @@ QString ScenarioCommands::synopsis()
             synopsis += start + line + end + QLatin1Char('\n');
     };
     QStringList steps;
+    QStringList fileOnly;
     QStringList consoleOnly;
     for (const ScenarioCommand &command : all())
-        (command.where == Where::ConsoleOnly ? consoleOnly : steps) << command.forms();
+        (command.where == Where::ConsoleOnly ? consoleOnly : command.where == Where::FileOnly ? fileOnly
+                                                                                              : steps)
+            << command.forms();
     addLines(QStringLiteral("  <ms> "), steps, QString());
+    addLines(QStringLiteral("  "), fileOnly, QStringLiteral(" (files only, no time)"));
     addLines(QStringLiteral("  "), consoleOnly, QStringLiteral(" (the console only)"));
     return synopsis;
 }

@@ -25,10 +25,14 @@ struct ScenarioCommand {
         Expectation,  // what follows expect, read by the expectations' own grammar
         Picture,      // FILE.png, a path without blanks
         PictureName,  // NAME, a path without blanks: NAME.png
+        Case,         // "NAME", then xfail "REASON" or skip "REASON" or nothing
     };
     enum class Where {
         Anywhere,
-        ConsoleOnly
+        ConsoleOnly,
+        // A file's own structure, written without a time: a case starts
+        // where it is in the file, and the console has none.
+        FileOnly
     };
 
     ScenarioStep::Command command;
@@ -54,14 +58,15 @@ class ScenarioCommands
 public:
     // Every command, in the order the help lists them.
     static const QVector<ScenarioCommand> &all();
-    // The commands called `name` that a file, or the console too, takes.
+    // The commands called `name` that a file, or the console, takes.
     static QVector<const ScenarioCommand *> named(const QString &name, bool atConsole);
-    // The commands' names, each once, in the table's order.
+    // The names of the commands the console takes, each once, in the table's order.
     static QStringList names();
 
     // The console's help: a command a line, with what it does.
     static QString help();
-    // The commands' forms in short, as many to a line as fit, for aux-host --help.
+    // The commands' forms in short, as many to a line as fit, for aux-host --help:
+    // the timed steps, then the file's own lines, then the console's.
     static QString synopsis();
 };
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 #include "Printable.h"
@@ -363,6 +364,50 @@ bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)
     return false;
 }
 
+// The name of a line of a file's own structure, written without a time (a case).
+bool isFileOnly(const QString &name)
+{
+    const QVector<const ScenarioCommand *> commands = ScenarioCommands::named(name, false);
+    return std::any_of(commands.cbegin(), commands.cend(),
+                       [](const ScenarioCommand *command) { return command->where == ScenarioCommand::Where::FileOnly; });
+}
+
+// `case "NAME"`, `case "NAME" xfail "REASON"`, `case "NAME" skip "REASON"`:
+// what follows `case`.
+bool parseCase(QStringList *tokens, ScenarioStep *s, QString *error)
+{
+    const QString form = QStringLiteral("case \"NAME\", optionally followed by xfail \"REASON\" or skip \"REASON\"");
+    if (tokens->isEmpty() || !tokens->first().startsWith(QLatin1Char('"'))) {
+        *error = tokens->isEmpty() ? QStringLiteral("case needs a name in double quotes (%1)").arg(form)
+                                   : QStringLiteral("bad case name '%1' (a name in double quotes: %2)").arg(Printable::token(tokens->first()), form);
+        return false;
+    }
+    if (!unquote(tokens->takeFirst(), &s->caseName, error))
+        return false;
+    if (s->caseName.trimmed().isEmpty()) {
+        *error = QStringLiteral("a case needs a name that is not blank");
+        return false;
+    }
+    if (tokens->isEmpty())
+        return true;
+    const QString mark = tokens->first();
+    if (mark != QLatin1String("xfail") && mark != QLatin1String("skip"))
+        return true; // refused as what follows the step
+    tokens->removeFirst();
+    s->caseMark = mark == QLatin1String("xfail") ? ScenarioStep::CaseMark::Xfail : ScenarioStep::CaseMark::Skip;
+    if (tokens->isEmpty() || !tokens->first().startsWith(QLatin1Char('"'))) {
+        *error = QStringLiteral("case %1 needs a reason in double quotes (%2 \"REASON\")").arg(Printable::token(s->caseName), mark);
+        return false;
+    }
+    if (!unquote(tokens->takeFirst(), &s->caseReason, error))
+        return false;
+    if (s->caseReason.trimmed().isEmpty()) {
+        *error = QStringLiteral("%1 needs a reason that is not blank").arg(mark);
+        return false;
+    }
+    return true;
+}
+
 // A name may stand for more than one command: app-common takes restart
 // besides up and down. The command of a fixed word is the one when `next`
 // is that word; otherwise the first that reads its arguments is, and its
@@ -408,7 +453,13 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
     ScenarioStep s;
     s.line = m_line;
     s.source = m_source;
-    if (m_time == Time::Required || looksLikeTime(tokens.first())) {
+    const bool untimed = isFileOnly(tokens.first());
+    if (untimed && m_time == Time::Optional)
+        return fail(QStringLiteral("%1 is for scenario files only").arg(tokens.first()));
+    if (untimed) {
+        // Where it is in the file: with the step before it.
+        s.atMs = m_lastMs;
+    } else if (m_time == Time::Required || looksLikeTime(tokens.first())) {
         const QString token = tokens.takeFirst();
         if (token.startsWith(QLatin1Char('+'))) {
             // +MS: that long after the previous step.
@@ -445,6 +496,8 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
             return fail(QStringLiteral("time goes backwards: %1 ms after %2 ms").arg(s.atMs).arg(m_lastMs));
         if (tokens.isEmpty())
             return fail(QStringLiteral("missing command after the time"));
+        if (isFileOnly(tokens.first()))
+            return fail(QStringLiteral("%1 takes no time: write it at the start of its line").arg(tokens.first()));
     }
 
     const QString name = tokens.takeFirst();
@@ -511,11 +564,31 @@ ScenarioParser::Result ScenarioParser::parseLine(const QString &line, ScenarioSt
             return fail(error);
         break;
     }
+    case ScenarioCommand::Argument::Case: {
+        QString error;
+        if (!parseCase(&tokens, &s, &error))
+            return fail(error);
+        break;
+    }
     }
     if (!tokens.isEmpty())
         // The step as read so far holds the user's text, quoted: escaped and cut short too.
         return fail(QStringLiteral("unexpected '%1' after '%2'").arg(Printable::token(tokens.first()), Printable::token(s.text(), stepLength)));
 
+    if (s.command == ScenarioStep::Case) {
+        // A case's name is what a report keys its history by: one case a name.
+        const auto seen = m_caseLines.constFind(s.caseName);
+        if (seen != m_caseLines.cend())
+            return fail(QStringLiteral("case %1 is already the case of line %2: a case's name is unique in its file")
+                            .arg(Printable::token(ScenarioStep::quoted(s.caseName)))
+                            .arg(*seen));
+        m_caseLines.insert(s.caseName, m_line);
+        m_case = s;
+    } else {
+        s.caseName = m_case.caseName;
+        s.caseMark = m_case.caseMark;
+        s.caseReason = m_case.caseReason;
+    }
     if (s.atMs >= 0 && m_time == Time::Required)
         m_lastMs = s.atMs;
     *step = s;

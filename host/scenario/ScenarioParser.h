@@ -5,6 +5,7 @@
 #define SCENARIOPARSER_H
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -19,7 +20,9 @@
  * what they do are ScenarioCommands' table.
  *
  * The console takes the same lines with the time left out, meaning "now",
- * a time already past meaning now too, and `help` and `pending`.
+ * a time already past meaning now too, and `help` and `pending`; a file
+ * takes `case "NAME"` lines, without a time, that the steps after them
+ * belong to (ScenarioStep::caseName), each name once.
  * Errors read "source:line: what is wrong", as compilers write them.
  */
 class ScenarioParser
@@ -77,9 +80,11 @@ private:
     qint64 m_lastMs = 0;
     QString m_error;
     QStringList m_warnings;
-    int m_quitLine = 0;       // the line of the first quit, 0 before it
-    int m_afterQuit = 0;      // steps after it, left out
-    int m_firstAfterQuit = 0; // the line of the first of them
+    int m_quitLine = 0;              // the line of the first quit, 0 before it
+    int m_afterQuit = 0;             // steps after it, left out
+    int m_firstAfterQuit = 0;        // the line of the first of them
+    ScenarioStep m_case;             // the case step the lines are in, if any
+    QHash<QString, int> m_caseLines; // each case's line, by name
 };
 
 #endif // SCENARIOPARSER_H

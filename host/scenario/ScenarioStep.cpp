@@ -105,6 +105,16 @@ QString ScenarioStep::text() const
         return QStringLiteral("help");
     case Pending:
         return QStringLiteral("pending");
+    case Case:
+        switch (caseMark) {
+        case CaseMark::None:
+            return QStringLiteral("case %1").arg(quoted(caseName));
+        case CaseMark::Xfail:
+            return QStringLiteral("case %1 xfail %2").arg(quoted(caseName), quoted(caseReason));
+        case CaseMark::Skip:
+            return QStringLiteral("case %1 skip %2").arg(quoted(caseName), quoted(caseReason));
+        }
+        break;
     case Quit:
         break;
     }
@@ -125,10 +135,10 @@ bool ScenarioStep::isPlatformSetting() const
 bool ScenarioStep::opensWindow() const
 {
     // Waiting, saying how later starts of app-common go, taking a picture and
-    // the console's lists make nothing happen: --record writes a setting made
+    // the console's lists make nothing happen, nor does a case's start: --record writes a setting made
     // during a step's response among that step's lines.
     return !isExpectation() && command != Settle && command != StartResult && command != StartDelay && command != Screenshot
-        && command != Picture && command != Help && command != Pending;
+        && command != Picture && command != Help && command != Pending && command != Case;
 }
 
 QString ScenarioStep::location() const

@@ -32,6 +32,7 @@ struct ScenarioStep {
         ExpectQtDebug,       // Qt got the debug message `message` `times` times in the window
         Screenshot,          // the settled frame is written to `path`
         ExpectPicture,       // the settled frame matches the reference `path`, within `fuzz` and `maxPercent`
+        Case,                // starts the case `caseName` (a mark: xfail or skip, for `caseReason`)
         Quit,
         Help,    // the console only: list the commands
         Picture, // the console only: write the reference `path`, recorded as an expect picture step
@@ -43,6 +44,14 @@ struct ScenarioStep {
         None,
         AuxConnectStateChanged,
         EnterAUX
+    };
+
+    // How a case's verdict is reported: as it is, a failure expected (a pass
+    // then fails), or not run at all.
+    enum class CaseMark {
+        None,
+        Xfail,
+        Skip
     };
 
     qint64 atMs = -1;
@@ -62,6 +71,11 @@ struct ScenarioStep {
     int fuzz = defaultFuzz;   // expect picture: how far a channel may be off, of 255
     double maxPercent = 0;    // expect picture: how many pixels may differ
     bool animatingOk = false; // expect picture: a screen still animating when pictured may pass
+    // The case the step belongs to (a case step: the one it starts); empty
+    // for the steps before a file's first case, and at the console.
+    QString caseName;
+    CaseMark caseMark = CaseMark::None;
+    QString caseReason;
     int line = 0;
     QString source; // the file (or "<stdin>") the step was read from
     // Taken by hand, at the console or the panel (not played from a file): --record writes it down.
@@ -94,7 +108,8 @@ struct ScenarioStep {
     {
         return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
             && path == other.path && times == other.times && message == other.message && withinMs == other.withinMs && forMs == other.forMs
-            && fuzz == other.fuzz && maxPercent == other.maxPercent && animatingOk == other.animatingOk && line == other.line && source == other.source;
+            && fuzz == other.fuzz && maxPercent == other.maxPercent && animatingOk == other.animatingOk && caseName == other.caseName && caseMark == other.caseMark
+            && caseReason == other.caseReason && line == other.line && source == other.source;
     }
 };
 

@@ -17,6 +17,8 @@
 
 Q_DECLARE_METATYPE(ScenarioStep::Command)
 
+Q_DECLARE_METATYPE(ScenarioCommand::Where)
+
 namespace {
 
 const QString formSeparator = QStringLiteral(" | ");
@@ -33,7 +35,8 @@ QStringList formsOf(ScenarioCommand::Where where)
 
 QStringList allForms()
 {
-    return formsOf(ScenarioCommand::Where::Anywhere) + formsOf(ScenarioCommand::Where::ConsoleOnly);
+    return formsOf(ScenarioCommand::Where::Anywhere) + formsOf(ScenarioCommand::Where::ConsoleOnly)
+        + formsOf(ScenarioCommand::Where::FileOnly);
 }
 
 // Empty when `got` holds the forms of `expected`, each once; otherwise
@@ -98,14 +101,14 @@ void TestScenarioCommands::formsParse_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<ScenarioStep::Command>("command");
-    QTest::addColumn<bool>("consoleOnly");
+    QTest::addColumn<ScenarioCommand::Where>("where");
 
     for (const ScenarioCommand &command : ScenarioCommands::all()) {
         const QStringList forms = command.forms();
         for (const QString &form : forms) {
             const QStringList lines = examples(form);
             for (const QString &line : lines)
-                QTest::newRow(qPrintable(line)) << line << command.command << (command.where == ScenarioCommand::Where::ConsoleOnly);
+                QTest::newRow(qPrintable(line)) << line << command.command << command.where;
         }
     }
 }
@@ -116,16 +119,26 @@ void TestScenarioCommands::formsParse()
 {
     QFETCH(QString, line);
     QFETCH(ScenarioStep::Command, command);
-    QFETCH(bool, consoleOnly);
+    QFETCH(ScenarioCommand::Where, where);
 
     ScenarioParser console(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
     ScenarioStep step;
+    ScenarioParser file(QStringLiteral("f.scenario"));
+    if (where == ScenarioCommand::Where::FileOnly) {
+        // Written without a time, in files only.
+        QCOMPARE(console.parseLine(line, &step), ScenarioParser::Result::Error);
+        QCOMPARE(console.errorString(), QStringLiteral("<stdin>:1: %1 is for scenario files only").arg(line.section(QLatin1Char(' '), 0, 0)));
+        QCOMPARE(file.parseLine(line, &step), ScenarioParser::Result::Step);
+        QCOMPARE(step.command, command);
+        QCOMPARE(step.text(), line);
+        QCOMPARE(file.parseLine(QStringLiteral("10 ") + line, &step), ScenarioParser::Result::Error);
+        return;
+    }
     QCOMPARE(console.parseLine(line, &step), ScenarioParser::Result::Step);
     QCOMPARE(step.command, command);
     QCOMPARE(step.text(), line);
 
-    ScenarioParser file(QStringLiteral("f.scenario"));
-    if (consoleOnly) {
+    if (where == ScenarioCommand::Where::ConsoleOnly) {
         QCOMPARE(file.parseLine(QStringLiteral("10 ") + line, &step), ScenarioParser::Result::Error);
         QCOMPARE(file.errorString(), QStringLiteral("f.scenario:1: unknown command '%1'").arg(line.section(QLatin1Char(' '), 0, 0)));
     } else {
@@ -167,7 +180,7 @@ void TestScenarioCommands::consoleHelpNamesEveryCommand()
 {
     const QStringList help = ScenarioParser::commandHelp().split(QLatin1Char('\n'));
     for (const ScenarioCommand &command : ScenarioCommands::all()) {
-        const QString usage = QLatin1String(command.where == ScenarioCommand::Where::ConsoleOnly ? "" : "[ms] ")
+        const QString usage = QLatin1String(command.where == ScenarioCommand::Where::Anywhere ? "[ms] " : "")
             + command.forms().join(formSeparator);
         const auto line = std::find_if(help.cbegin(), help.cend(), [&usage](const QString &l) {
             return l.startsWith(usage + QLatin1Char(' ')) || l == usage;
@@ -176,11 +189,11 @@ void TestScenarioCommands::consoleHelpNamesEveryCommand()
     }
 }
 
-// Tab offers each command's name, once.
+// Tab offers each name of the console's commands, once.
 void TestScenarioCommands::completionIsTheNames()
 {
     QStringList firstWords;
-    const QStringList forms = allForms();
+    const QStringList forms = formsOf(ScenarioCommand::Where::Anywhere) + formsOf(ScenarioCommand::Where::ConsoleOnly);
     for (const QString &form : forms)
         firstWords << form.section(QLatin1Char(' '), 0, 0);
     firstWords.removeDuplicates();
@@ -198,12 +211,16 @@ void TestScenarioCommands::hostHelpNamesEveryForm()
 
     const QString timed = QStringLiteral("  <ms> ");
     const QString consoleOnly = QStringLiteral(" (the console only)");
+    const QString fileOnly = QStringLiteral(" (files only, no time)");
     QStringList steps;
     QStringList consoleSteps;
+    QStringList fileSteps;
     const QStringList helpLines = run.lines.mid(begin + 1, end - begin - 1);
     for (const QString &line : helpLines) {
         if (line.startsWith(timed))
             steps << line.mid(timed.size()).split(formSeparator);
+        else if (line.endsWith(fileOnly) || formsOf(ScenarioCommand::Where::FileOnly).contains(line.trimmed().section(formSeparator, 0, 0)))
+            fileSteps << QString(line.trimmed()).remove(fileOnly).split(formSeparator);
         else if (line.endsWith(consoleOnly))
             consoleSteps << line.trimmed().chopped(consoleOnly.size()).split(formSeparator);
         else
@@ -214,6 +231,8 @@ void TestScenarioCommands::hostHelpNamesEveryForm()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     wrong = difference(formsOf(ScenarioCommand::Where::ConsoleOnly), consoleSteps);
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the console's: ") + wrong));
+    wrong = difference(formsOf(ScenarioCommand::Where::FileOnly), fileSteps);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the files': ") + wrong));
 }
 
 QTEST_GUILESS_MAIN(TestScenarioCommands)
