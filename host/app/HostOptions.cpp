@@ -113,7 +113,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption settleTimeoutOption(QStringLiteral("settle-timeout"), QStringLiteral("The longest any wait of a run waits, a settle step's included (default: 30000)."), QStringLiteral("MS"), QString::number(settleTimeoutMs));
     const QCommandLineOption fastOption(QStringLiteral("fast"), QStringLiteral("Run each step as soon as the previous one has settled; the scenario's times only order the steps."));
     const QCommandLineOption noContractOption(QStringLiteral("no-contract"), QStringLiteral("Do not check the plugin's contract with every host (signals and reads on the QML thread, one signal a callback, the loader callback), for a plugin under development."));
-    const QCommandLineOption filterOption(QStringLiteral("filter"), QStringLiteral("Run only the cases and scenario files whose name contains TEXT (repeatable), each file's steps before its first case too; with --test, the test functions named TEXT (TestCase::function, or a function of any test case)."), QStringLiteral("TEXT"));
+    const QCommandLineOption filterOption(QStringLiteral("filter"), QStringLiteral("Run only the cases and scenario files whose name contains TEXT (repeatable), each file's steps before its first case too. Not with --test, which names its functions as qmltestrunner does."), QStringLiteral("TEXT"));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
                                            quietOption, guiOption, screenshotOption, noPanelOption, keepRegistrationsOption,
                                            importOption, sizeOption, checkOption, testOption, timelineOption, junitOption, htmlOption,
@@ -285,6 +285,8 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
             return fail(QStringLiteral("--test takes its files from PATH; unexpected '%1'").arg(files.first()));
         if (interactive || gui || !scenarioFile.isEmpty())
             return fail(QStringLiteral("--test runs no scenario, console or window of its own"));
+        if (!filters.isEmpty())
+            return fail(QStringLiteral("--filter selects scenario cases; --test names its test functions as qmltestrunner does (TestCase::function)"));
         mode = Mode::Test;
         testPath = parser.value(testOption);
         return Parse::Run;

@@ -477,6 +477,8 @@ void TestQuickTest::badInput_data()
     QTest::newRow("not a QML file") << QStringList{"--test", text} << QStringLiteral("aux-host: --test: %1 is not a QML file").arg(text);
     QTest::newRow("with a scenario") << QStringList{"--test", m_dir.path(), "--scenario", text}
                                      << QStringLiteral("aux-host: --test runs no scenario, console or window of its own");
+    QTest::newRow("with --filter") << QStringList{"--test", m_dir.path(), "--filter", "Fine"}
+                                   << QStringLiteral("aux-host: --filter selects scenario cases; --test names its test functions as qmltestrunner does (TestCase::function)");
     const QString test = writeFile(m_dir, QStringLiteral("tst_fine.qml"), "import QtTest 1.15\nTestCase { name: \"Fine\" }\n");
     QTest::newRow("--junit, a folder") << QStringList{"--test", test, "--junit", m_dir.path()}
                                        << QStringLiteral("aux-host: --junit: %1: a folder, not a file").arg(m_dir.path());
