@@ -86,18 +86,19 @@ void AuxHost::setUpEngine(QQmlEngine *engine)
 {
     // QML's runtime errors belong on the timeline, next to what caused them.
     engine->setOutputWarningsToStandardError(false);
+    // A version's errors are counted against the engine it was made in:
+    // those of a version a reload replaced are not there at the end.
+    m_engineErrors[engine] = 0;
     // Warnings that break nothing (a deprecation, a binding loop) are not
     // errors: they neither count nor change the exit status.
-    connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
+    connect(engine, &QQmlEngine::warnings, this, [this, engine](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
-            if (QmlDiagnostics::isHarmless(w)) {
-                m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
+            if (!QmlDiagnostics::report(m_timeline, w))
                 continue;
-            }
-            qmlError(QmlDiagnostics::located(w), false);
-            TimelineDetails details;
-            details.qtLevel = QStringLiteral("error");
-            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w), details);
+            ++m_engineErrors[engine];
+            ++m_allErrors;
+            if (m_report)
+                m_report->qmlError(QmlDiagnostics::located(w));
         }
     });
 }
@@ -145,8 +146,11 @@ int AuxHost::run()
     if (!createController(&error))
         return refuse(ExitStatus::BadInput, error);
     const ExitStatus loaded = loadQml(&error);
-    if (loaded != ExitStatus::Done)
+    if (loaded == ExitStatus::BadInput)
         return refuse(loaded, error);
+    // Without a window that waits for a fix, a screen that does not load ends the run.
+    if (loaded == ExitStatus::QmlErrors)
+        return endUnloaded();
 
     Simulator *simulator = m_session->simulator();
     m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), simulator);
@@ -282,11 +286,10 @@ void AuxHost::startFile(int index)
                             .arg(file.path));
         // A fresh root object: what the screen does when it is created (a
         // checkCommonApp() of its own) happens again, against the same controller.
-        if (!m_screen->load(m_screenUrl)) {
-            const QList<QQmlError> errors = m_screen->errors();
-            for (const QQmlError &e : errors)
-                qmlError(QmlDiagnostics::located(e), true);
-        }
+        if (m_screen->load(m_screenUrl))
+            m_loadErrors = 0;
+        else
+            screenLoadFailed(m_screen->errors());
     }
     m_fileNotifications = m_probe->notifications();
     m_fileReads = m_session->observer()->statusQueries();
@@ -436,21 +439,40 @@ ExitStatus AuxHost::loadQml(QString *error)
         watchScreen(url);
     if (!m_screen->load(url)) {
         const QList<QQmlError> errors = m_screen->errors();
-        for (const QQmlError &e : errors)
-            qmlError(QmlDiagnostics::located(e), true);
-        return ExitStatus::QmlErrors;
+        screenLoadFailed(errors);
+        const QString file = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        if (!m_reloader) {
+            m_timeline->addNotable(Timeline::Source::Host, QStringLiteral("%1 does not load").arg(file));
+            return ExitStatus::QmlErrors;
+        }
+        // A window to work in waits for the save that fixes the screen, as
+        // after a later save that breaks it; until then it shows the errors.
+        m_screen->showErrors(url, errors);
+        m_timeline->addNotable(Timeline::Source::Host,
+                               QStringLiteral("%1 does not load: the window shows its errors until a save fixes them").arg(file));
+        return ExitStatus::Done;
     }
     checkRenderer();
     return ExitStatus::Done;
 }
 
-void AuxHost::qmlError(const QString &located, bool toStandardError)
+void AuxHost::screenLoadFailed(const QList<QQmlError> &errors)
 {
-    ++m_qmlErrors;
-    if (toStandardError)
-        complain(located);
-    if (m_report)
-        m_report->qmlError(located);
+    QmlDiagnostics::reportErrors(m_timeline, errors);
+    m_loadErrors = errors.size();
+    m_allErrors += errors.size();
+    if (m_report) {
+        for (const QQmlError &e : errors)
+            m_report->qmlError(QmlDiagnostics::located(e));
+    }
+}
+
+int AuxHost::endUnloaded()
+{
+    m_session->destroyAppControl();
+    printSummary();
+    writeJUnitReport();
+    return Exit::code(m_badInput ? ExitStatus::BadInput : ExitStatus::QmlErrors);
 }
 
 bool AuxHost::startRecording(QString *error)
@@ -475,13 +497,16 @@ void AuxHost::watchScreen(const QUrl &url)
     connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
     connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
     connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) {
-        m_qmlErrors += errors;
+        // The last version tried: its errors are there until a version loads.
+        m_loadErrors = errors;
+        m_allErrors += errors;
         if (m_report)
             m_report->qmlError(QStringLiteral("%1 in the reloaded screen (on the timeline)").arg(counted(errors, "QML error", "QML errors")));
     });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
         if (!ok)
             return;
+        m_loadErrors = 0;
         checkRenderer();
         // The window took the new root's size.
         if (m_panel)
@@ -715,15 +740,23 @@ void AuxHost::finishRecording()
 
 int AuxHost::qmlErrors() const
 {
-    return m_qmlErrors + m_probe->errors();
+    const QQmlEngine *shown = m_screen ? m_screen->engine() : &m_engine;
+    return m_engineErrors.value(shown) + m_loadErrors + m_probe->errors();
 }
 
 void AuxHost::printSummary()
 {
     QString summary
         = QStringLiteral("summary: ") + activity(m_probe->notifications(), m_session->observer()->statusQueries(), m_probe->enterSignals());
-    if (const int errors = qmlErrors())
+    // The errors still there at the end count; those of versions a reload
+    // replaced are named apart.
+    const int errors = qmlErrors();
+    const int fixed = m_allErrors + m_probe->errors() - errors;
+    if (errors)
         summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
+    if (fixed > 0)
+        summary += errors ? QStringLiteral(", %1 fixed by a reload").arg(fixed)
+                          : QStringLiteral(", %1 fixed by a reload").arg(counted(fixed, "QML error", "QML errors"));
     summary += judged(m_met, m_failed);
     const QStringList written = m_pictures ? m_pictures->written() : QStringList();
     if (m_options.updatePictures || !written.isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QQmlError>
 #include <QQmlExpression>
 
+#include "QmlDiagnostics.h"
 #include "Timeline.h"
 
 QmlProbe::QmlProbe(QQmlContext *context, const QString &name, Timeline *timeline, QObject *parent)
@@ -77,8 +78,8 @@ QVariant QmlProbe::evaluate(const QString &member)
     const QVariant value = expression.evaluate();
     if (expression.hasError()) {
         ++m_errors;
-        m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: %1").arg(expression.error().toString()));
-        Q_EMIT errorRaised(expression.error().toString());
+        QmlDiagnostics::report(m_timeline, expression.error(), false);
+        Q_EMIT errorRaised(QmlDiagnostics::located(expression.error()));
     }
     return value;
 }

@@ -303,43 +303,63 @@ void TestAuxHost::badPlugin()
 void TestAuxHost::qmlErrors_data()
 {
     QTest::addColumn<QByteArray>("qml");
-    QTest::addColumn<QString>("where");   // "errors" or "timeline"
-    QTest::addColumn<QString>("message"); // after "file:line"
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("message"); // after the path
+    QTest::addColumn<int>("column");      // in the JSON timeline; 0: none
 
-    QTest::newRow("syntax error") << QByteArray("import QtQuick 2.15\n\nItem {\n    width: 10 +\n}\n")
-                                  << "errors"
-                                  << ":5:1: Expected token";
-    QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nItem {\n    Tile {}\n}\n")
-                                  << "errors"
-                                  << ":3:5: Tile is not a type";
+    QTest::newRow("syntax error") << QByteArray("import QtQuick 2.15\n\nItem {\n    width: 10 +\n}\n") << false
+                                  << ":5:1: Expected token" << 1;
+    QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nItem {\n    Tile {}\n}\n") << false
+                                  << ":3:5: Tile is not a type" << 5;
     // Loads, then fails in a binding: the error is on the timeline where it happened.
     QTest::newRow("error in a binding") << QByteArray("import QtQuick 2.15\nItem {\n    property int state: auxCtrl.noSuchThing.value\n}\n")
-                                        << "timeline"
-                                        << ":3: TypeError: Cannot read property 'value' of undefined";
+                                        << true << ":3: TypeError: Cannot read property 'value' of undefined" << 0;
 }
 
+// QML's own errors are on the timeline as `qml error`, with file:line:column,
+// in the text and in the JSON timeline; a screen that does not load ends the
+// run with its summary, and the scenario does not play.
 void TestAuxHost::qmlErrors()
 {
     QFETCH(QByteArray, qml);
-    QFETCH(QString, where);
+    QFETCH(bool, loads);
     QFETCH(QString, message);
+    QFETCH(int, column);
 
     const QString path = writeFile(m_dir, QStringLiteral("Broken.qml"), qml);
     QVERIFY(!path.isEmpty());
     const QString scenario = writeFile(m_dir, QStringLiteral("short.scenario"), "0 read\n");
-    const HostRun run = runHost({QStringLiteral("--scenario"), scenario, path});
-    QCOMPARE(run.status, 3);
-    // Each error once, without Qt's "Component is not ready" after it.
-    QVERIFY2(!run.errors.contains(QLatin1String("not ready")) && !run.events().join('\n').contains(QLatin1String("not ready")),
-             qPrintable(run.errors));
-    if (where == QLatin1String("errors")) {
-        QVERIFY2(run.errors.startsWith(path + message), qPrintable(run.errors));
-        QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
-        QVERIFY(!run.events().contains(QStringLiteral("scenario: read")));
-    } else {
-        QVERIFY2(run.events().contains(QStringLiteral("qml console: error: ") + path + message),
-                 qPrintable(run.lines.join(QLatin1Char('\n'))));
-        QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 1 read, 0 enter requests, 1 QML error"));
+    const QString json = m_dir.filePath(QStringLiteral("errors.jsonl"));
+    for (const bool quiet : {false, true}) {
+        QStringList arguments{QStringLiteral("--timeline"), json, QStringLiteral("--scenario"), scenario, path};
+        if (quiet)
+            arguments.prepend(QStringLiteral("--quiet"));
+        const HostRun run = runHost(arguments);
+        const QString all = run.lines.join(QLatin1Char('\n'));
+        QCOMPARE(run.status, 3);
+        // Each error once, without Qt's "Component is not ready" after it,
+        // and on the timeline rather than on standard error.
+        QVERIFY2(!run.errors.contains(QLatin1String("not ready")) && !all.contains(QLatin1String("not ready")), qPrintable(run.errors));
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.events().filter(QStringLiteral("qml error: ") + path + message).size(), 1);
+        QVERIFY2(!all.contains(QLatin1String("qml console")), qPrintable(all));
+        QCOMPARE(run.events().contains(QStringLiteral("scenario: read")), loads && !quiet);
+        QCOMPARE(run.events().contains(QStringLiteral("host: %1 does not load").arg(path)), !loads);
+        QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, %1, 0 enter requests, 1 QML error").arg(QLatin1String(loads ? "1 read" : "0 reads")));
+
+        QFile file(json);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject error;
+        while (!file.atEnd()) {
+            const QJsonObject o = QJsonDocument::fromJson(file.readLine()).object();
+            if (o.value(QStringLiteral("source")).toString() == QLatin1String("qml error"))
+                error = o;
+        }
+        QCOMPARE(error.value(QStringLiteral("text")).toString().left(path.size() + message.size()), path + message);
+        QCOMPARE(error.value(QStringLiteral("file")).toString(), path);
+        QCOMPARE(error.value(QStringLiteral("line")).toInt(), message.midRef(1, message.indexOf(QLatin1Char(':'), 1) - 1).toInt());
+        QCOMPARE(error.value(QStringLiteral("column")).toInt(), column);
+        QCOMPARE(error.value(QStringLiteral("level")).toString(), QStringLiteral("error"));
     }
 }
 
@@ -774,7 +794,7 @@ void TestAuxHost::qmlMessages_data()
                        "qml console: debug: t: ", "qml console: error: FILE:9: error"};
     QTest::newRow("exception at run time")
         << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 3
-        << QStringList{"qml console: error: FILE:3: TypeError: Cannot read property 'x' of null"};
+        << QStringList{"qml error: FILE:3: TypeError: Cannot read property 'x' of null"};
 }
 
 void TestAuxHost::qmlMessages()
@@ -904,7 +924,8 @@ void TestAuxHost::importFolders()
 
     const HostRun without = runHost({path});
     QCOMPARE(without.status, 3);
-    QVERIFY2(without.errors.contains(QLatin1String("module \"My.Widgets\" is not installed")), qPrintable(without.errors));
+    QVERIFY2(without.lines.join(QLatin1Char('\n')).contains(QLatin1String("module \"My.Widgets\" is not installed")),
+             qPrintable(without.lines.join(QLatin1Char('\n'))));
     for (const QString &option : {QStringLiteral("-I"), QStringLiteral("--import")}) {
         const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"), path});
         QCOMPARE(run.status, 0);
