@@ -103,12 +103,12 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's, or 640x480)."), QStringLiteral("WxH"));
     const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only read the scenario files and folders given instead of a QML file, as a run reads them; list every bad line."));
-    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
+    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder (default: the current folder), against the plugin, as qmltestrunner runs them; its options and QtTest's go with it (-input, -import, -functions, -o FILE,FORMAT, TestCase::function, ...), or after --."), QStringLiteral("PATH"));
     const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
     const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the run's expect steps (with --test: its test functions) to FILE as JUnit XML, as the run goes."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
-    const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
+    const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step (with --test: Simulator.comparePicture()) write its reference picture instead of comparing."));
     const QCommandLineOption settleTimeoutOption(QStringLiteral("settle-timeout"), QStringLiteral("The longest any wait of a run waits, a settle step's included (default: 30000)."), QStringLiteral("MS"), QString::number(settleTimeoutMs));
     const QCommandLineOption fastOption(QStringLiteral("fast"), QStringLiteral("Run each step as soon as the previous one has settled; the scenario's times only order the steps."));
     const QList<QCommandLineOption> all = {plugin, nameOption, appCommon, startResult, startDelay, scenario, interactiveOption,
@@ -146,6 +146,8 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     CommandLineSplit split;
     if (!split.split(own, valued, error))
         return Parse::Error;
+    // A qmltestrunner command line's own options and test functions, then those after --.
+    testArguments = split.testArguments() + testArguments;
     qtArguments = split.qt();
     qmlDebugger = split.qmlDebugger();
     platform = split.platform();
@@ -296,13 +298,19 @@ QString HostOptions::helpText() const
         + QStringLiteral("\nQt's own options (-style, -platform, -reverse, -qwindowgeometry, -fontengine, ...)\n"
                          "go to Qt, as for qmlscene. Qt's -qmljsdebugger=... is taken as qmlscene takes it:\n"
                          "QML debugging is enabled only when it is given.\n"
-                         "--test also takes qmltestrunner's -input PATH and -import DIR.\n")
+                         "--test takes a qmltestrunner command line as it is (qmltestrunner -input tests\n"
+                         "-import imports -functions: aux-host --test -input tests -import imports -functions):\n"
+                         "-input PATH, -import DIR, -plugins DIR, -translation FILE, -file-selector DIR,\n"
+                         "QtTest's options (-o FILE,FORMAT, -functions, -datatags, -eventdelay MS,\n"
+                         "-maxwarnings N, -silent, -v2, -help, ...) and TestCase::function[:row] names;\n"
+                         "with --update-pictures, Simulator.comparePicture() writes its reference.\n")
         + QStringLiteral("\nExit status, in every mode (the first that applies, from the bottom up):\n"
                          "  0        everything held\n"
                          "  1        a check failed: an expect step, a test function, a wait that ran out\n"
                          "  2        bad input: command line, scenario, plugin, test file or folder,\n"
                          "           an output file that cannot be written\n"
-                         "  3        QML errors: a file that fails to load, an error at run time\n"
+                         "  3        QML errors still there at the end: a file that fails to load,\n"
+                         "           an error at run time\n"
                          "  130/143  ended by SIGINT/SIGTERM\n");
 }
 

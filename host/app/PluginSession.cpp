@@ -13,6 +13,7 @@
 PluginSession::PluginSession(const HostOptions &options, Timeline *timeline)
     : m_name(options.name)
     , m_settings(options.simulatorSettings())
+    , m_updatePictures(options.updatePictures)
     , m_timeline(timeline)
     , m_plugin(options.pluginPath)
 {
@@ -31,6 +32,7 @@ bool PluginSession::setUp(QtMessages messages)
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin.path()));
     m_simulator = std::make_unique<Simulator>(m_settings, m_timeline);
     m_simulator->watchStarts(m_observer.get());
+    m_simulator->setUpdatingPictures(m_updatePictures);
     Simulator::registerQmlSingleton(m_simulator.get());
     return true;
 }
