@@ -29,6 +29,8 @@ bool PluginSession::setUp(QtMessages messages)
         return false;
     }
     m_observer = std::make_unique<PlatformObserver>(m_timeline, messages == QtMessages::AlsoForwarded);
+    // Every call and read QML makes on the controller, the screen's own too.
+    m_observer->setControllerName(m_name);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin.path()));
     m_simulator = std::make_unique<Simulator>(m_settings, m_timeline);
     m_simulator->watchStarts(m_observer.get());

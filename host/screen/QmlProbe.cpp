@@ -84,25 +84,22 @@ QVariant QmlProbe::evaluate(const QString &member)
     return value;
 }
 
+// The `qml` lines of these reads and calls are the platform observer's, as
+// are those of the screen's own: one account of every call QML makes.
 QVariant QmlProbe::read()
 {
-    m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(m_name));
     const QVariant value = evaluate(QStringLiteral("auxConnectState"));
-    if (value.isValid())
-        m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(value.toString()));
     Q_EMIT readDone(value);
     return value;
 }
 
 void QmlProbe::enter()
 {
-    m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.reqEnterAUX()").arg(m_name));
     evaluate(QStringLiteral("reqEnterAUX()"));
 }
 
 void QmlProbe::check()
 {
-    m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.checkCommonApp()").arg(m_name));
     evaluate(QStringLiteral("checkCommonApp()"));
 }
 

@@ -14,13 +14,46 @@
 namespace {
 // Qt's message handler is a plain function; it finds the observer here.
 PlatformObserver *activeObserver = nullptr;
-}
+
+// A read of auxConnectState under way on this thread, and what app-common answered it.
+thread_local bool readUnderWay = false;
+thread_local quint32 readAnswer = 0;
+} // namespace
 
 struct PlatformObserverHooks {
     static Timeline *timeline(void *user) { return static_cast<PlatformObserver *>(user)->m_timeline; }
 
+    // QML's side of a call or read the plugin has begun or ended, by its
+    // record: the `qml` line goes before the record that begins it.
+    static void qmlCallBegun(PlatformObserver *observer, const QByteArray &record)
+    {
+        const QString &name = observer->m_controllerName;
+        if (name.isEmpty())
+            return;
+        if (record == "getAUXConnectState() \n") {
+            readUnderWay = true;
+            readAnswer = 0;
+            observer->m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(name));
+        } else if (record == "reqEnterAUX() \n") {
+            observer->m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.reqEnterAUX()").arg(name));
+        }
+    }
+
+    // The adapter's record after its query ends the read: what QML gets is
+    // the answer's low byte (0 when app-common had nothing to answer with).
+    static void qmlReadEnded(PlatformObserver *observer, const QByteArray &record)
+    {
+        if (!readUnderWay || record != "CAUXLib::getAUXConnectState() \n")
+            return;
+        readUnderWay = false;
+        observer->m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(readAnswer & 0xff));
+    }
+
     static void log(const oxa_sim_log_record *record, void *user)
     {
+        auto *observer = static_cast<PlatformObserver *>(user);
+        const QByteArray text(record->text);
+        qmlCallBegun(observer, text);
         TimelineDetails details;
         details.module = record->module;
         details.level = record->level;
@@ -28,6 +61,7 @@ struct PlatformObserverHooks {
         timeline(user)->add(Timeline::Source::PlatformLog,
                             QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)),
                             details);
+        qmlReadEnded(observer, text);
     }
 
     // The level as console.* names it: log() and debug() are both Qt's debug
@@ -68,6 +102,9 @@ struct PlatformObserverHooks {
         QString text;
         switch (event) {
         case OXA_SIM_GET_STATE:
+            // Only checkCommonApp() asks, first of all it does.
+            if (!observer->m_controllerName.isEmpty() && qstrcmp(name, "app-common") == 0)
+                timeline(user)->add(Timeline::Source::Qml, QStringLiteral("calls %1.checkCommonApp()").arg(observer->m_controllerName));
             text = QStringLiteral("state of %1: %2 (%3)").arg(proc).arg(value).arg(value == 0 ? QLatin1String("running") : QLatin1String("not running"));
             break;
         case OXA_SIM_START_REQUEST:
@@ -101,6 +138,7 @@ struct PlatformObserverHooks {
             break;
         case APP_COMMON_SIM_QUERY:
             ++static_cast<PlatformObserver *>(user)->m_statusQueries;
+            readAnswer = value;
             text = QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
             break;
         case APP_COMMON_SIM_NOTIFY:

@@ -4,6 +4,7 @@
 #ifndef PLATFORMOBSERVER_H
 #define PLATFORMOBSERVER_H
 
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -17,6 +18,13 @@ class Timeline;
  * records, the calls process control and app-common receive) and the
  * process's Qt messages. For its lifetime it owns the stand-ins' hooks and
  * the Qt message handler; the hooks run on the threads the events happen on.
+ *
+ * It also puts there QML's calls on the controller and its reads of
+ * auxConnectState, whoever makes them (a binding, a handler, a step), by
+ * the first thing the plugin does in each: a read logs
+ * "getAUXConnectState() \n" and queries app-common, reqEnterAUX() logs
+ * "reqEnterAUX() \n", checkCommonApp() asks process control for the state
+ * of "app-common". The plugin is loaded as it is; nothing else calls those.
  */
 class PlatformObserver
 {
@@ -27,6 +35,10 @@ public:
     ~PlatformObserver();
     PlatformObserver(const PlatformObserver &) = delete;
     PlatformObserver &operator=(const PlatformObserver &) = delete;
+
+    // The name QML reads the controller by, in the `qml` lines of its calls
+    // and reads; empty (the default): no such lines. Set before the plugin runs.
+    void setControllerName(const QString &name) { m_controllerName = name; }
 
     // A status as the timeline shows it: decimal, with hex beside it when that helps.
     static QString status(quint32 value);
@@ -70,6 +82,7 @@ private:
     std::mutex m_startsChangedMutex;
     StartsChanged m_startsChanged;
     bool m_forwardQtMessages;
+    QString m_controllerName;
 };
 
 #endif // PLATFORMOBSERVER_H

@@ -136,6 +136,8 @@ private Q_SLOTS:
     void screenshotOffscreen_data();
     void screenshotOffscreen();
     void consoleRefusesWhatIsNotText();
+    void screensOwnCallsAndReads_data();
+    void screensOwnCallsAndReads();
 
 private:
     QTemporaryDir m_dir;
@@ -145,20 +147,31 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
 {
     const HostRun run = runHost({QStringLiteral("--quiet")});
     QCOMPARE(run.status, 0);
+    // What the sample does of its own is there too: its read at load and
+    // on every change, its checkCommonApp(); and the scenario's reads and
+    // its enter step, made as QML makes them.
     QCOMPARE(run.events(), QStringList({
-                               // The sample's own checkCommonApp() is QML's, not the scenario's.
-                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: reads auxCtrl.auxConnectState", // the sample's binding
+                               "qml: auxConnectState is 0",
+                               "qml: calls auxCtrl.checkCommonApp()", // its Component.onCompleted
+                               "qml: reads auxCtrl.auxConnectState",  // 100 expect read 0
                                "qml: auxConnectState is 0",
                                "qml: auxConnectStateChanged(1)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 1",
                                "qml: reads auxCtrl.auxConnectState",
                                "qml: auxConnectState is 1",
                                // app-common's own value 2: the signal says 1, the property reads 2.
                                "qml: auxConnectStateChanged(1)",
                                "qml: reads auxCtrl.auxConnectState",
                                "qml: auxConnectState is 2",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 2",
                                "qml: calls auxCtrl.reqEnterAUX()",
                                "qml: enterAUX()",
                                "qml: auxConnectStateChanged(0)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 0",
                                "qml: reads auxCtrl.auxConnectState",
                                "qml: auxConnectState is 0",
                            }));
@@ -370,8 +383,13 @@ void TestAuxHost::consoleGoesOnAfterABadLine()
     QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 0",
+                               "qml: calls auxCtrl.checkCommonApp()",
                                // quit lets the notification land, and nothing after quit runs.
                                "qml: auxConnectStateChanged(1)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 1",
                            }));
     // The sample's read at load and on the change.
     QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 2 reads, 0 enter requests"));
@@ -1037,7 +1055,50 @@ void TestAuxHost::consoleRefusesWhatIsNotText()
     // `pending` listed it, and ran before the end of input ended the run.
     QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^  at \\d+ ms \\(in \\d+ ms\\): read$"))).size() == 1,
              qPrintable(run.lines.join(QLatin1Char('\n'))));
-    QCOMPARE(run.events(), QStringList({"qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0"}));
+    QCOMPARE(run.events(), QStringList({"qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0", "qml: calls auxCtrl.checkCommonApp()", "qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0"}));
+}
+
+void TestAuxHost::screensOwnCallsAndReads_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("name"); // the controller's, in the screen
+
+    QTest::newRow("auxCtrl") << QStringList() << "auxCtrl";
+    QTest::newRow("--name") << QStringList{"--name", "aux"} << "aux";
+}
+
+// What the screen does on its own (its bindings' reads, a handler's
+// checkCommonApp(), a button's reqEnterAUX()) is on the timeline as QML's,
+// under --quiet too, each read with what it gave; no step made any of it.
+void TestAuxHost::screensOwnCallsAndReads()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, name);
+
+    QByteArray qml = "import QtQuick 2.15\n"
+                     "Item {\n"
+                     "    width: 100; height: 100\n"
+                     "    readonly property int auxState: NAME.auxConnectState\n"
+                     "    Component.onCompleted: NAME.checkCommonApp()\n"
+                     "    // A button clicked a moment later.\n"
+                     "    Timer { interval: 200; running: true; onTriggered: NAME.reqEnterAUX() }\n"
+                     "}\n";
+    const QString path = writeFile(m_dir, QStringLiteral("Own.qml"), qml.replace("NAME", name.toUtf8()));
+    const QString scenario = writeFile(m_dir, QStringLiteral("own.scenario"), "100 aux 2\n500 settle\n");
+    const HostRun run = runHost(options + QStringList{"--quiet", "--app-common", "running", "--scenario", scenario, path});
+    QCOMPARE(run.status, 0);
+    const QStringList expected{
+        QStringLiteral("qml: reads %1.auxConnectState").arg(name),
+        QStringLiteral("qml: auxConnectState is 0"),
+        QStringLiteral("qml: calls %1.checkCommonApp()").arg(name),
+        QStringLiteral("qml: auxConnectStateChanged(1)"),
+        QStringLiteral("qml: reads %1.auxConnectState").arg(name),
+        QStringLiteral("qml: auxConnectState is 2"),
+        QStringLiteral("qml: calls %1.reqEnterAUX()").arg(name),
+        QStringLiteral("qml: enterAUX()"),
+    };
+    QCOMPARE(run.events(), expected);
+    QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 2 reads, 1 enter request"));
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)

@@ -122,6 +122,7 @@ void TestPanel::initTestCase()
     m_timeline = std::make_unique<TimelineCapture>();
     QVERIFY(m_timeline->isValid());
     m_observer = std::make_unique<PlatformObserver>(m_timeline->timeline());
+    m_observer->setControllerName(QStringLiteral("auxCtrl"));
     Simulator::Settings settings;
     settings.appCommonRunning = true;
     m_simulator = std::make_unique<Simulator>(settings, m_timeline->timeline());
