@@ -27,7 +27,6 @@
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
-#include "ScenarioCommands.h"
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioReport.h"
@@ -159,6 +158,12 @@ int AuxHost::run()
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_runner.get(), &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
+    // An expect picture step that wrote its reference (--update-pictures)
+    // judged nothing: the summary counts it as written, not as met.
+    connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) {
+        if (m_options.updatePictures && result.met && result.step.command == ScenarioStep::ExpectPicture)
+            ++m_fileReferences;
+    });
     if (m_report) {
         connect(m_runner.get(), &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
         connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
@@ -294,6 +299,7 @@ void AuxHost::startFile(int index)
     m_fileNotifications = m_probe->notifications();
     m_fileReads = m_session->observer()->statusQueries();
     m_fileEnters = m_probe->enterSignals();
+    m_fileReferences = 0;
     m_runner->beginFile();
     if (file.steps.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
@@ -312,13 +318,14 @@ void AuxHost::endFile()
     if (m_report)
         m_report->endFile();
     const Expectations &expectations = m_runner->expectations();
-    m_met += expectations.met();
+    const int met = expectations.met() - m_fileReferences;
+    m_met += met;
     m_failed += expectations.failed();
     if (m_files.size() > 1)
         m_timeline->note(m_files.at(m_fileIndex).path + QStringLiteral(": ")
                          + activity(m_probe->notifications() - m_fileNotifications,
                                     m_session->observer()->statusQueries() - m_fileReads, m_probe->enterSignals() - m_fileEnters)
-                         + judged(expectations.met(), expectations.failed()));
+                         + judged(met, expectations.failed()));
 }
 
 void AuxHost::onRunnerIdle()
@@ -563,8 +570,8 @@ void AuxHost::checkRenderer()
 void AuxHost::startConsole()
 {
     m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
-    // Tab completes the commands' names at a terminal.
-    m_console = std::make_unique<Console>(ScenarioCommands::names(), m_timeline);
+    // Tab completes every word of a step at a terminal.
+    m_console = std::make_unique<Console>(m_timeline);
     connect(m_console.get(), &Console::lineRead, this, &AuxHost::onConsoleLine);
     connect(m_console.get(), &Console::closed, this, &AuxHost::finishWhenDone);
 }

@@ -143,6 +143,7 @@ private:
     int m_fileNotifications = 0;
     int m_fileReads = 0;
     int m_fileEnters = 0;
+    int m_fileReferences = 0; // expect picture steps that wrote their reference
     // The expectations of the files played so far.
     int m_met = 0;
     int m_failed = 0;

@@ -129,6 +129,8 @@ private Q_SLOTS:
     void qtOptionsGoToQt();
     void noDisplay_data();
     void noDisplay();
+    void platformThatCannotStart_data();
+    void platformThatCannotStart();
     void importFolders();
     void moduleFolderOnTheImportPath();
     void rootItemFollowsTheWindowSize();
@@ -138,6 +140,7 @@ private Q_SLOTS:
     void consoleRefusesWhatIsNotText();
     void screensOwnCallsAndReads_data();
     void screensOwnCallsAndReads();
+    void referencesWrittenAreNotMet();
 
 private:
     QTemporaryDir m_dir;
@@ -753,6 +756,17 @@ void TestAuxHost::consoleOnATerminal()
     terminal.type("pen\t\r");
     QVERIFY2(terminal.waitFor("pending: nothing"), terminal.screen().constData());
     QVERIFY(terminal.waitFor("aux-host> "));
+    // And every word after it: several choices are typed in as far as they
+    // agree, then listed above the line; one is typed in; no bell for any.
+    terminal.type("attach-null \t");
+    QVERIFY2(terminal.waitFor("aux-host> attach-null o"), terminal.screen().constData());
+    terminal.type("\t");
+    QVERIFY2(terminal.waitFor("on  off\r\naux-host> attach-null o"), terminal.screen().constData());
+    terminal.type("f\t");
+    QVERIFY2(terminal.waitFor("aux-host> attach-null off "), terminal.screen().constData());
+    terminal.type("\r");
+    QVERIFY(terminal.waitFor("aux-host> "));
+    QVERIFY2(!terminal.screen().contains('\a'), terminal.screen().constData());
     // Ctrl-D on an empty line ends the console and the run.
     terminal.type("\x04");
     // The sample registers itself at load and `check` registers again: the
@@ -933,6 +947,48 @@ void TestAuxHost::noDisplay()
         QVERIFY(!QImage(picture).isNull());
 }
 
+void TestAuxHost::platformThatCannotStart_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DIR: a folder with a test file
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("reason"); // Qt's
+
+    QTest::newRow("-platform xcb, no display") << QStringList{"-platform", "xcb"} << "xcb"
+                                               << "could not connect to display";
+    QTest::newRow("--gui -platform xcb") << QStringList{"--gui", "-platform", "xcb"} << "xcb"
+                                         << "could not connect to display";
+    QTest::newRow("no such platform") << QStringList{"-platform", "nosuch"} << "nosuch"
+                                      << "Could not find the Qt platform plugin \"nosuch\"";
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList{"QT_QPA_PLATFORM=nosuch"} << "nosuch"
+                                     << "Could not find the Qt platform plugin \"nosuch\"";
+    QTest::newRow("--test") << QStringList{"--test", "-input", "DIR", "-platform", "nosuch"} << "nosuch"
+                            << "Could not find the Qt platform plugin \"nosuch\"";
+}
+
+// A platform Qt cannot start is bad input, with Qt's reason and the
+// platforms there are; Qt alone would abort (134).
+void TestAuxHost::platformThatCannotStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, reason);
+
+    QProcessEnvironment environment = withoutDisplay();
+    if (arguments.first().startsWith(QLatin1String("QT_QPA_PLATFORM=")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), arguments.takeFirst().section(QLatin1Char('='), 1));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tests")));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tests/tst_fine.qml"), "import QtTest 1.15\nTestCase { name: \"Fine\" }\n").isEmpty());
+    arguments.replaceInStrings(QStringLiteral("DIR"), m_dir.filePath(QStringLiteral("tests")));
+    const HostRun run = runHost(arguments, QByteArray(), environment);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.errors.startsWith(QStringLiteral("aux-host: Qt cannot start the platform \"%1\":\n").arg(platform)), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("\n  ") + reason), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QLatin1String("\n  Available platform plugins are: ")) && run.errors.contains(QLatin1String("offscreen")),
+             qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QLatin1String("Reinstalling")), qPrintable(run.errors));
+    QCOMPARE(run.lines, QStringList());
+}
+
 void TestAuxHost::importFolders()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("imports/My/Widgets")));
@@ -1099,6 +1155,25 @@ void TestAuxHost::screensOwnCallsAndReads()
     };
     QCOMPARE(run.events(), expected);
     QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 2 reads, 1 enter request"));
+}
+
+// --update-pictures: an expect picture step that wrote its reference is
+// counted as written, not as an expectation met.
+void TestAuxHost::referencesWrittenAreNotMet()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("Red.qml"), "import QtQuick 2.15\nRectangle { width: 20; height: 10; color: \"red\" }\n");
+    const QString reference = dir.filePath(QStringLiteral("red.png"));
+    const QString scenario = writeFile(dir, QStringLiteral("red.scenario"), "0 expect read 0\n100 expect picture red.png\n200 quit\n");
+    const HostRun update = runHost({"--gui", "--no-panel", "--update-pictures", "--scenario", scenario, path});
+    QCOMPARE(update.status, 0);
+    QCOMPARE(update.summary(),
+             QStringLiteral("summary: 0 notifications delivered, 1 read, 0 enter requests, 1 expectation met, 0 failed, "
+                            "1 reference picture written: %1")
+                 .arg(reference));
+    const HostRun held = runHost({"--gui", "--no-panel", "--scenario", scenario, path});
+    QCOMPARE(held.status, 0);
+    QCOMPARE(held.summary(), QStringLiteral("summary: 0 notifications delivered, 1 read, 0 enter requests, 2 expectations met, 0 failed"));
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)

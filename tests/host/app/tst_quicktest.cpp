@@ -619,7 +619,8 @@ void TestQuickTest::qmltestrunnerLines()
         const Program &program = programs.at(i);
         const QString file = dir.filePath(QStringLiteral("out-%1").arg(i));
         QStringList arguments = program.before;
-        for (QString word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString word : words) {
             word.replace(QStringLiteral("DIR"), tests).replace(QStringLiteral("BADGE"), dir.filePath(QStringLiteral("badge")));
             arguments << (word.startsWith(QLatin1String("FILE")) ? word.replace(QStringLiteral("FILE"), file) : word);
         }
