@@ -5,7 +5,6 @@
 // simulated platform, read back from QtTest's own output and exit status.
 
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -191,7 +190,7 @@ QString qmltestrunner()
 {
     static const QString path = [] {
         const QString candidate = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/qmltestrunner");
-        QProcess probe;
+        TargetProcess probe; // a QProcess, as one that runs under the emulator has to be
         probe.setProcessEnvironment(offscreenEnvironment());
         probe.start(candidate, {QStringLiteral("-help")});
         return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0 ? candidate
@@ -606,13 +605,13 @@ void TestQuickTest::qmltestrunnerLines()
     const QString tests = dir.filePath(QStringLiteral("tests"));
 
     struct Program {
-        QString name;
         QString path;
         QStringList before; // its arguments before the line
+        bool ours;          // a program of this build, run through the emulator of a cross build
     };
-    QVector<Program> programs{{QStringLiteral("aux-host --test"), QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--test")}}};
+    QVector<Program> programs{{QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--test")}, true}};
     if (!qmltestrunner().isEmpty())
-        programs.append({QStringLiteral("qmltestrunner"), qmltestrunner(), {}});
+        programs.append({qmltestrunner(), {}, false});
     else
         qInfo("qmltestrunner does not run here: the line is held to its documented meaning alone");
     for (int i = 0; i < programs.size(); ++i) {
@@ -627,11 +626,14 @@ void TestQuickTest::qmltestrunnerLines()
         QProcessEnvironment environment = offscreenEnvironment();
         // qmltestrunner draws with OpenGL, which the offscreen platform lacks.
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        QProcess process;
+        TargetProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(inDir ? tests : dir.path());
-        process.start(program.path, arguments);
-        QVERIFY2(process.waitForFinished(60000), qPrintable(program.name));
+        if (program.ours)
+            process.startProgram(program.path, arguments);
+        else
+            process.start(program.path, arguments);
+        QVERIFY2(process.waitForFinished(60000), qPrintable(program.path));
         const QString output = withoutProgramName(QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()));
         const QString where = program.path + QStringLiteral(" ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(":\n") + output;
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
