@@ -173,6 +173,7 @@ private Q_SLOTS:
     void reloadKeepsThePlatform();
     void brokenFirstLoadWaitsForTheFix_data();
     void brokenFirstLoadWaitsForTheFix();
+    void brokenSaveFixedEndsClean();
 
 private:
     QObject *root() const { return m_screen->rootObject(); }
@@ -637,6 +638,31 @@ void TestReload::brokenFirstLoadWaitsForTheFix()
         QVERIFY2(text.contains(QStringLiteral("qml error        %1:3:5: Tile is not a type").arg(screen)), qPrintable(text));
         QCOMPARE(image.pixelColor(600, 400), QColor(0x2b, 0x1d, 0x1d));
     }
+}
+
+// A save that breaks the screen, then one that fixes it: the run ends with
+// exit status 0, the summary naming the error as fixed.
+void TestReload::brokenSaveFixedEndsClean()
+{
+    const QString screen = path(QStringLiteral("Fixed.qml"));
+    QVERIFY(save(screen, registeringScreen(0), Save::InPlace));
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {"--gui", "--no-panel", "--interactive", "--quiet", "--app-common", "running", screen});
+    QVERIFY(host.waitForStarted());
+    QByteArray output;
+    QVERIFY2(waitForOutput(&host, &output, "calls auxCtrl.checkCommonApp()", 1), output.constData());
+    QVERIFY(save(screen, "import QtQuick 2.15\nItem {\n    width: 10 +\n}\n", Save::ByRename));
+    QVERIFY2(waitForOutput(&host, &output, "does not load: the last good screen stays", 1), output.constData());
+    QVERIFY(save(screen, registeringScreen(1), Save::ByRename));
+    QVERIFY2(waitForOutput(&host, &output, "reloaded " + QFile::encodeName(screen), 1), output.constData());
+    host.write("quit\n");
+    host.closeWriteChannel();
+    QVERIFY(host.waitForFinished(30000));
+    output += host.readAllStandardOutput();
+    QVERIFY2(host.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("qml error        " + QFile::encodeName(screen) + ":4:1: Expected token"), output.constData());
+    QVERIFY2(output.endsWith("0 enter requests, 1 QML error fixed by a reload\n"), output.constData());
 }
 
 QTEST_MAIN(TestReload)
