@@ -28,7 +28,6 @@
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
-#include "ScenarioCommands.h"
 #include "ScenarioParser.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioReport.h"
@@ -105,7 +104,7 @@ QString AuxHost::Activity::text() const
 AuxHost::Activity AuxHost::activity() const
 {
     return {m_session->observer()->notificationsDelivered(), m_probe->notifications(), m_session->observer()->statusQueries(),
-            m_probe->enterRequests(), m_probe->enterSignals()};
+            m_session->observer()->enterRequests(), m_probe->enterSignals()};
 }
 
 AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent)
@@ -120,18 +119,19 @@ void AuxHost::setUpEngine(QQmlEngine *engine)
 {
     // QML's runtime errors belong on the timeline, next to what caused them.
     engine->setOutputWarningsToStandardError(false);
+    // A version's errors are counted against the engine it was made in:
+    // those of a version a reload replaced are not there at the end.
+    m_engineErrors[engine] = 0;
     // Warnings that break nothing (a deprecation, a binding loop) are not
     // errors: they neither count nor change the exit status.
-    connect(engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
+    connect(engine, &QQmlEngine::warnings, this, [this, engine](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
-            if (QmlDiagnostics::isHarmless(w)) {
-                m_timeline->add(Timeline::Source::QmlWarning, QmlDiagnostics::located(w));
+            if (!QmlDiagnostics::report(m_timeline, w))
                 continue;
-            }
-            qmlError(QmlDiagnostics::located(w), false);
-            TimelineDetails details;
-            details.qtLevel = QStringLiteral("error");
-            m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(w), details);
+            ++m_engineErrors[engine];
+            ++m_allErrors;
+            if (m_report)
+                m_report->qmlError(QmlDiagnostics::located(w));
         }
     });
 }
@@ -178,8 +178,11 @@ int AuxHost::run()
     if (!createController(&error))
         return refuse(ExitStatus::BadInput, error);
     const ExitStatus loaded = loadQml(&error);
-    if (loaded != ExitStatus::Done)
+    if (loaded == ExitStatus::BadInput)
         return refuse(loaded, error);
+    // Without a window that waits for a fix, a screen that does not load ends the run.
+    if (loaded == ExitStatus::QmlErrors)
+        return endUnloaded();
 
     Simulator *simulator = m_session->simulator();
     m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), simulator);
@@ -192,6 +195,12 @@ int AuxHost::run()
     connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
     connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
     connect(m_runner.get(), &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
+    // An expect picture step that wrote its reference (--update-pictures)
+    // judged nothing: the summary counts it as written, not as met.
+    connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) {
+        if (m_options.updatePictures && result.met && result.step.command == ScenarioStep::ExpectPicture)
+            ++m_fileReferences;
+    });
     if (m_report) {
         connect(m_runner.get(), &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
         connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
@@ -343,13 +352,13 @@ void AuxHost::startFile(int index)
                             .arg(file.path));
         // A fresh root object: what the screen does when it is created (a
         // checkCommonApp() of its own) happens again, against the same controller.
-        if (!m_screen->load(m_screenUrl)) {
-            const QList<QQmlError> errors = m_screen->errors();
-            for (const QQmlError &e : errors)
-                qmlError(QmlDiagnostics::located(e), true);
-        }
+        if (m_screen->load(m_screenUrl))
+            m_loadErrors = 0;
+        else
+            screenLoadFailed(m_screen->errors());
     }
     m_fileStart = activity();
+    m_fileReferences = 0;
     m_runner->beginFile();
     if (file.steps.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
@@ -369,14 +378,16 @@ void AuxHost::endFile()
     if (m_report)
         m_report->endFile();
     // Counted with the cases' marks: an xfail case's failures are expected.
+    // References --update-pictures wrote are counted as written, not as met.
     const CaseVerdict::Tally tally = CaseVerdict::tally(m_runner->expectations().results());
-    m_met += tally.met;
+    const int met = tally.met - m_fileReferences;
+    m_met += met;
     m_failed += tally.failed;
     m_expectedFailures += tally.expectedFailures;
     m_unexpectedPasses += tally.unexpectedPasses;
     if (m_files.size() > 1)
         m_timeline->note(m_files.at(m_fileIndex).path + QStringLiteral(": ") + activity().since(m_fileStart).text()
-                         + judged(tally.met, tally.failed) + knownFailures(tally.expectedFailures, tally.unexpectedPasses));
+                         + judged(met, tally.failed) + knownFailures(tally.expectedFailures, tally.unexpectedPasses));
 }
 
 void AuxHost::onRunnerIdle()
@@ -497,21 +508,40 @@ ExitStatus AuxHost::loadQml(QString *error)
         watchScreen(url);
     if (!m_screen->load(url)) {
         const QList<QQmlError> errors = m_screen->errors();
-        for (const QQmlError &e : errors)
-            qmlError(QmlDiagnostics::located(e), true);
-        return ExitStatus::QmlErrors;
+        screenLoadFailed(errors);
+        const QString file = url.isLocalFile() ? url.toLocalFile() : url.toString();
+        if (!m_reloader) {
+            m_timeline->addNotable(Timeline::Source::Host, QStringLiteral("%1 does not load").arg(file));
+            return ExitStatus::QmlErrors;
+        }
+        // A window to work in waits for the save that fixes the screen, as
+        // after a later save that breaks it; until then it shows the errors.
+        m_screen->showErrors(url, errors);
+        m_timeline->addNotable(Timeline::Source::Host,
+                               QStringLiteral("%1 does not load: the window shows its errors until a save fixes them").arg(file));
+        return ExitStatus::Done;
     }
     checkRenderer();
     return ExitStatus::Done;
 }
 
-void AuxHost::qmlError(const QString &located, bool toStandardError)
+void AuxHost::screenLoadFailed(const QList<QQmlError> &errors)
 {
-    ++m_qmlErrors;
-    if (toStandardError)
-        complain(located);
-    if (m_report)
-        m_report->qmlError(located);
+    QmlDiagnostics::reportErrors(m_timeline, errors);
+    m_loadErrors = errors.size();
+    m_allErrors += errors.size();
+    if (m_report) {
+        for (const QQmlError &e : errors)
+            m_report->qmlError(QmlDiagnostics::located(e));
+    }
+}
+
+int AuxHost::endUnloaded()
+{
+    m_session->destroyAppControl();
+    printSummary();
+    writeJUnitReport();
+    return Exit::code(m_badInput ? ExitStatus::BadInput : ExitStatus::QmlErrors);
 }
 
 bool AuxHost::startRecording(QString *error)
@@ -536,13 +566,16 @@ void AuxHost::watchScreen(const QUrl &url)
     connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
     connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
     connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) {
-        m_qmlErrors += errors;
+        // The last version tried: its errors are there until a version loads.
+        m_loadErrors = errors;
+        m_allErrors += errors;
         if (m_report)
             m_report->qmlError(QStringLiteral("%1 in the reloaded screen (on the timeline)").arg(counted(errors, "QML error", "QML errors")));
     });
     connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
         if (!ok)
             return;
+        m_loadErrors = 0;
         checkRenderer();
         // The window took the new root's size.
         if (m_panel)
@@ -599,8 +632,8 @@ void AuxHost::checkRenderer()
 void AuxHost::startConsole()
 {
     m_consoleParser = std::make_unique<ScenarioParser>(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional);
-    // Tab completes the commands' names at a terminal.
-    m_console = std::make_unique<Console>(ScenarioCommands::names(), m_timeline);
+    // Tab completes every word of a step at a terminal.
+    m_console = std::make_unique<Console>(m_timeline);
     connect(m_console.get(), &Console::lineRead, this, &AuxHost::onConsoleLine);
     connect(m_console.get(), &Console::closed, this, &AuxHost::finishWhenDone);
 }
@@ -744,7 +777,9 @@ void AuxHost::finishSettled()
         m_report->interrupted(m_interruption, m_notRun, filesNotRun());
     endFile();
     printSummary();
-    if (m_interruption.isEmpty() && !m_options.scenarioFiles.isEmpty() && m_met + m_failed + m_expectedFailures == 0 && !takesPictures())
+    // QML errors say more of a run than that it checked nothing, and are the worse verdict.
+    if (m_interruption.isEmpty() && !m_options.scenarioFiles.isEmpty() && m_met + m_failed + m_expectedFailures == 0 && !takesPictures()
+        && qmlErrors() == 0)
         nothingChecked();
     checkOutputs();
     writeJUnitReport();
@@ -831,14 +866,22 @@ void AuxHost::finishRecording()
 
 int AuxHost::qmlErrors() const
 {
-    return m_qmlErrors + m_probe->errors();
+    const QQmlEngine *shown = m_screen ? m_screen->engine() : &m_engine;
+    return m_engineErrors.value(shown) + m_loadErrors + m_probe->errors();
 }
 
 void AuxHost::printSummary()
 {
     QString summary = QStringLiteral("summary: ") + activity().text();
-    if (const int errors = qmlErrors())
+    // The errors still there at the end count; those of versions a reload
+    // replaced are named apart.
+    const int errors = qmlErrors();
+    const int fixed = m_allErrors + m_probe->errors() - errors;
+    if (errors)
         summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
+    if (fixed > 0)
+        summary += errors ? QStringLiteral(", %1 fixed by a reload").arg(fixed)
+                          : QStringLiteral(", %1 fixed by a reload").arg(counted(fixed, "QML error", "QML errors"));
     summary += judged(m_met, m_failed) + knownFailures(m_expectedFailures, m_unexpectedPasses);
     const QStringList written = m_pictures ? m_pictures->written() : QStringList();
     if (m_options.updatePictures || !written.isEmpty()) {

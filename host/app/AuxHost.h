@@ -4,8 +4,11 @@
 #ifndef AUXHOST_H
 #define AUXHOST_H
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QUrl>
 #include <QVector>
 
@@ -110,8 +113,10 @@ private:
     void describePlatform();
     bool createController(QString *error);
     ExitStatus loadQml(QString *error);
-    // A QML error: counted, in the report, and with `toStandardError` said there too.
-    void qmlError(const QString &located, bool toStandardError);
+    // The screen did not load: its errors on the timeline, counted, in the report.
+    void screenLoadFailed(const QList<QQmlError> &errors);
+    // Ends a run whose screen did not load and has no window to wait for a fix in.
+    int endUnloaded();
     bool startRecording(QString *error);
     void watchScreen(const QUrl &url);
     void replaceScreen(QQmlContext *context);
@@ -138,7 +143,8 @@ private:
     void writeJUnitReport();
     // Sets the exit status from what the run found and leaves the event loop.
     void exitWithStatus();
-    // The QML errors of the run: the engine's and those the probe saw.
+    // The QML errors still there: those the screen shown raised, those of
+    // the last version tried if it did not load, and those the probe saw.
     int qmlErrors() const;
 
     HostOptions m_options;
@@ -170,6 +176,7 @@ private:
 
     // The counts when the file playing began, for its own summary line.
     Activity m_fileStart;
+    int m_fileReferences = 0; // expect picture steps that wrote their reference
     // The expectations of the files played so far.
     int m_met = 0;
     int m_failed = 0;
@@ -188,7 +195,9 @@ private:
     std::unique_ptr<ScenarioReport> m_report;
     HtmlReport *m_html = nullptr;
     QUrl m_screenUrl;
-    int m_qmlErrors = 0;
+    QHash<const QQmlEngine *, int> m_engineErrors; // run-time errors, by the engine that raised them
+    int m_loadErrors = 0;                          // of the last version tried, if it did not load
+    int m_allErrors = 0;                           // every one the screen raised, in any version
     bool m_warnedRenderer = false;
     int m_signalStatus = 0;        // 128 and the signal's number, when one ended the run
     bool m_badInput = false;       // the run could not do what it was told (an output not written)

@@ -26,6 +26,77 @@ const char *const qtOptionsWithValue[] = {
 };
 const char *const qtFlags[] = {"reverse", "widgetcount"};
 
+// What qmltestrunner reads besides -input and -import, as `qmltestrunner
+// -help` lists it: Qt Quick Test's own options, then QtTest's, with a value
+// or without one. Qt's own (-platform, -style, ...) are Qt's, as above.
+const char *const testOptionsWithValue[] = {
+    "plugins",
+    "translation",
+    "file-selector",
+    "o",
+    "eventdelay",
+    "keydelay",
+    "mousedelay",
+    "maxwarnings",
+    "perfcounter",
+    "minimumvalue",
+    "minimumtotal",
+    "iterations",
+    "median",
+};
+const char *const testFlags[] = {
+    "opengl",
+    "help",
+    "functions",
+    "datatags",
+    "txt",
+    "csv",
+    "junitxml",
+    "xunitxml",
+    "xml",
+    "lightxml",
+    "teamcity",
+    "tap",
+    "silent",
+    "v1",
+    "v2",
+    "vs",
+    "vb",
+    "nocrashhandler",
+    "callgrind",
+    "perf",
+    "perfcounterlist",
+    "tickcounter",
+    "eventcounter",
+};
+
+// Whether `argument` is one of those, and whether it takes a value.
+bool isTestOption(const QString &argument, bool *takesValue)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument.startsWith(QLatin1String("--")))
+        return false;
+    const QString name = argument.mid(1);
+    for (const char *option : testOptionsWithValue) {
+        if (name == QLatin1String(option)) {
+            *takesValue = true;
+            return true;
+        }
+    }
+    for (const char *flag : testFlags) {
+        if (name == QLatin1String(flag)) {
+            *takesValue = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A test function as QtTest takes it, TestCase::function[:row]: never a path.
+bool isTestFunction(const QString &argument)
+{
+    return argument.contains(QLatin1String("::"));
+}
+
 // The name of the Qt option `argument` is, and whether it takes a value and
 // has it already (`-style=Material`); empty when it is none of Qt's.
 QString qtOptionName(const QString &argument, bool *takesValue, bool *hasValue)
@@ -61,7 +132,15 @@ bool CommandLineSplit::split(const QStringList &arguments, const QStringList &va
     *this = CommandLineSplit();
     QString testInput;
     int testFlagAt = -1; // --test with its PATH left to -input
+    // Wherever --test stands, the options before it are read as its too.
     bool test = false;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--test") || a.startsWith(QLatin1String("--test=")))
+            test = true;
+        else if (valued.contains(a))
+            ++i;
+    }
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         const bool last = i + 1 == arguments.size();
@@ -69,15 +148,32 @@ bool CommandLineSplit::split(const QStringList &arguments, const QStringList &va
             m_own << a;
             continue;
         }
-        if (a == QLatin1String("--test") || a.startsWith(QLatin1String("--test=")))
-            test = true;
-        if (a == QLatin1String("--test") && (last || arguments.at(i + 1).startsWith(QLatin1Char('-')))) {
+        if (a == QLatin1String("--test")
+            && (last || arguments.at(i + 1).startsWith(QLatin1Char('-')) || isTestFunction(arguments.at(i + 1)))) {
             testFlagAt = m_own.size();
             m_own << a;
             continue;
         }
         if (valued.contains(a) && !last) {
             m_own << a << arguments.at(++i);
+            continue;
+        }
+        bool testValue = false;
+        if (isTestOption(a, &testValue)) {
+            if (!test)
+                return fail(QStringLiteral("%1 is qmltestrunner's: only with --test").arg(a));
+            if (testValue && last)
+                return fail(QStringLiteral("%1: the value is missing").arg(a));
+            m_testArguments << a;
+            if (testValue)
+                m_testArguments << arguments.at(++i);
+            continue;
+        }
+        if (test && a == QLatin1String("-widgets"))
+            return fail(QStringLiteral("-widgets: aux-host runs the tests in a QGuiApplication, without Qt Widgets"));
+        // Under --test, what is not an option names test functions, as for qmltestrunner.
+        if (test && !a.startsWith(QLatin1Char('-'))) {
+            m_testArguments << a;
             continue;
         }
         if (a.startsWith(QLatin1String("-qmljsdebugger="))) {
@@ -119,9 +215,8 @@ bool CommandLineSplit::split(const QStringList &arguments, const QStringList &va
     if ((!testInput.isEmpty() || !m_testImports.isEmpty()) && !test)
         return fail(QStringLiteral("-input and -import are qmltestrunner's: only with --test"));
     if (testFlagAt >= 0) {
-        if (testInput.isEmpty())
-            return fail(QStringLiteral("--test needs PATH, or -input PATH as qmltestrunner takes it"));
-        m_own[testFlagAt] = QStringLiteral("--test=") + testInput;
+        // Without -input, qmltestrunner runs the tests of the current folder.
+        m_own[testFlagAt] = QStringLiteral("--test=") + (testInput.isEmpty() ? QStringLiteral(".") : testInput);
     } else if (!testInput.isEmpty()) {
         return fail(QStringLiteral("--test PATH and -input PATH: one path at most"));
     }

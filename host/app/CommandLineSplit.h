@@ -9,9 +9,11 @@
 
 /*
  * The command line taken apart before aux-host's own parser reads it: Qt's
- * options come out to be handed to Qt, as qmlscene does, and qmltestrunner's
- * -input and -import to go with --test. aux-host's own options keep their
- * values, so that a value is never taken for one of Qt's.
+ * options come out to be handed to Qt, as qmlscene does, and with --test
+ * qmltestrunner's own (-input, -import, -plugins, ...), QtTest's (-o,
+ * -functions, -eventdelay, ...) and test function names, as qmltestrunner
+ * reads them. aux-host's own options keep their values, so that a value is
+ * never taken for one of the others.
  */
 class CommandLineSplit
 {
@@ -21,7 +23,8 @@ public:
     // On failure `error` says why.
     bool split(const QStringList &arguments, const QStringList &valued, QString *error);
 
-    // What aux-host's parser reads: --test with the PATH -input gave it.
+    // What aux-host's parser reads: --test with the PATH -input gave it
+    // (the current folder, as for qmltestrunner, when neither gave one).
     QStringList own() const { return m_own; }
     // Qt's options with their values, as given: -style Material, -reverse.
     QStringList qt() const { return m_qt; }
@@ -29,6 +32,10 @@ public:
     QString platform() const { return m_platform; }
     // -import: import folders, as -I.
     QStringList testImports() const { return m_testImports; }
+    // With --test: the rest of a qmltestrunner command line, in order, for
+    // Qt Quick Test to read: QtTest's options, -plugins and its kin, and
+    // the test functions named.
+    QStringList testArguments() const { return m_testArguments; }
 
 private:
     QStringList m_own;
@@ -36,6 +43,7 @@ private:
     QString m_qmlDebugger;
     QString m_platform;
     QStringList m_testImports;
+    QStringList m_testArguments;
 };
 
 #endif // COMMANDLINESPLIT_H

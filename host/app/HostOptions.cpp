@@ -95,7 +95,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption startDelay(QStringLiteral("start-delay"), QStringLiteral("How long a start of app-common takes (default: 300)."), QStringLiteral("MS"), QString::number(startDelayMs));
     const QCommandLineOption scenario(QStringLiteral("scenario"), QStringLiteral("Timed steps to play, one scenario after another (repeatable); a folder plays its *.scenario files in name order (default: the bundled scenario with the bundled sample; none with a QML file of your own or --interactive)."), QStringLiteral("FILE|DIR"));
     const QCommandLineOption interactiveOption(QStringLiteral("interactive"), QStringLiteral("Read steps from standard input; type help for the list."));
-    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees, and what changes what is seen or heard (effects not drawn, a screenshot still animating, a reload, a registration too many)."));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Show only what QML sees and does: every call it makes on the controller and every read of auxConnectState with its value, the screen's own and the steps' alike; the signals it hears; its console, errors and warnings. And what changes what is seen or heard (effects not drawn, a screenshot still animating, a reload, a registration too many)."));
     const QCommandLineOption guiOption(QStringLiteral("gui"), QStringLiteral("Show the QML client in a window, with the control panel beside it, and reload it when its files change."));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), QStringLiteral("After the scenario, once animations have finished, render the window to FILE.png and end (implies --gui; needs no display)."), QStringLiteral("FILE.png"));
     const QCommandLineOption noPanelOption(QStringLiteral("no-panel"), QStringLiteral("With --gui, no control panel beside the window."));
@@ -103,13 +103,13 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     const QCommandLineOption importOption({QStringLiteral("I"), QStringLiteral("import")}, QStringLiteral("Add DIR to the QML import path (repeatable), as qmlscene does."), QStringLiteral("DIR"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("The window's size (default: the root item's, or 640x480)."), QStringLiteral("WxH"));
     const QCommandLineOption checkOption(QStringLiteral("check"), QStringLiteral("Only read the scenario files and folders given instead of a QML file, as a run reads them; list every bad line."));
-    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder, against the plugin; QtTest's options go after --."), QStringLiteral("PATH"));
+    const QCommandLineOption testOption(QStringLiteral("test"), QStringLiteral("Run the Qt Quick Tests (tst_*.qml) in PATH, a file or a folder (default: the current folder), against the plugin, as qmltestrunner runs them; its options and QtTest's go with it (-input, -import, -functions, -o FILE,FORMAT, TestCase::function, ...), or after --."), QStringLiteral("PATH"));
     const QCommandLineOption timelineOption(QStringLiteral("timeline"), QStringLiteral("Write the timeline to FILE as JSON Lines as well, one object per event."), QStringLiteral("FILE"));
     const QCommandLineOption junitOption(QStringLiteral("junit"), QStringLiteral("Write the run's expect steps (with --test: its test functions) to FILE as JUnit XML, as the run goes."), QStringLiteral("FILE"));
     const QCommandLineOption htmlOption(QStringLiteral("html"), QStringLiteral("Write the run to FILE as one HTML page to open from disk: the verdict, the cases failed first, the timeline drawn by source and thread, pictures beside their references; written as the run goes."), QStringLiteral("FILE"));
     const QCommandLineOption recordOption(QStringLiteral("record"), QStringLiteral("Write the steps taken at the console or the panel, and what QML heard, to FILE as a scenario."), QStringLiteral("FILE"));
     const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("Let --record overwrite a file that exists."));
-    const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step write its reference picture instead of comparing."));
+    const QCommandLineOption updatePicturesOption(QStringLiteral("update-pictures"), QStringLiteral("Have every expect picture step (with --test: Simulator.comparePicture()) write its reference picture instead of comparing."));
     const QCommandLineOption settleTimeoutOption(QStringLiteral("settle-timeout"), QStringLiteral("The longest any wait of a run waits, a settle step's included (default: 30000)."), QStringLiteral("MS"), QString::number(settleTimeoutMs));
     const QCommandLineOption fastOption(QStringLiteral("fast"), QStringLiteral("Run each step as soon as the previous one has settled; the scenario's times only order the steps."));
     const QCommandLineOption noContractOption(QStringLiteral("no-contract"), QStringLiteral("Do not check the plugin's contract with every host (signals and reads on the QML thread, one signal a callback, the loader callback), for a plugin under development."));
@@ -150,6 +150,8 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, QString *err
     CommandLineSplit split;
     if (!split.split(own, valued, error))
         return Parse::Error;
+    // A qmltestrunner command line's own options and test functions, then those after --.
+    testArguments = split.testArguments() + testArguments;
     qtArguments = split.qt();
     qmlDebugger = split.qmlDebugger();
     platform = split.platform();
@@ -310,13 +312,19 @@ QString HostOptions::helpText() const
         + QStringLiteral("\nQt's own options (-style, -platform, -reverse, -qwindowgeometry, -fontengine, ...)\n"
                          "go to Qt, as for qmlscene. Qt's -qmljsdebugger=... is taken as qmlscene takes it:\n"
                          "QML debugging is enabled only when it is given.\n"
-                         "--test also takes qmltestrunner's -input PATH and -import DIR.\n")
+                         "--test takes a qmltestrunner command line as it is (qmltestrunner -input tests\n"
+                         "-import imports -functions: aux-host --test -input tests -import imports -functions):\n"
+                         "-input PATH, -import DIR, -plugins DIR, -translation FILE, -file-selector DIR,\n"
+                         "QtTest's options (-o FILE,FORMAT, -functions, -datatags, -eventdelay MS,\n"
+                         "-maxwarnings N, -silent, -v2, -help, ...) and TestCase::function[:row] names;\n"
+                         "with --update-pictures, Simulator.comparePicture() writes its reference.\n")
         + QStringLiteral("\nExit status, in every mode (the first that applies, from the bottom up):\n"
                          "  0        everything held\n"
                          "  1        a check failed: an expect step, a test function, a wait that ran out\n"
                          "  2        bad input: command line, scenario, plugin, test file or folder,\n"
                          "           an output file that cannot be written\n"
-                         "  3        QML errors: a file that fails to load, an error at run time\n"
+                         "  3        QML errors still there at the end: a file that fails to load,\n"
+                         "           an error at run time\n"
                          "  4        nothing was checked: the scenarios or tests given judged nothing\n"
                          "  130/143  ended by SIGINT/SIGTERM; 129/141 by SIGHUP/SIGPIPE\n");
 }

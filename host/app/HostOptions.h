@@ -13,7 +13,8 @@
 /*
  * aux-host's command line: aux-host [options] [file.qml],
  * aux-host --check FILE..., aux-host --test PATH [-- QtTest options]
- * (or --test -input PATH [-import DIR], as qmltestrunner takes them).
+ * (or --test followed by a qmltestrunner command line: -input PATH,
+ * -import DIR, QtTest's options and test functions, as qmltestrunner reads them).
  * QGuiApplication's own options (-style, -platform, -reverse, ...) are
  * handed to Qt, as qmlscene does.
  */
@@ -65,7 +66,7 @@ struct HostOptions {
     Mode mode = Mode::Run;
     QStringList checkFiles;    // --check: the scenario files to parse, folders resolved as for --scenario
     QString testPath;          // --test: a tst_*.qml file or a folder of them
-    QStringList testArguments; // --test: QtTest's own options, after --
+    QStringList testArguments; // --test: qmltestrunner's and QtTest's options and test functions, as given
     QString timelineFile;      // the timeline as JSON Lines as well
     QString junitFile;         // the expect steps as JUnit XML (with --test: the tests')
     QString htmlFile;          // the run as one HTML page

@@ -20,6 +20,7 @@ PluginSession *loaderSession = nullptr;
 PluginSession::PluginSession(const HostOptions &options, Timeline *timeline)
     : m_name(options.name)
     , m_settings(options.simulatorSettings())
+    , m_updatePictures(options.updatePictures)
     , m_timeline(timeline)
     , m_plugin(options.pluginPath)
 {
@@ -40,9 +41,12 @@ bool PluginSession::setUp(QtMessages messages)
         return false;
     }
     m_observer = std::make_unique<PlatformObserver>(m_timeline, messages == QtMessages::AlsoForwarded);
+    // Every call and read QML makes on the controller, the screen's own too.
+    m_observer->setControllerName(m_name);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loaded the plugin %1").arg(m_plugin.path()));
     m_simulator = std::make_unique<Simulator>(m_settings, m_timeline);
     m_simulator->watchStarts(m_observer.get());
+    m_simulator->setUpdatingPictures(m_updatePictures);
     Simulator::registerQmlSingleton(m_simulator.get());
     return true;
 }

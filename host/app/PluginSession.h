@@ -68,6 +68,7 @@ private:
     QString m_name;
     QString m_error;
     SimulatorSettings m_settings;
+    bool m_updatePictures = false;
     Timeline *m_timeline;
     PluginLoader m_plugin;
     std::unique_ptr<PlatformObserver> m_observer;

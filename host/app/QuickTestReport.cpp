@@ -311,7 +311,7 @@ int QuickTestReport::finish(int failures)
         status = Exit::worse(status, ExitStatus::QmlErrors);
     // Not one test function ran (none in the files, or a selection that
     // matches none, which Qt Quick Test counts as a failure of its own).
-    if (m_passed + m_failed == 0 && !m_errors) {
+    if (m_passed + m_failed == 0 && !m_errors && !m_listingOnly) {
         const QString message = QStringLiteral("nothing was checked: no test function of %1 ran").arg(m_given);
         std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(message));
         status = ExitStatus::NothingChecked;

@@ -47,6 +47,9 @@ public:
     // Before start(): the cases go to `html` too (--html); the caller
     // closes it, but for an end by signal or at a file that fails to load.
     void setHtml(HtmlReport *html) { m_html = html; }
+    // The run only lists (-functions, -datatags): that it runs no test
+    // function is what was asked, not a run that checked nothing.
+    void setListingOnly(bool listing) { m_listingOnly = listing; }
     // With an empty `junitFile`, only the exit status is worked out.
     bool start(const QString &junitFile, QString *error);
     // QtTest's XML log, for its -o option.
@@ -79,6 +82,7 @@ private:
 
     QString m_root; // the folder given, or the given file's
     QString m_given;
+    bool m_listingOnly = false;
     QStringList m_files;
     Timeline *m_timeline;
     QTemporaryDir m_logDir;

@@ -3,6 +3,7 @@
 
 #include "QuickTestSetup.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
@@ -86,6 +87,17 @@ QuickTestSetup::~QuickTestSetup() = default;
 
 int QuickTestSetup::run(const char *programName)
 {
+    QLibrary quickTest(QStringLiteral("Qt5QuickTest"), 5);
+    const auto quickTestMain = reinterpret_cast<QuickTestMain>(quickTest.resolve(quickTestMainSymbol));
+    if (!quickTestMain)
+        return refuse(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
+    // QtTest's help, as qmltestrunner -help gives it, needs no tests.
+    if (m_options.testArguments.contains(QStringLiteral("-help"))) {
+        std::vector<QByteArray> help{programName, "-help"};
+        char *argv[] = {help[0].data(), help[1].data(), nullptr};
+        return quickTestMain(2, argv, "aux-host", nullptr, this) == 0 ? 0 : badInput;
+    }
+
     const QFileInfo path(m_options.testPath);
     if (!path.exists())
         return refuse(QStringLiteral("--test: %1: no such file or folder").arg(m_options.testPath));
@@ -95,11 +107,6 @@ int QuickTestSetup::run(const char *programName)
     const QStringList files = QuickTestReport::testFiles(m_options.testPath);
     if (files.isEmpty())
         return refuse(QStringLiteral("--test: %1 holds no tst_*.qml file").arg(m_options.testPath));
-
-    QLibrary quickTest(QStringLiteral("Qt5QuickTest"), 5);
-    const auto quickTestMain = reinterpret_cast<QuickTestMain>(quickTest.resolve(quickTestMainSymbol));
-    if (!quickTestMain)
-        return refuse(QStringLiteral("--test needs Qt Quick Test: %1").arg(quickTest.errorString()));
 
     // Off screen the software renderer draws: what depends on OpenGL
     // differs from the target, and tests should not pass or fail for it
@@ -125,6 +132,8 @@ int QuickTestSetup::run(const char *programName)
 
     m_report = std::make_unique<QuickTestReport>(m_options.testPath, files, m_timeline);
     m_report->setHtml(m_html);
+    m_report->setListingOnly(m_options.testArguments.contains(QStringLiteral("-functions"))
+                             || m_options.testArguments.contains(QStringLiteral("-datatags")));
     QString error;
     if (!m_report->start(m_options.junitFile, &error))
         return complain(error);
@@ -148,9 +157,22 @@ int QuickTestSetup::run(const char *programName)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    const QByteArray name = QFile::encodeName(path.isFile() ? path.completeBaseName() : path.fileName());
+    // Named after the file, or the folder ("." is the folder it stands for).
+    const QString folder = QFileInfo(QDir::cleanPath(path.absoluteFilePath())).fileName();
+    const QByteArray name = QFile::encodeName(path.isFile() ? path.completeBaseName() : folder);
     const int failures = quickTestMain(int(arguments.size()), argv.data(), name.constData(), nullptr, this);
 
+    // Standard output is QtTest's: what --update-pictures wrote is said beside it.
+    const QStringList written = m_session->simulator()->picturesWritten();
+    if (m_options.updatePictures) {
+        std::fprintf(stderr, "aux-host: --update-pictures: %s\n",
+                     qUtf8Printable(written.isEmpty() ? QStringLiteral("no reference picture written")
+                                                      : QStringLiteral("%1 written: %2")
+                                                            .arg(written.size() == 1 ? QStringLiteral("1 reference picture")
+                                                                                     : QStringLiteral("%1 reference pictures").arg(written.size()),
+                                                                 written.join(QStringLiteral(", ")))));
+        std::fflush(stderr);
+    }
     m_session->simulator()->settle();
     m_session->destroyAppControl();
     return m_report->finish(failures);

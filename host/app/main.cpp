@@ -28,6 +28,7 @@
 #include "JUnitReport.h"
 #include "JsonTimelineWriter.h"
 #include "OutputFiles.h"
+#include "PlatformStart.h"
 #include "QuickTestSetup.h"
 #include "ScenarioParser.h"
 #include "Timeline.h"
@@ -159,7 +160,11 @@ int main(int argc, char *argv[])
     if (!options.qmlDebugger.isEmpty())
         debugging = std::make_unique<QQmlDebuggingEnabler>();
 
+    std::unique_ptr<PlatformStart> platformStart = std::make_unique<PlatformStart>(
+        options.platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : options.platform);
     QGuiApplication app(qtArgc, qtArgv.data());
+    // The platform started: what Qt said meanwhile goes out as ever.
+    platformStart.reset();
     QGuiApplication::setApplicationName(QStringLiteral("aux-host"));
     // The run ends when the host says so, not when a window closes.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -8,6 +8,7 @@
 
 #include "ConsoleInput.h"
 #include "LineEditor.h"
+#include "StepCompletion.h"
 #include "Timeline.h"
 
 namespace {
@@ -20,14 +21,16 @@ void printError(const QString &text)
 
 } // namespace
 
-Console::Console(const QStringList &commands, Timeline *timeline, QObject *parent)
+Console::Console(Timeline *timeline, QObject *parent)
     : QObject(parent)
     , m_timeline(timeline)
 {
     if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
         // Said before the editor takes the terminal over.
         printError(QStringLiteral("aux-host: type the steps; help lists them, Tab completes them, Ctrl-D ends"));
-        m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), commands, LineEditor::defaultHistoryFile());
+        // File names are completed from the working directory, where the steps' paths start.
+        const auto complete = [](const QString &before, const QString &word) { return StepCompletion::of(before, word); };
+        m_editor = std::make_unique<LineEditor>(QStringLiteral("aux-host> "), complete, LineEditor::defaultHistoryFile());
         LineEditor *editor = m_editor.get();
         m_timeline->setWriter([editor](const QByteArray &text) { editor->print(text); });
         connect(editor, &LineEditor::lineRead, this, &Console::lineRead);

@@ -18,7 +18,7 @@ class Timeline;
 /*
  * aux-host's console: the steps typed by hand, one a line. When standard
  * input and output are a terminal, a LineEditor edits the line, completes
- * the commands and keeps the history, and the timeline is written above the
+ * every word of a step (StepCompletion) and keeps the history, and the timeline is written above the
  * line being typed; otherwise (a pipe, a file) lines are read as they come.
  */
 class Console : public QObject
@@ -26,9 +26,8 @@ class Console : public QObject
     Q_OBJECT
 
 public:
-    // `commands` are what Tab completes at a terminal. The timeline must
-    // outlive the console.
-    Console(const QStringList &commands, Timeline *timeline, QObject *parent = nullptr);
+    // The timeline must outlive the console.
+    explicit Console(Timeline *timeline, QObject *parent = nullptr);
     ~Console() override;
 
     bool isOpen() const;

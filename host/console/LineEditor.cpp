@@ -32,12 +32,12 @@ QString LineEditor::defaultHistoryFile()
     return state + QStringLiteral("/aux-host/history");
 }
 
-LineEditor::LineEditor(const QString &prompt, const QStringList &words, const QString &historyFile, QObject *parent)
+LineEditor::LineEditor(const QString &prompt, Completer completer, const QString &historyFile, QObject *parent)
     : QObject(parent)
     , m_notifier(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
     , m_prompt(prompt.toLocal8Bit())
     , m_historyFile(QFile::encodeName(historyFile))
-    , m_words(words)
+    , m_completer(std::move(completer))
 {
     activeEditor = this;
     // SIGINT and SIGTERM are the host's to handle; the terminal is put back
@@ -45,7 +45,6 @@ LineEditor::LineEditor(const QString &prompt, const QStringList &words, const QS
     rl_catch_signals = 0;
     rl_catch_sigwinch = 1;
     rl_readline_name = "aux-host";
-    rl_attempted_completion_function = &LineEditor::complete;
     using_history();
     stifle_history(historyLength);
     if (!m_historyFile.isEmpty()) {
@@ -53,6 +52,8 @@ LineEditor::LineEditor(const QString &prompt, const QStringList &words, const QS
         read_history(m_historyFile.constData());
     }
     rl_callback_handler_install(m_prompt.constData(), &LineEditor::onLine);
+    // Once libedit is set up: Tab is ours (see the class comment).
+    rl_add_defun("aux-host-complete", &LineEditor::completeWord, '\t');
     // Characters come one at a time, unechoed, from the first one on: libedit
     // itself leaves the terminal cooked until it reads, and again after each line.
     rl_prep_terminal(1);
@@ -185,31 +186,51 @@ void LineEditor::onLine(char *line)
         editor, [editor, text] { Q_EMIT editor->lineRead(text); }, Qt::QueuedConnection);
 }
 
-char **LineEditor::complete(const char *text, int start, int)
+void LineEditor::writeAbove(const QByteArray &text)
 {
-    // Only the commands: no file names in their place.
-    rl_attempted_completion_over = 1;
-    // Commands are the first word, or the second after a time.
-    const QByteArray before = QByteArray(rl_line_buffer, start).simplified();
-    const bool commandWord = before.isEmpty()
-        || (!before.contains(' ') && (before.at(0) == '+' || (before.at(0) >= '0' && before.at(0) <= '9')));
-    if (!commandWord)
-        return nullptr;
-    return rl_completion_matches(text, &LineEditor::nextWord);
+    // libedit draws the line again from the start of the terminal's line,
+    // as it takes the cursor to be once its picture of the screen is cleared.
+    std::fputs("\r\x1b[K", stdout);
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+    rl_forced_update_display();
+    std::fflush(stdout);
 }
 
-char *LineEditor::nextWord(const char *text, int state)
+int LineEditor::completeWord(int, int)
 {
-    static int next = 0;
-    if (state == 0)
-        next = 0;
-    if (!activeEditor)
-        return nullptr;
-    const QStringList &words = activeEditor->m_words;
-    while (next < words.size()) {
-        const QByteArray word = words.at(next++).toLatin1();
-        if (word.startsWith(text))
-            return strdup(word.constData());
+    LineEditor *editor = activeEditor;
+    if (!editor || !editor->m_completer)
+        return 0;
+    const QString line = QString::fromLocal8Bit(rl_line_buffer, rl_point);
+    const int start = line.lastIndexOf(QLatin1Char(' ')) + 1;
+    const QString word = line.mid(start);
+    const StepCompletion::Choices choices = editor->m_completer(line.left(start), word);
+    const QStringList &words = choices.words;
+    // A value of the user's own may stand here too: Tab types in nothing
+    // before a letter is typed, and lists what may come.
+    const bool valueToo = !choices.hints.isEmpty() && word.isEmpty();
+    QString typeIn;
+    if (words.size() == 1 && !valueToo) {
+        typeIn = words.first().mid(word.size()) + (choices.open ? QString() : QStringLiteral(" "));
+    } else if (!valueToo && !words.isEmpty()) {
+        // As far as the words agree.
+        QString common = words.first();
+        for (const QString &w : words) {
+            while (!w.startsWith(common))
+                common.chop(1);
+        }
+        typeIn = common.mid(word.size());
     }
-    return nullptr;
+    if (!typeIn.isEmpty()) {
+        rl_insert_text(typeIn.toLocal8Bit().constData());
+        editor->writeAbove(QByteArray());
+    } else if (words.isEmpty() && !valueToo) {
+        // Nothing can stand here.
+        std::fputs("\a", stdout);
+        std::fflush(stdout);
+    } else {
+        editor->writeAbove(((words + choices.hints).join(QStringLiteral("  ")) + QLatin1Char('\n')).toLocal8Bit());
+    }
+    return 0;
 }

@@ -9,13 +9,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <mutex>
+
+#include "StepCompletion.h"
 
 class QSocketNotifier;
 
 /*
- * The console on a terminal: a prompt, line editing, tab completion of the
- * commands and a history kept between runs, through libedit's
+ * The console on a terminal: a prompt, line editing, Tab completion of every
+ * word of a step and a history kept between runs, through libedit's
  * readline-compatible callback interface, so that the event loop keeps
  * running while a line is being typed: libedit reads one character each
  * time standard input has one.
@@ -26,6 +29,11 @@ class QSocketNotifier;
  * written by the thread that made the editor, since libedit is not
  * thread-safe.
  *
+ * Tab is the editor's own, not libedit's completion, which rings the bell
+ * even when it completes the one word there is: one choice is typed in,
+ * several are typed in as far as they agree and listed above the line, and
+ * the bell rings only when nothing can stand there.
+ *
  * libedit keeps one line state a process: one editor at a time.
  */
 class LineEditor : public QObject
@@ -33,9 +41,13 @@ class LineEditor : public QObject
     Q_OBJECT
 
 public:
-    // `words` are completed at the start of a line; `historyFile` is read
-    // at the start and written after each line (its folder is made).
-    LineEditor(const QString &prompt, const QStringList &words, const QString &historyFile, QObject *parent = nullptr);
+    // What may stand where a word is being typed: given the line up to it
+    // and what was typed of it.
+    using Completer = std::function<StepCompletion::Choices(const QString &before, const QString &word)>;
+
+    // `completer` says what Tab offers; `historyFile` is read at the start
+    // and written after each line (its folder is made).
+    LineEditor(const QString &prompt, Completer completer, const QString &historyFile, QObject *parent = nullptr);
     ~LineEditor() override;
 
     bool isOpen() const { return m_open; }
@@ -62,13 +74,14 @@ private:
     void drain();
     void finishInput();
     static void onLine(char *line);
-    static char **complete(const char *text, int start, int end);
-    static char *nextWord(const char *text, int state);
+    static int completeWord(int count, int key);
+    // Writes `text` above the line being edited, and the line again below it.
+    void writeAbove(const QByteArray &text);
 
     QSocketNotifier *m_notifier;
     QByteArray m_prompt;
     QByteArray m_historyFile;
-    QStringList m_words;
+    Completer m_completer;
     // Guards m_queued, m_drainPosted and m_stopped; a std::mutex, which
     // ThreadSanitizer sees, unlike QMutex (Qt is not instrumented).
     std::mutex m_mutex;

@@ -62,6 +62,8 @@ void JsonTimelineWriter::write(const TimelineEvent &event)
     if (!d.file.isEmpty()) {
         object.insert(QStringLiteral("file"), QString::fromUtf8(d.file));
         object.insert(QStringLiteral("line"), d.line);
+        if (d.column > 0)
+            object.insert(QStringLiteral("column"), d.column);
     }
     if (!d.function.isEmpty())
         object.insert(QStringLiteral("function"), QString::fromUtf8(d.function));

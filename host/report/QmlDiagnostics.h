@@ -4,12 +4,19 @@
 #ifndef QMLDIAGNOSTICS_H
 #define QMLDIAGNOSTICS_H
 
+#include <QList>
 #include <QQmlError>
 #include <QString>
 
+#include "TimelineSink.h"
+
+class Timeline;
+
 /*
  * How QML's own messages read on the timeline: plain paths rather than
- * file: URLs, and which of the engine's warnings break nothing.
+ * file: URLs, and which of the engine's warnings break nothing. What the
+ * engine reports is `qml error` or `qml warning`; what the screen writes with
+ * console.* is `qml console` (PlatformObserver).
  */
 namespace QmlDiagnostics {
 
@@ -23,6 +30,16 @@ bool isHarmless(const QQmlError &error);
 
 // `text` with every file: URL written as its local path, e.g. in a stack.
 QString withPlainPaths(QString text);
+
+// The parts of `error` for the JSON timeline: file, line, column, level
+// ("error", or "warn" as console.warn() has it) and the description.
+TimelineDetails details(const QQmlError &error, bool harmless);
+
+// Puts `error` on the timeline: `qml warning` when it is harmless and
+// `harmlessAllowed`, else `qml error`. True for an error.
+bool report(Timeline *timeline, const QQmlError &error, bool harmlessAllowed = true);
+// Every one of `errors` as a `qml error`.
+void reportErrors(Timeline *timeline, const QList<QQmlError> &errors);
 
 } // namespace QmlDiagnostics
 

@@ -21,6 +21,8 @@ const char *sourceName(Timeline::Source source)
         return "qml";
     case Timeline::Source::QmlConsole:
         return "qml console";
+    case Timeline::Source::QmlError:
+        return "qml error";
     case Timeline::Source::QmlWarning:
         return "qml warning";
     case Timeline::Source::AppCommon:
@@ -66,7 +68,7 @@ qint64 Timeline::elapsedMs() const
 
 bool Timeline::seenByQml(Source source)
 {
-    return source == Source::Qml || source == Source::QmlConsole || source == Source::QmlWarning;
+    return source == Source::Qml || source == Source::QmlConsole || source == Source::QmlError || source == Source::QmlWarning;
 }
 
 int Timeline::threadNumber(std::thread::id id)

@@ -30,7 +30,8 @@ public:
         Scenario,
         Panel,      // what is done in the control panel
         Qml,        // what QML does and hears through the controller
-        QmlConsole, // QML's own console output and errors
+        QmlConsole, // what the screen writes with console.*, at its level
+        QmlError,   // what the engine reports as an error: a file that does not load, an exception
         QmlWarning, // what the engine warns about that breaks nothing
         AppCommon,
         ProcessControl,

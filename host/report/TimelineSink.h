@@ -21,6 +21,7 @@ struct TimelineDetails {
     QString qtLevel;     // a Qt message's level as the text timeline names it: "warn"
     QByteArray file;
     int line = 0;
+    int column = 0; // a QML error's, when it has one
     QByteArray function;
     QString message; // the record's or message's own text, unquoted
 };

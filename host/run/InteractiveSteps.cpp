@@ -48,7 +48,13 @@ bool InteractiveSteps::take(const QString &line)
     case ScenarioParser::Result::Error:
         break;
     }
-    setErrorString(m_panelParser.errorString());
+    // The parser says where, "<panel>:4: ..."; the panel's lines are not a
+    // file's, and the error sits beside the field it is about.
+    const QString where = QStringLiteral("<panel>:");
+    QString error = m_panelParser.errorString();
+    if (error.startsWith(where))
+        error = error.mid(error.indexOf(QStringLiteral(": "), where.size()) + 2);
+    setErrorString(error);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <QQmlError>
 #include <QQmlExpression>
 
+#include "QmlDiagnostics.h"
 #include "Timeline.h"
 
 QmlProbe::QmlProbe(QQmlContext *context, const QString &name, Timeline *timeline, QObject *parent)
@@ -82,32 +83,28 @@ QVariant QmlProbe::evaluate(const QString &member)
     const QVariant value = expression.evaluate();
     if (expression.hasError()) {
         ++m_errors;
-        m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: %1").arg(expression.error().toString()));
-        Q_EMIT errorRaised(expression.error().toString());
+        QmlDiagnostics::report(m_timeline, expression.error(), false);
+        Q_EMIT errorRaised(QmlDiagnostics::located(expression.error()));
     }
     return value;
 }
 
+// The `qml` lines of these reads and calls are the platform observer's, as
+// are those of the screen's own: one account of every call QML makes.
 QVariant QmlProbe::read()
 {
-    m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(m_name));
     const QVariant value = evaluate(QStringLiteral("auxConnectState"));
-    if (value.isValid())
-        m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(value.toString()));
     Q_EMIT readDone(value);
     return value;
 }
 
 void QmlProbe::enter()
 {
-    ++m_enterRequests;
-    m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.reqEnterAUX()").arg(m_name));
     evaluate(QStringLiteral("reqEnterAUX()"));
 }
 
 void QmlProbe::check()
 {
-    m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.checkCommonApp()").arg(m_name));
     evaluate(QStringLiteral("checkCommonApp()"));
 }
 

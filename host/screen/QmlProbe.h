@@ -36,11 +36,9 @@ public:
     void enter();
     void check();
 
-    // The auxConnectStateChanged and enterAUX signals heard, and the
-    // reqEnterAUX() calls enter() made.
+    // The auxConnectStateChanged and enterAUX signals heard.
     int notifications() const { return m_notifications; }
     int enterSignals() const { return m_enterSignals; }
-    int enterRequests() const { return m_enterRequests; }
     int errors() const { return m_errors; }
 
 Q_SIGNALS:
@@ -72,7 +70,6 @@ private:
     std::unique_ptr<QObject> m_listener;
     int m_notifications = 0;
     int m_enterSignals = 0;
-    int m_enterRequests = 0;
     int m_errors = 0;
 };
 

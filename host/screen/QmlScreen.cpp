@@ -15,6 +15,39 @@
 #include <QScreen>
 
 #include "CheckedFile.h"
+#include "QmlDiagnostics.h"
+
+namespace {
+
+// What the window shows of a screen that has never loaded: its errors,
+// as the timeline has them, and what to do.
+const char errorScreen[] = R"(import QtQuick 2.0
+Rectangle {
+    property string file
+    property string errors
+    color: "#2b1d1d"
+    Column {
+        x: 16; y: 16; width: parent.width - 32; spacing: 12
+        Text {
+            width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            color: "#ffffff"; font.pixelSize: 18; font.bold: true
+            text: file + " does not load"
+        }
+        Text {
+            width: parent.width; wrapMode: Text.WrapAnywhere; textFormat: Text.PlainText
+            color: "#ffb4b4"; font.family: "monospace"; font.pixelSize: 13
+            text: errors
+        }
+        Text {
+            width: parent.width; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            color: "#c8c8c8"; font.pixelSize: 13
+            text: "Save a fix: the screen loads then, on the platform as it is. The errors are on the timeline too."
+        }
+    }
+}
+)";
+
+} // namespace
 
 QmlScreen::QmlScreen(QQmlEngine *engine, Display display, QObject *parent)
     : QObject(parent)
@@ -91,6 +124,7 @@ void QmlScreen::setRoot(const QUrl &url, std::unique_ptr<QObject> root)
     }
     // The old screen goes now that the new one is in place.
     m_root = std::move(root);
+    m_showingErrors = false;
     if (m_ownWindow && m_window != m_ownWindow.get())
         m_ownWindow.reset();
 }
@@ -188,6 +222,27 @@ void QmlScreen::fitRootItem()
 QList<QQmlError> QmlScreen::errors() const
 {
     return m_errors;
+}
+
+void QmlScreen::showErrors(const QUrl &url, const QList<QQmlError> &errors)
+{
+    if (m_display != Display::Window || (m_root && !m_showingErrors))
+        return;
+    QQmlComponent component(m_engine);
+    component.setData(errorScreen, QUrl(QStringLiteral("qrc:/aux-host/errors.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto *item = qobject_cast<QQuickItem *>(root.get());
+    if (!item)
+        return;
+    QStringList lines;
+    for (const QQmlError &e : errors)
+        lines << QmlDiagnostics::located(e);
+    item->setProperty("file", url.isLocalFile() ? url.toLocalFile() : url.toString());
+    item->setProperty("errors", lines.join(QLatin1Char('\n')));
+    // The size the screen would get, so that nothing warns of a root without one.
+    item->setSize(m_size.isValid() ? m_size : defaultSize);
+    setRoot(url, std::move(root));
+    m_showingErrors = true;
 }
 
 QImage QmlScreen::grabFrame(QString *error)

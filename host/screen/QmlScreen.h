@@ -23,7 +23,8 @@ class QQuickWindow;
  * The QML client under test: a file loaded into the engine's root context,
  * where the plugin has published its controller, shown in a window or not.
  * Loading again replaces the screen, in the same engine or in a fresh one;
- * a version that does not load leaves the last good one in place.
+ * a version that does not load leaves the last good one in place. Until one
+ * has loaded, the window can show why not, in the screen's place.
  */
 class QmlScreen : public QObject
 {
@@ -51,6 +52,12 @@ public:
     // given to the constructor stays, it is not the screen's).
     bool load(const QUrl &url, std::unique_ptr<QQmlEngine> engine);
     QList<QQmlError> errors() const;
+    // While no version of the screen at `url` has loaded, the window shows
+    // `errors` in its place, at the size given or the default one; once
+    // one has, the last good screen stays and this does nothing.
+    void showErrors(const QUrl &url, const QList<QQmlError> &errors);
+    // Whether the window shows errors rather than a screen.
+    bool showsErrors() const { return m_showingErrors; }
 
     // The engine the screen shown now was made in.
     QQmlEngine *engine() const { return m_engine; }
@@ -94,6 +101,7 @@ private:
     std::unique_ptr<QObject> m_root;
     QQuickWindow *m_window = nullptr;
     QList<QQmlError> m_errors;
+    bool m_showingErrors = false;
 };
 
 #endif // QMLSCREEN_H

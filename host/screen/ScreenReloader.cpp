@@ -171,9 +171,15 @@ void ScreenReloader::fail(const QList<QQmlError> &errors, const LoadedFiles &att
     const QHash<QString, QByteArray> read = attempt.files();
     for (auto it = read.cbegin(); it != read.cend(); ++it)
         remember(it.key(), it.value());
-    for (const QQmlError &e : errors)
-        m_timeline->add(Timeline::Source::QmlConsole, QStringLiteral("error: ") + QmlDiagnostics::located(e));
-    m_timeline->addNotable(Timeline::Source::Host, QStringLiteral("%1 does not load: the last good screen stays").arg(m_file));
+    QmlDiagnostics::reportErrors(m_timeline, errors);
+    if (m_screen->showsErrors()) {
+        // No version has loaded yet: the window shows these errors now.
+        m_screen->showErrors(m_url, errors);
+        m_timeline->addNotable(Timeline::Source::Host,
+                               QStringLiteral("%1 does not load: the window shows its errors until a save fixes them").arg(m_file));
+    } else {
+        m_timeline->addNotable(Timeline::Source::Host, QStringLiteral("%1 does not load: the last good screen stays").arg(m_file));
+    }
     Q_EMIT failed(errors.size());
     Q_EMIT reloaded(false);
 }

@@ -17,13 +17,48 @@
 namespace {
 // Qt's message handler is a plain function; it finds the observer here.
 PlatformObserver *activeObserver = nullptr;
-}
+
+// A read of auxConnectState under way on this thread, and what app-common answered it.
+thread_local bool readUnderWay = false;
+thread_local quint32 readAnswer = 0;
+} // namespace
 
 struct PlatformObserverHooks {
     static Timeline *timeline(void *user) { return static_cast<PlatformObserver *>(user)->m_timeline; }
 
+    // QML's side of a call or read the plugin has begun or ended, by its
+    // record: the `qml` line goes before the record that begins it.
+    static void qmlCallBegun(PlatformObserver *observer, const QByteArray &record)
+    {
+        if (record == "reqEnterAUX() \n")
+            ++observer->m_enterRequests;
+        const QString &name = observer->m_controllerName;
+        if (name.isEmpty())
+            return;
+        if (record == "getAUXConnectState() \n") {
+            readUnderWay = true;
+            readAnswer = 0;
+            observer->m_timeline->add(Timeline::Source::Qml, QStringLiteral("reads %1.auxConnectState").arg(name));
+        } else if (record == "reqEnterAUX() \n") {
+            observer->m_timeline->add(Timeline::Source::Qml, QStringLiteral("calls %1.reqEnterAUX()").arg(name));
+        }
+    }
+
+    // The adapter's record after its query ends the read: what QML gets is
+    // the answer's low byte (0 when app-common had nothing to answer with).
+    static void qmlReadEnded(PlatformObserver *observer, const QByteArray &record)
+    {
+        if (!readUnderWay || record != "CAUXLib::getAUXConnectState() \n")
+            return;
+        readUnderWay = false;
+        observer->m_timeline->add(Timeline::Source::Qml, QStringLiteral("auxConnectState is %1").arg(readAnswer & 0xff));
+    }
+
     static void log(const oxa_sim_log_record *record, void *user)
     {
+        auto *observer = static_cast<PlatformObserver *>(user);
+        const QByteArray text(record->text);
+        qmlCallBegun(observer, text);
         TimelineDetails details;
         details.module = record->module;
         details.level = record->level;
@@ -32,6 +67,7 @@ struct PlatformObserverHooks {
             Timeline::Source::PlatformLog,
             [record] { return QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)); },
             details);
+        qmlReadEnded(observer, text);
     }
 
     // The level as console.* names it: log() and debug() are both Qt's debug
@@ -75,6 +111,9 @@ struct PlatformObserverHooks {
         auto *observer = static_cast<PlatformObserver *>(user);
         switch (event) {
         case OXA_SIM_GET_STATE:
+            // Only checkCommonApp() asks, first of all it does.
+            if (!observer->m_controllerName.isEmpty() && qstrcmp(name, "app-common") == 0)
+                timeline(user)->add(Timeline::Source::Qml, QStringLiteral("calls %1.checkCommonApp()").arg(observer->m_controllerName));
             break;
         case OXA_SIM_START_REQUEST:
             observer->m_startRequestedMs = timeline(user)->elapsedMs();
@@ -128,6 +167,7 @@ struct PlatformObserverHooks {
         switch (event) {
         case APP_COMMON_SIM_QUERY:
             ++observer->m_statusQueries;
+            readAnswer = value;
             observer->tellCalls([](PlatformCalls *calls) { calls->statusQueried(); });
             break;
         case APP_COMMON_SIM_NOTIFY:

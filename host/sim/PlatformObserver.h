@@ -4,6 +4,7 @@
 #ifndef PLATFORMOBSERVER_H
 #define PLATFORMOBSERVER_H
 
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -18,6 +19,13 @@ class Timeline;
  * records, the calls process control and app-common receive) and the
  * process's Qt messages. For its lifetime it owns the stand-ins' hooks and
  * the Qt message handler; the hooks run on the threads the events happen on.
+ *
+ * It also puts there QML's calls on the controller and its reads of
+ * auxConnectState, whoever makes them (a binding, a handler, a step), by
+ * the first thing the plugin does in each: a read logs
+ * "getAUXConnectState() \n" and queries app-common, reqEnterAUX() logs
+ * "reqEnterAUX() \n", checkCommonApp() asks process control for the state
+ * of "app-common". The plugin is loaded as it is; nothing else calls those.
  */
 class PlatformObserver
 {
@@ -28,6 +36,10 @@ public:
     ~PlatformObserver();
     PlatformObserver(const PlatformObserver &) = delete;
     PlatformObserver &operator=(const PlatformObserver &) = delete;
+
+    // The name QML reads the controller by, in the `qml` lines of its calls
+    // and reads; empty (the default): no such lines. Set before the plugin runs.
+    void setControllerName(const QString &name) { m_controllerName = name; }
 
     // A status as the timeline shows it: decimal, with hex beside it when that helps.
     static QString status(quint32 value);
@@ -48,6 +60,8 @@ public:
     // The notifications app-common delivered to the plugin's callbacks,
     // whatever the plugin made of them.
     int notificationsDelivered() const { return m_notificationsDelivered; }
+    // The reqEnterAUX() calls the plugin began, whoever made them (by its record of each).
+    int enterRequests() const { return m_enterRequests; }
     qint64 msSinceStartRequested() const;
     // Starts requested and completed so far, and how the last completed one
     // ended.
@@ -75,6 +89,7 @@ private:
     std::atomic<qint64> m_startRequestedMs{0};
     std::atomic<int> m_statusQueries{0};
     std::atomic<int> m_notificationsDelivered{0};
+    std::atomic<int> m_enterRequests{0};
     std::atomic<int> m_startsRequested{0};
     std::atomic<int> m_startsCompleted{0};
     std::atomic<bool> m_lastStartSucceeded{false};
@@ -84,6 +99,7 @@ private:
     std::mutex m_callsMutex;
     PlatformCalls *m_calls = nullptr;
     bool m_forwardQtMessages;
+    QString m_controllerName;
 };
 
 #endif // PLATFORMOBSERVER_H

@@ -381,8 +381,20 @@ QString Simulator::comparePicture(const QVariant &image, const QString &referenc
     const QImage picture = QmlPicture::image(image, &error);
     if (picture.isNull())
         return error;
+    const QString path = QmlPicture::path(reference);
+    if (m_updatingPictures) {
+        if (!PictureComparison::writeReference(picture, path, QmlPicture::origin(), &error))
+            return error;
+        m_picturesWritten << path;
+        if (m_timeline)
+            m_timeline->add(Timeline::Source::Host, QStringLiteral("reference picture written to %1").arg(path));
+        return QString();
+    }
     const PictureComparison comparison(qBound(0, fuzz, 255), qBound(0.0, maxPercent, 100.0));
-    return comparison.compareToFile(picture, QmlPicture::path(reference), QmlPicture::origin()).message;
+    const PictureComparison::Result result = comparison.compareToFile(picture, path, QmlPicture::origin());
+    if (result.outcome == PictureComparison::Outcome::MissingReference)
+        return result.message + QStringLiteral(": run with --update-pictures to write it");
+    return result.message;
 }
 
 QString Simulator::savePicture(const QVariant &image, const QString &reference)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
 #include <QtGlobal>
@@ -150,10 +151,17 @@ public:
     // path, or a file: URL such as Qt.resolvedUrl("ref.png")), judged as a
     // scenario's `expect picture FILE fuzz N max P%`: empty when they match,
     // else the message, the frame and the diff written beside the reference.
+    // With updatingPictures(), the image is written as the reference
+    // instead, and the result is empty unless it cannot be written.
     Q_INVOKABLE QString comparePicture(const QVariant &image, const QString &reference, int fuzz = 8, double maxPercent = 0);
     // Writes `image` as the reference picture at `reference`, recording how
     // it was drawn; empty on success, else why not.
     Q_INVOKABLE QString savePicture(const QVariant &image, const QString &reference);
+    // --update-pictures: comparePicture() writes its reference.
+    void setUpdatingPictures(bool update) { m_updatingPictures = update; }
+    bool updatingPictures() const { return m_updatingPictures; }
+    // The references comparePicture() wrote, in order.
+    QStringList picturesWritten() const { return m_picturesWritten; }
 
 Q_SIGNALS:
     void statusChanged();
@@ -195,6 +203,8 @@ private:
     int m_startsCompleted = 0;
     int m_requestedDelayMs = 0;
     bool m_notWaitingForStarts = false;
+    bool m_updatingPictures = false;
+    QStringList m_picturesWritten;
     // Starts under way when the screen was last replaced whose second
     // registration is still to be dropped; see replaceScreen().
     int m_replacedStarts = 0;

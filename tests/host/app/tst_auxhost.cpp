@@ -129,6 +129,8 @@ private Q_SLOTS:
     void qtOptionsGoToQt();
     void noDisplay_data();
     void noDisplay();
+    void platformThatCannotStart_data();
+    void platformThatCannotStart();
     void importFolders();
     void moduleFolderOnTheImportPath();
     void rootItemFollowsTheWindowSize();
@@ -136,6 +138,9 @@ private Q_SLOTS:
     void screenshotOffscreen_data();
     void screenshotOffscreen();
     void consoleRefusesWhatIsNotText();
+    void screensOwnCallsAndReads_data();
+    void screensOwnCallsAndReads();
+    void referencesWrittenAreNotMet();
 
 private:
     QTemporaryDir m_dir;
@@ -145,20 +150,31 @@ void TestAuxHost::defaultRunAsQmlSeesIt()
 {
     const HostRun run = runHost({QStringLiteral("--quiet")});
     QCOMPARE(run.status, 0);
+    // What the sample does of its own is there too: its read at load and
+    // on every change, its checkCommonApp(); and the scenario's reads and
+    // its enter step, made as QML makes them.
     QCOMPARE(run.events(), QStringList({
-                               // The sample's own checkCommonApp() is QML's, not the scenario's.
-                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: reads auxCtrl.auxConnectState", // the sample's binding
+                               "qml: auxConnectState is 0",
+                               "qml: calls auxCtrl.checkCommonApp()", // its Component.onCompleted
+                               "qml: reads auxCtrl.auxConnectState",  // 100 expect read 0
                                "qml: auxConnectState is 0",
                                "qml: auxConnectStateChanged(1)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 1",
                                "qml: reads auxCtrl.auxConnectState",
                                "qml: auxConnectState is 1",
                                // app-common's own value 2: the signal says 1, the property reads 2.
                                "qml: auxConnectStateChanged(1)",
                                "qml: reads auxCtrl.auxConnectState",
                                "qml: auxConnectState is 2",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 2",
                                "qml: calls auxCtrl.reqEnterAUX()",
                                "qml: enterAUX()",
                                "qml: auxConnectStateChanged(0)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 0",
                                "qml: reads auxCtrl.auxConnectState",
                                "qml: auxConnectState is 0",
                            }));
@@ -303,43 +319,63 @@ void TestAuxHost::badPlugin()
 void TestAuxHost::qmlErrors_data()
 {
     QTest::addColumn<QByteArray>("qml");
-    QTest::addColumn<QString>("where");   // "errors" or "timeline"
-    QTest::addColumn<QString>("message"); // after "file:line"
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("message"); // after the path
+    QTest::addColumn<int>("column");      // in the JSON timeline; 0: none
 
-    QTest::newRow("syntax error") << QByteArray("import QtQuick 2.15\n\nItem {\n    width: 10 +\n}\n")
-                                  << "errors"
-                                  << ":5:1: Expected token";
-    QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nItem {\n    Tile {}\n}\n")
-                                  << "errors"
-                                  << ":3:5: Tile is not a type";
+    QTest::newRow("syntax error") << QByteArray("import QtQuick 2.15\n\nItem {\n    width: 10 +\n}\n") << false
+                                  << ":5:1: Expected token" << 1;
+    QTest::newRow("unknown type") << QByteArray("import QtQuick 2.15\nItem {\n    Tile {}\n}\n") << false
+                                  << ":3:5: Tile is not a type" << 5;
     // Loads, then fails in a binding: the error is on the timeline where it happened.
     QTest::newRow("error in a binding") << QByteArray("import QtQuick 2.15\nItem {\n    property int state: auxCtrl.noSuchThing.value\n}\n")
-                                        << "timeline"
-                                        << ":3: TypeError: Cannot read property 'value' of undefined";
+                                        << true << ":3: TypeError: Cannot read property 'value' of undefined" << 0;
 }
 
+// QML's own errors are on the timeline as `qml error`, with file:line:column,
+// in the text and in the JSON timeline; a screen that does not load ends the
+// run with its summary, and the scenario does not play.
 void TestAuxHost::qmlErrors()
 {
     QFETCH(QByteArray, qml);
-    QFETCH(QString, where);
+    QFETCH(bool, loads);
     QFETCH(QString, message);
+    QFETCH(int, column);
 
     const QString path = writeFile(m_dir, QStringLiteral("Broken.qml"), qml);
     QVERIFY(!path.isEmpty());
     const QString scenario = writeFile(m_dir, QStringLiteral("short.scenario"), "0 read\n");
-    const HostRun run = runHost({QStringLiteral("--scenario"), scenario, path});
-    QCOMPARE(run.status, 3);
-    // Each error once, without Qt's "Component is not ready" after it.
-    QVERIFY2(!run.errors.contains(QLatin1String("not ready")) && !run.events().join('\n').contains(QLatin1String("not ready")),
-             qPrintable(run.errors));
-    if (where == QLatin1String("errors")) {
-        QVERIFY2(run.errors.startsWith(path + message), qPrintable(run.errors));
-        QCOMPARE(run.errors.count(QLatin1Char('\n')), 1);
-        QVERIFY(!run.events().contains(QStringLiteral("scenario: read")));
-    } else {
-        QVERIFY2(run.events().contains(QStringLiteral("qml console: error: ") + path + message),
-                 qPrintable(run.lines.join(QLatin1Char('\n'))));
-        QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 0 auxConnectStateChanged heard, 1 read, 0 enter requests, 0 enterAUX heard, 1 QML error"));
+    const QString json = m_dir.filePath(QStringLiteral("errors.jsonl"));
+    for (const bool quiet : {false, true}) {
+        QStringList arguments{QStringLiteral("--timeline"), json, QStringLiteral("--scenario"), scenario, path};
+        if (quiet)
+            arguments.prepend(QStringLiteral("--quiet"));
+        const HostRun run = runHost(arguments);
+        const QString all = run.lines.join(QLatin1Char('\n'));
+        QCOMPARE(run.status, 3);
+        // Each error once, without Qt's "Component is not ready" after it,
+        // and on the timeline rather than on standard error.
+        QVERIFY2(!run.errors.contains(QLatin1String("not ready")) && !all.contains(QLatin1String("not ready")), qPrintable(run.errors));
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.events().filter(QStringLiteral("qml error: ") + path + message).size(), 1);
+        QVERIFY2(!all.contains(QLatin1String("qml console")), qPrintable(all));
+        QCOMPARE(run.events().contains(QStringLiteral("scenario: read")), loads && !quiet);
+        QCOMPARE(run.events().contains(QStringLiteral("host: %1 does not load").arg(path)), !loads);
+        QCOMPARE(run.summary(), QStringLiteral("summary: 0 notifications delivered, 0 auxConnectStateChanged heard, %1, 0 enter requests, 0 enterAUX heard, 1 QML error").arg(QLatin1String(loads ? "1 read" : "0 reads")));
+
+        QFile file(json);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject error;
+        while (!file.atEnd()) {
+            const QJsonObject o = QJsonDocument::fromJson(file.readLine()).object();
+            if (o.value(QStringLiteral("source")).toString() == QLatin1String("qml error"))
+                error = o;
+        }
+        QCOMPARE(error.value(QStringLiteral("text")).toString().left(path.size() + message.size()), path + message);
+        QCOMPARE(error.value(QStringLiteral("file")).toString(), path);
+        QCOMPARE(error.value(QStringLiteral("line")).toInt(), message.midRef(1, message.indexOf(QLatin1Char(':'), 1) - 1).toInt());
+        QCOMPARE(error.value(QStringLiteral("column")).toInt(), column);
+        QCOMPARE(error.value(QStringLiteral("level")).toString(), QStringLiteral("error"));
     }
 }
 
@@ -350,8 +386,13 @@ void TestAuxHost::consoleGoesOnAfterABadLine()
     QVERIFY2(run.errors.contains(QStringLiteral("<stdin>:1: aux needs a status (a 32-bit value, decimal or 0x-hex)\n")), qPrintable(run.errors));
     QCOMPARE(run.status, 0);
     QCOMPARE(run.events(), QStringList({
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 0",
+                               "qml: calls auxCtrl.checkCommonApp()",
                                // quit lets the notification land, and nothing after quit runs.
                                "qml: auxConnectStateChanged(1)",
+                               "qml: reads auxCtrl.auxConnectState",
+                               "qml: auxConnectState is 1",
                            }));
     // The sample's read at load and on the change.
     QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 1 auxConnectStateChanged heard, 2 reads, 0 enter requests, 0 enterAUX heard"));
@@ -716,6 +757,17 @@ void TestAuxHost::consoleOnATerminal()
     terminal.type("pen\t\r");
     QVERIFY2(terminal.waitFor("pending: nothing"), terminal.screen().constData());
     QVERIFY(terminal.waitFor("aux-host> "));
+    // And every word after it: several choices are typed in as far as they
+    // agree, then listed above the line; one is typed in; no bell for any.
+    terminal.type("attach-null \t");
+    QVERIFY2(terminal.waitFor("aux-host> attach-null o"), terminal.screen().constData());
+    terminal.type("\t");
+    QVERIFY2(terminal.waitFor("on  off\r\naux-host> attach-null o"), terminal.screen().constData());
+    terminal.type("f\t");
+    QVERIFY2(terminal.waitFor("aux-host> attach-null off "), terminal.screen().constData());
+    terminal.type("\r");
+    QVERIFY(terminal.waitFor("aux-host> "));
+    QVERIFY2(!terminal.screen().contains('\a'), terminal.screen().constData());
     // Ctrl-D on an empty line ends the console and the run.
     terminal.type("\x04");
     // The sample registers itself at load and `check` registers again: the
@@ -775,7 +827,7 @@ void TestAuxHost::qmlMessages_data()
                        "qml console: debug: t: ", "qml console: error: FILE:9: error"};
     QTest::newRow("exception at run time")
         << QByteArray("import QtQuick 2.15\nItem {\n    Component.onCompleted: null.x\n}\n") << 3
-        << QStringList{"qml console: error: FILE:3: TypeError: Cannot read property 'x' of null"};
+        << QStringList{"qml error: FILE:3: TypeError: Cannot read property 'x' of null"};
 }
 
 void TestAuxHost::qmlMessages()
@@ -894,6 +946,48 @@ void TestAuxHost::noDisplay()
         QVERIFY(!QImage(picture).isNull());
 }
 
+void TestAuxHost::platformThatCannotStart_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DIR: a folder with a test file
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("reason"); // Qt's
+
+    QTest::newRow("-platform xcb, no display") << QStringList{"-platform", "xcb"} << "xcb"
+                                               << "could not connect to display";
+    QTest::newRow("--gui -platform xcb") << QStringList{"--gui", "-platform", "xcb"} << "xcb"
+                                         << "could not connect to display";
+    QTest::newRow("no such platform") << QStringList{"-platform", "nosuch"} << "nosuch"
+                                      << "Could not find the Qt platform plugin \"nosuch\"";
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList{"QT_QPA_PLATFORM=nosuch"} << "nosuch"
+                                     << "Could not find the Qt platform plugin \"nosuch\"";
+    QTest::newRow("--test") << QStringList{"--test", "-input", "DIR", "-platform", "nosuch"} << "nosuch"
+                            << "Could not find the Qt platform plugin \"nosuch\"";
+}
+
+// A platform Qt cannot start is bad input, with Qt's reason and the
+// platforms there are; Qt alone would abort (134).
+void TestAuxHost::platformThatCannotStart()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, reason);
+
+    QProcessEnvironment environment = withoutDisplay();
+    if (arguments.first().startsWith(QLatin1String("QT_QPA_PLATFORM=")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), arguments.takeFirst().section(QLatin1Char('='), 1));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tests")));
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tests/tst_fine.qml"), "import QtTest 1.15\nTestCase { name: \"Fine\" }\n").isEmpty());
+    arguments.replaceInStrings(QStringLiteral("DIR"), m_dir.filePath(QStringLiteral("tests")));
+    const HostRun run = runHost(arguments, QByteArray(), environment);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.errors.startsWith(QStringLiteral("aux-host: Qt cannot start the platform \"%1\":\n").arg(platform)), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("\n  ") + reason), qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QLatin1String("\n  Available platform plugins are: ")) && run.errors.contains(QLatin1String("offscreen")),
+             qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QLatin1String("Reinstalling")), qPrintable(run.errors));
+    QCOMPARE(run.lines, QStringList());
+}
+
 void TestAuxHost::importFolders()
 {
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("imports/My/Widgets")));
@@ -903,7 +997,8 @@ void TestAuxHost::importFolders()
 
     const HostRun without = runHost({path});
     QCOMPARE(without.status, 3);
-    QVERIFY2(without.errors.contains(QLatin1String("module \"My.Widgets\" is not installed")), qPrintable(without.errors));
+    QVERIFY2(without.lines.join(QLatin1Char('\n')).contains(QLatin1String("module \"My.Widgets\" is not installed")),
+             qPrintable(without.lines.join(QLatin1Char('\n'))));
     for (const QString &option : {QStringLiteral("-I"), QStringLiteral("--import")}) {
         const HostRun run = runHost({option, m_dir.filePath(QStringLiteral("imports")), QStringLiteral("--quiet"), path});
         QCOMPARE(run.status, 0);
@@ -1015,7 +1110,69 @@ void TestAuxHost::consoleRefusesWhatIsNotText()
     // `pending` listed it, and ran before the end of input ended the run.
     QVERIFY2(run.lines.filter(QRegularExpression(QStringLiteral("^  at \\d+ ms \\(in \\d+ ms\\): read$"))).size() == 1,
              qPrintable(run.lines.join(QLatin1Char('\n'))));
-    QCOMPARE(run.events(), QStringList({"qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0"}));
+    QCOMPARE(run.events(), QStringList({"qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0", "qml: calls auxCtrl.checkCommonApp()", "qml: reads auxCtrl.auxConnectState", "qml: auxConnectState is 0"}));
+}
+
+void TestAuxHost::screensOwnCallsAndReads_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("name"); // the controller's, in the screen
+
+    QTest::newRow("auxCtrl") << QStringList() << "auxCtrl";
+    QTest::newRow("--name") << QStringList{"--name", "aux"} << "aux";
+}
+
+// What the screen does on its own (its bindings' reads, a handler's
+// checkCommonApp(), a button's reqEnterAUX()) is on the timeline as QML's,
+// under --quiet too, each read with what it gave; no step made any of it.
+void TestAuxHost::screensOwnCallsAndReads()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, name);
+
+    QByteArray qml = "import QtQuick 2.15\n"
+                     "Item {\n"
+                     "    width: 100; height: 100\n"
+                     "    readonly property int auxState: NAME.auxConnectState\n"
+                     "    Component.onCompleted: NAME.checkCommonApp()\n"
+                     "    // A button clicked a moment later.\n"
+                     "    Timer { interval: 200; running: true; onTriggered: NAME.reqEnterAUX() }\n"
+                     "}\n";
+    const QString path = writeFile(m_dir, QStringLiteral("Own.qml"), qml.replace("NAME", name.toUtf8()));
+    const QString scenario = writeFile(m_dir, QStringLiteral("own.scenario"), "100 aux 2\n500 settle\n500 expect registrations 1\n");
+    const HostRun run = runHost(options + QStringList{"--quiet", "--app-common", "running", "--scenario", scenario, path});
+    QCOMPARE(run.status, 0);
+    const QStringList expected{
+        QStringLiteral("qml: reads %1.auxConnectState").arg(name),
+        QStringLiteral("qml: auxConnectState is 0"),
+        QStringLiteral("qml: calls %1.checkCommonApp()").arg(name),
+        QStringLiteral("qml: auxConnectStateChanged(1)"),
+        QStringLiteral("qml: reads %1.auxConnectState").arg(name),
+        QStringLiteral("qml: auxConnectState is 2"),
+        QStringLiteral("qml: calls %1.reqEnterAUX()").arg(name),
+        QStringLiteral("qml: enterAUX()"),
+    };
+    QCOMPARE(run.events(), expected);
+    QCOMPARE(run.summary(), QStringLiteral("summary: 1 notification delivered, 1 auxConnectStateChanged heard, 2 reads, 1 enter request, 1 enterAUX heard, 1 expectation met, 0 failed"));
+}
+
+// --update-pictures: an expect picture step that wrote its reference is
+// counted as written, not as an expectation met.
+void TestAuxHost::referencesWrittenAreNotMet()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("Red.qml"), "import QtQuick 2.15\nRectangle { width: 20; height: 10; color: \"red\" }\n");
+    const QString reference = dir.filePath(QStringLiteral("red.png"));
+    const QString scenario = writeFile(dir, QStringLiteral("red.scenario"), "0 expect read 0\n100 expect picture red.png\n200 quit\n");
+    const HostRun update = runHost({"--gui", "--no-panel", "--update-pictures", "--scenario", scenario, path});
+    QCOMPARE(update.status, 0);
+    QCOMPARE(update.summary(),
+             QStringLiteral("summary: 0 notifications delivered, 0 auxConnectStateChanged heard, 1 read, 0 enter requests, 0 enterAUX heard, 1 expectation met, 0 failed, "
+                            "1 reference picture written: %1")
+                 .arg(reference));
+    const HostRun held = runHost({"--gui", "--no-panel", "--scenario", scenario, path});
+    QCOMPARE(held.status, 0);
+    QCOMPARE(held.summary(), QStringLiteral("summary: 0 notifications delivered, 0 auxConnectStateChanged heard, 1 read, 0 enter requests, 0 enterAUX heard, 2 expectations met, 0 failed"));
 }
 
 QTEST_GUILESS_MAIN(TestAuxHost)

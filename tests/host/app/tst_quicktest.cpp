@@ -4,6 +4,7 @@
 // aux-host --test: Qt Quick Test files run against the real plugin and the
 // simulated platform, read back from QtTest's own output and exit status.
 
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -150,6 +151,62 @@ TestCase {
 }
 )";
 
+// A folder of plain Qt Quick tests, as qmltestrunner runs them too: a file
+// at the top, one in a subfolder, and one that needs an import folder.
+const QByteArray plainOne = R"(import QtQuick 2.15
+import QtTest 1.15
+TestCase {
+    name: "One"
+    function test_a() { console.log("one"); console.log("two"); console.log("three"); verify(true) }
+    function test_b_data() { return [{tag: "x"}, {tag: "y"}] }
+    function test_b(row) { compare(row.tag.length, 1) }
+}
+)";
+
+const QByteArray plainTwo = R"(import QtQuick 2.15
+import QtTest 1.15
+Item {
+    width: 100; height: 100
+    TestCase {
+        name: "Two"
+        when: windowShown
+        function test_c() { console.log("platform " + Qt.platform.pluginName) }
+    }
+}
+)";
+
+const QByteArray plainBadge = R"(import QtQuick 2.15
+import QtTest 1.15
+import Widgets 1.0
+TestCase {
+    name: "Badge"
+    Badge { id: badge }
+    function test_label() { compare(badge.label, "badge") }
+}
+)";
+
+// The qmltestrunner of the Qt aux-host is built with, if it runs here.
+QString qmltestrunner()
+{
+    static const QString path = [] {
+        const QString candidate = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/qmltestrunner");
+        TargetProcess probe; // a QProcess, as one that runs under the emulator has to be
+        probe.setProcessEnvironment(offscreenEnvironment());
+        probe.start(candidate, {QStringLiteral("-help")});
+        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0 ? candidate
+                                                                                                                   : QString();
+    }();
+    return path;
+}
+
+// QtTest's lines with the program's own name taken out: "PASS   : One::test_a()".
+QString withoutProgramName(QString text)
+{
+    static const QRegularExpression named(QStringLiteral("^(PASS   |FAIL!  |SKIP   |QDEBUG |QWARN  |QSYSTEM|INFO   ): [^:\\s]+::"),
+                                          QRegularExpression::MultilineOption);
+    return text.replace(named, QStringLiteral("\\1: "));
+}
+
 struct JUnitCase {
     QString name;
     QString failure; // the message, empty when it passed
@@ -200,6 +257,8 @@ private Q_SLOTS:
     void sameControllerPlatformResetBetweenFiles();
     void importFolders_data();
     void importFolders();
+    void qmltestrunnerLines_data();
+    void qmltestrunnerLines();
     void badInput_data();
     void badInput();
 
@@ -466,6 +525,131 @@ void TestQuickTest::importFolders()
     QCOMPARE(run.status, 0);
 }
 
+void TestQuickTest::qmltestrunnerLines_data()
+{
+    // DIR is a folder with tst_one.qml and sub/tst_two.qml, and a folder
+    // imports/ with the module Widgets; BADGE a folder with tst_badge.qml,
+    // which imports it; FILE an output file. The meaning is qmltestrunner's,
+    // as `qmltestrunner -help` and Qt Quick Test's documentation give it:
+    // -input a folder (its tst_*.qml, subfolders too) or a file, the current
+    // folder without it; -import an import folder; QtTest's options; test
+    // functions by name, TestCase::function[:row].
+    QTest::addColumn<QString>("line");     // after the program's name
+    QTest::addColumn<bool>("inDir");       // run in DIR
+    QTest::addColumn<bool>("passes");      // exit status 0
+    QTest::addColumn<QStringList>("seen"); // on standard output or error, the program's name left out
+    QTest::addColumn<QStringList>("unseen");
+    QTest::addColumn<QString>("written"); // what FILE holds, if it is written
+
+    const QStringList all{"PASS   : One::test_a()", "PASS   : One::test_b(x)", "PASS   : One::test_b(y)", "PASS   : Two::test_c()"};
+    QTest::newRow("-input DIR") << "-input DIR" << false << true << all << QStringList() << QString();
+    QTest::newRow("-input FILE") << "-input DIR/tst_one.qml" << false << true << QStringList(all.mid(0, 3)) << QStringList{"Two::"} << QString();
+    QTest::newRow("the current folder") << "" << true << true << all << QStringList() << QString();
+    QTest::newRow("a function") << "-input DIR One::test_a" << false << true << QStringList{"PASS   : One::test_a()"}
+                                << QStringList{"One::test_b", "Two::"} << QString();
+    QTest::newRow("a data row") << "-input DIR One::test_b:y" << false << true << QStringList{"PASS   : One::test_b(y)"}
+                                << QStringList{"One::test_b(x)", "One::test_a", "Two::"} << QString();
+    QTest::newRow("a function not there") << "-input DIR One::nope" << false << false
+                                          << QStringList{"Could not find the following test functions:", "One::nope()"}
+                                          << QStringList{"PASS   :"} << QString();
+    QTest::newRow("-functions") << "-input DIR -functions" << false << true
+                                << QStringList{"One::test_a()", "One::test_b()", "Two::test_c()"} << QStringList{"PASS   :"} << QString();
+    QTest::newRow("-silent") << "-silent -input DIR" << false << true << QStringList{"Totals: 8 passed, 0 failed"}
+                             << QStringList{"PASS   :"} << QString();
+    QTest::newRow("-v2") << "-input DIR/tst_one.qml -v2" << false << true
+                         << QStringList{"INFO   : One::test_a() entering", "INFO   : One::test_a() QVERIFY()"} << QStringList() << QString();
+    QTest::newRow("-maxwarnings") << "-input DIR/tst_one.qml -maxwarnings 1" << false << true
+                                  << QStringList{"QDEBUG : One::test_a() qml: one", "QSYSTEM: One::test_a() Maximum amount of warnings exceeded."}
+                                  << QStringList{"qml: three"} << QString();
+    QTest::newRow("-eventdelay") << "-eventdelay 20 -input DIR" << false << true << all << QStringList() << QString();
+    QTest::newRow("-o FILE,junitxml") << "-input DIR/tst_one.qml -o FILE,junitxml" << false << true << QStringList() << QStringList{"PASS   :"}
+                                      << "<testcase result=\"pass\" name=\"One::test_a\">";
+    QTest::newRow("-o FILE -xml") << "-input DIR/tst_one.qml -o FILE -xml" << false << true << QStringList() << QStringList{"PASS   :"}
+                                  << "<TestFunction name=\"One::test_a\">";
+    QTest::newRow("-o -,tap") << "-input DIR/tst_one.qml -o -,tap" << false << true << QStringList{"TAP version 13", "ok 2 - One::test_a()"}
+                              << QStringList{"PASS   :"} << QString();
+    QTest::newRow("-platform") << "-input DIR/sub -platform minimal" << false << true
+                               << QStringList{"QDEBUG : Two::test_c() qml: platform minimal", "PASS   : Two::test_c()"} << QStringList()
+                               << QString();
+    QTest::newRow("-import") << "-import DIR/imports -input BADGE" << false << true << QStringList{"PASS   : Badge::test_label()"}
+                             << QStringList() << QString();
+    QTest::newRow("without -import") << "-input BADGE" << false << false << QStringList{"module \"Widgets\" is not installed"}
+                                     << QStringList{"PASS   : Badge::test_label()"} << QString();
+    QTest::newRow("-plugins") << "-input DIR/tst_one.qml -plugins DIR/imports" << false << true << QStringList(all.mid(0, 3)) << QStringList()
+                              << QString();
+    QTest::newRow("-help") << "-help" << false << true << QStringList{"-functions", "-input dir/file", "-import dir"}
+                           << QStringList{"PASS   :"} << QString();
+}
+
+// A qmltestrunner command line with the program's name changed to
+// `aux-host --test` does what qmltestrunner documents; where
+// qmltestrunner runs here, it does the same with the line.
+void TestQuickTest::qmltestrunnerLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, inDir);
+    QFETCH(bool, passes);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, unseen);
+    QFETCH(QString, written);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("tests/sub")) && QDir(dir.path()).mkpath(QStringLiteral("tests/imports/Widgets"))
+            && QDir(dir.path()).mkpath(QStringLiteral("badge")));
+    QVERIFY(!writeFile(dir, QStringLiteral("tests/tst_one.qml"), plainOne).isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("tests/sub/tst_two.qml"), plainTwo).isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("tests/imports/Widgets/qmldir"), "module Widgets\nBadge 1.0 Badge.qml\n").isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("tests/imports/Widgets/Badge.qml"), "import QtQml 2.15\nQtObject { property string label: \"badge\" }\n")
+                 .isEmpty());
+    QVERIFY(!writeFile(dir, QStringLiteral("badge/tst_badge.qml"), plainBadge).isEmpty());
+    const QString tests = dir.filePath(QStringLiteral("tests"));
+
+    struct Program {
+        QString path;
+        QStringList before; // its arguments before the line
+        bool ours;          // a program of this build, run through the emulator of a cross build
+    };
+    QVector<Program> programs{{QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--test")}, true}};
+    if (!qmltestrunner().isEmpty())
+        programs.append({qmltestrunner(), {}, false});
+    else
+        qInfo("qmltestrunner does not run here: the line is held to its documented meaning alone");
+    for (int i = 0; i < programs.size(); ++i) {
+        const Program &program = programs.at(i);
+        const QString file = dir.filePath(QStringLiteral("out-%1").arg(i));
+        QStringList arguments = program.before;
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (QString word : words) {
+            word.replace(QStringLiteral("DIR"), tests).replace(QStringLiteral("BADGE"), dir.filePath(QStringLiteral("badge")));
+            arguments << (word.startsWith(QLatin1String("FILE")) ? word.replace(QStringLiteral("FILE"), file) : word);
+        }
+        QProcessEnvironment environment = offscreenEnvironment();
+        // qmltestrunner draws with OpenGL, which the offscreen platform lacks.
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        TargetProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(inDir ? tests : dir.path());
+        if (program.ours)
+            process.startProgram(program.path, arguments);
+        else
+            process.start(program.path, arguments);
+        QVERIFY2(process.waitForFinished(60000), qPrintable(program.path));
+        const QString output = withoutProgramName(QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()));
+        const QString where = program.path + QStringLiteral(" ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(":\n") + output;
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2((process.exitCode() == 0) == passes, qPrintable(where));
+        for (const QString &text : qAsConst(seen))
+            QVERIFY2(output.contains(text), qPrintable(text + QStringLiteral(" missing from ") + where));
+        for (const QString &text : qAsConst(unseen))
+            QVERIFY2(!output.contains(text), qPrintable(text + QStringLiteral(" in ") + where));
+        if (!written.isEmpty()) {
+            QFile out(file);
+            QVERIFY2(out.open(QIODevice::ReadOnly), qPrintable(where));
+            QVERIFY2(out.readAll().contains(written.toUtf8()), qPrintable(where));
+        }
+    }
+}
+
 void TestQuickTest::badInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -492,8 +676,12 @@ void TestQuickTest::badInput_data()
                                            << QStringLiteral("aux-host: -input and -import are qmltestrunner's: only with --test");
     QTest::newRow("-import without --test") << QStringList{"-import", m_dir.path()}
                                             << QStringLiteral("aux-host: -input and -import are qmltestrunner's: only with --test");
-    QTest::newRow("--test, no path") << QStringList{"--test", "-import", m_dir.path()}
-                                     << QStringLiteral("aux-host: --test needs PATH, or -input PATH as qmltestrunner takes it");
+    QTest::newRow("QtTest's option without --test") << QStringList{"-functions"}
+                                                    << QStringLiteral("aux-host: -functions is qmltestrunner's: only with --test");
+    QTest::newRow("-widgets") << QStringList{"--test", "-input", m_dir.path(), "-widgets"}
+                              << QStringLiteral("aux-host: -widgets: aux-host runs the tests in a QGuiApplication, without Qt Widgets");
+    QTest::newRow("-o without its value") << QStringList{"--test", "-input", m_dir.path(), "-o"}
+                                          << QStringLiteral("aux-host: -o: the value is missing");
     QTest::newRow("--test PATH and -input") << QStringList{"--test", m_dir.path(), "-input", m_dir.path()}
                                             << QStringLiteral("aux-host: --test PATH and -input PATH: one path at most");
 }

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void startShownWhileItRunsAndItsEndAfter_data();
     void startShownWhileItRunsAndItsEndAfter();
     void qmlCallButtons();
+    void numbersWithoutSeparators();
     void everyControlHasATip();
     void clickedFlowReplays();
 
@@ -117,11 +118,14 @@ void TestPanel::initTestCase()
     DisplaySetup().chooseRenderer();
     // The pointer hovers, as on a desktop; the offscreen platform says it does not.
     qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
+    // A desktop's locale, one that writes 3000 as "3,000".
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QString error;
     QVERIFY2(m_plugin.load(&error), qPrintable(error));
     m_timeline = std::make_unique<TimelineCapture>();
     QVERIFY(m_timeline->isValid());
     m_observer = std::make_unique<PlatformObserver>(m_timeline->timeline());
+    m_observer->setControllerName(QStringLiteral("auxCtrl"));
     Simulator::Settings settings;
     settings.appCommonRunning = true;
     m_simulator = std::make_unique<Simulator>(settings, m_timeline->timeline());
@@ -226,7 +230,8 @@ void TestPanel::typedStatus_data()
 
     QTest::newRow("hex, low byte 0") << "0x100" << QVariantList({0}) << QString();
     QTest::newRow("beyond a byte") << "0x12345678" << QVariantList({1}) << QString();
-    QTest::newRow("not a status") << "on" << QVariantList() << "<panel>:";
+    // Said as it is, with no line number: the panel's steps are not a file's lines.
+    QTest::newRow("not a status") << "on" << QVariantList() << "bad status 'on' (a 32-bit value, decimal or 0x-hex)";
 }
 
 void TestPanel::typedStatus()
@@ -240,7 +245,7 @@ void TestPanel::typedStatus()
     field->setProperty("text", typed);
     click(QStringLiteral("notifyTyped"));
     if (!error.isEmpty()) {
-        QTRY_VERIFY(m_steps->errorString().startsWith(error));
+        QTRY_COMPARE(m_steps->errorString(), error);
         QVERIFY(findItem(m_panel->window()->contentItem(), QStringLiteral("error"))->isVisible());
         m_simulator->settle();
     } else {
@@ -395,6 +400,20 @@ void TestPanel::qmlCallButtons()
     click(QStringLiteral("auxConnectState"));
     QTRY_COMPARE(m_simulator->statusQueries(), queries + 1);
     QVERIFY(timelineText().contains(QStringLiteral("qml              reads auxCtrl.auxConnectState\n")));
+}
+
+// Numbers as the timeline and the steps write them, in any locale.
+void TestPanel::numbersWithoutSeparators()
+{
+    QCOMPARE(QLocale().toString(3000), QStringLiteral("3,000"));
+    m_steps->setStartDelay(3000);
+    QQuickItem *delay = item(QStringLiteral("startDelay"));
+    QTRY_COMPARE(delay->property("value").toInt(), 3000);
+    QCOMPARE(delay->property("displayText").toString(), QStringLiteral("3000"));
+    // What is typed is read the same way.
+    QMetaObject::invokeMethod(delay, "increase");
+    QCOMPARE(delay->property("displayText").toString(), QStringLiteral("3100"));
+    m_simulator->setStartDelay(300);
 }
 
 void TestPanel::everyControlHasATip()

@@ -171,6 +171,9 @@ private Q_SLOTS:
     void registrationsOverReloads();
     void reloadKeepsThePlatform_data();
     void reloadKeepsThePlatform();
+    void brokenFirstLoadWaitsForTheFix_data();
+    void brokenFirstLoadWaitsForTheFix();
+    void brokenSaveFixedEndsClean();
 
 private:
     QObject *root() const { return m_screen->rootObject(); }
@@ -420,7 +423,7 @@ void TestReload::brokenVersionKeepsTheLastGoodScreen()
     QCOMPARE(root(), good.data());
     QCOMPARE(root()->property("label").toString(), QStringLiteral("one"));
     const QString timeline = timelineText();
-    QCOMPARE(timeline.count(QStringLiteral("qml console      error: %1:4:1: Expected token").arg(m_file)), 1);
+    QCOMPARE(timeline.count(QStringLiteral("qml error        %1:4:1: Expected token").arg(m_file)), 1);
     QVERIFY(timeline.contains(QStringLiteral("%1 does not load: the last good screen stays").arg(m_file)));
     QVERIFY(!timeline.contains(QStringLiteral("not ready")));
 
@@ -569,6 +572,97 @@ void TestReload::reloadKeepsThePlatform()
     QVERIFY2(!image.isNull(), qPrintable(text));
     QCOMPARE(image.pixelColor(image.width() / 2, image.height() * 9 / 10), QColor(0, 255, 0));
     QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 10), QColor(0, 0, 0));
+}
+
+void TestReload::brokenFirstLoadWaitsForTheFix_data()
+{
+    QTest::addColumn<QByteArray>("second"); // the second save
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("summary"); // its QML errors
+
+    QTest::newRow("fixed") << connectedOnlyScreen("#00ff00") << 0 << "1 QML error fixed by a reload";
+    QTest::newRow("broken again") << QByteArray("import QtQuick 2.15\nItem {\n    Tile {}\n}\n") << 3
+                                  << "1 QML error, 1 fixed by a reload";
+}
+
+// The screen does not load at the start: the window stays and shows the
+// errors, and the save that fixes the screen loads it. The exit status
+// counts only the errors still there at the end.
+void TestReload::brokenFirstLoadWaitsForTheFix()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(int, status);
+    QFETCH(QString, summary);
+
+    const QString screen = path(QStringLiteral("BrokenFirst.qml"));
+    const QString before = path(QStringLiteral("broken-before.png"));
+    const QString after = path(QStringLiteral("broken-after.png"));
+    QFile::remove(before);
+    QFile::remove(after);
+    QVERIFY(save(screen, "import QtQuick 2.15\nRectangle {\n    width: 10 +\n}\n", Save::InPlace));
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {"--gui", "--no-panel", "--interactive", "--app-common", "running", screen});
+    QVERIFY(host.waitForStarted());
+    QByteArray output;
+    const QByteArray waiting = QFile::encodeName(screen) + " does not load: the window shows its errors until a save fixes them";
+    QVERIFY2(waitForOutput(&host, &output, waiting, 1), output.constData());
+    host.write("screenshot " + QFile::encodeName(before) + "\n");
+    QVERIFY2(waitForOutput(&host, &output, "screenshot written to", 1), output.constData());
+
+    QVERIFY(save(screen, second, Save::ByRename));
+    const QByteArray outcome = status == 0 ? "host             reloaded " + QFile::encodeName(screen) + " in " : waiting;
+    QVERIFY2(waitForOutput(&host, &output, outcome, status == 0 ? 1 : 2), output.constData());
+    host.write("aux 2\nsettle\nscreenshot " + QFile::encodeName(after) + "\nquit\n");
+    host.closeWriteChannel();
+    QVERIFY(host.waitForFinished(30000));
+    output += host.readAllStandardOutput();
+    const QString text = QString::fromUtf8(output);
+    QVERIFY2(host.exitCode() == status, qPrintable(text));
+
+    QCOMPARE(text.count(QStringLiteral("qml error        %1:4:1: Expected token").arg(screen)), 1);
+    QVERIFY2(text.contains(QStringLiteral(", 0 enter requests, 0 enterAUX heard, %1\n").arg(summary)), qPrintable(text));
+    // Before the fix, the window shows the errors in the screen's place, at
+    // the default size.
+    const QImage broken(before);
+    QCOMPARE(broken.size(), QSize(640, 480));
+    QCOMPARE(broken.pixelColor(600, 400), QColor(0x2b, 0x1d, 0x1d));
+    const QImage image(after);
+    if (status == 0) {
+        // The screen, registered as it loaded: it hears the notification,
+        // and its connected-only part is there.
+        QCOMPARE(image.size(), QSize(200, 100));
+        QCOMPARE(image.pixelColor(100, 90), QColor(0, 255, 0));
+        QVERIFY(!text.contains(QLatin1String("warning: app-common now holds")));
+    } else {
+        QVERIFY2(text.contains(QStringLiteral("qml error        %1:3:5: Tile is not a type").arg(screen)), qPrintable(text));
+        QCOMPARE(image.pixelColor(600, 400), QColor(0x2b, 0x1d, 0x1d));
+    }
+}
+
+// A save that breaks the screen, then one that fixes it: the run ends with
+// exit status 0, the summary naming the error as fixed.
+void TestReload::brokenSaveFixedEndsClean()
+{
+    const QString screen = path(QStringLiteral("Fixed.qml"));
+    QVERIFY(save(screen, registeringScreen(0), Save::InPlace));
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {"--gui", "--no-panel", "--interactive", "--quiet", "--app-common", "running", screen});
+    QVERIFY(host.waitForStarted());
+    QByteArray output;
+    QVERIFY2(waitForOutput(&host, &output, "calls auxCtrl.checkCommonApp()", 1), output.constData());
+    QVERIFY(save(screen, "import QtQuick 2.15\nItem {\n    width: 10 +\n}\n", Save::ByRename));
+    QVERIFY2(waitForOutput(&host, &output, "does not load: the last good screen stays", 1), output.constData());
+    QVERIFY(save(screen, registeringScreen(1), Save::ByRename));
+    QVERIFY2(waitForOutput(&host, &output, "reloaded " + QFile::encodeName(screen), 1), output.constData());
+    host.write("quit\n");
+    host.closeWriteChannel();
+    QVERIFY(host.waitForFinished(30000));
+    output += host.readAllStandardOutput();
+    QVERIFY2(host.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("qml error        " + QFile::encodeName(screen) + ":4:1: Expected token"), output.constData());
+    QVERIFY2(output.endsWith("0 enter requests, 0 enterAUX heard, 1 QML error fixed by a reload\n"), output.constData());
 }
 
 QTEST_MAIN(TestReload)

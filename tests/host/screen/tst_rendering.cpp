@@ -29,6 +29,7 @@ private Q_SLOTS:
     void quickTestOnADisplay_data();
     void quickTestOnADisplay();
     void quickTestComparesPictures();
+    void quickTestUpdatesPictures();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -256,6 +257,21 @@ Item {
 }
 )";
 
+// A Qt Quick test that holds its item to a reference it may not have yet.
+const char referenceTest[] = R"(import QtQuick 2.15
+import QtTest 1.15
+import AuxHost 1.0
+Item {
+    width: 40; height: 20
+    Rectangle { id: box; anchors.fill: parent; color: "#3366cc" }
+    TestCase {
+        name: "Reference"
+        when: windowShown
+        function test_box() { compare(Simulator.comparePicture(grabImage(box), Qt.resolvedUrl("pictures/box.png")), "") }
+    }
+}
+)";
+
 } // namespace
 
 void TestRendering::quickTestOnADisplay_data()
@@ -311,6 +327,42 @@ void TestRendering::quickTestComparesPictures()
     QVERIFY2(host.exitCode() == 0, qPrintable(output));
     QVERIFY2(output.contains(QLatin1String("PASS   : tst_picture::Picture::test_heldToItsReference()")), qPrintable(output));
     QVERIFY(QFileInfo::exists(QFileInfo(path).dir().filePath(QStringLiteral("card.actual.png"))));
+}
+
+// --update-pictures under --test: Simulator.comparePicture() writes its
+// reference, said on standard error beside QtTest's output; a reference
+// that is missing says how to write it.
+void TestRendering::quickTestUpdatesPictures()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("pictures")));
+    const QString path = writeFile(QStringLiteral("tst_reference.qml"), referenceTest);
+    const QString reference = m_dir.filePath(QStringLiteral("pictures/box.png"));
+    QFile::remove(reference);
+    const auto run = [this, &path](const QStringList &options, QString *output, QString *errors) {
+        TargetProcess host;
+        host.setProcessEnvironment(m_display.environment());
+        host.startProgram(QStringLiteral(AUX_HOST_PATH), QStringList{QStringLiteral("--test"), path} + options);
+        if (!host.waitForFinished(60000))
+            return -1;
+        *output = QString::fromUtf8(host.readAllStandardOutput());
+        *errors = QString::fromUtf8(host.readAllStandardError());
+        return host.exitCode();
+    };
+    QString output;
+    QString errors;
+    QCOMPARE(run({}, &output, &errors), 1);
+    QVERIFY2(output.contains(QStringLiteral("no reference picture %1: run with --update-pictures to write it").arg(reference)), qPrintable(output));
+
+    QCOMPARE(run({QStringLiteral("--update-pictures")}, &output, &errors), 0);
+    QVERIFY2(errors.contains(QStringLiteral("aux-host: --update-pictures: 1 reference picture written: %1\n").arg(reference)), qPrintable(errors));
+    QVERIFY2(output.contains(QLatin1String("PASS   : tst_reference::Reference::test_box()")), qPrintable(output));
+    const QImage written(reference);
+    QCOMPARE(written.size(), QSize(40, 20));
+    QCOMPARE(written.pixelColor(20, 10), QColor(0x33, 0x66, 0xcc));
+
+    // Compared from now on.
+    QCOMPARE(run({}, &output, &errors), 0);
+    QVERIFY2(!errors.contains(QLatin1String("--update-pictures")), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(TestRendering)

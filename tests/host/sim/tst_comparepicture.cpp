@@ -51,6 +51,7 @@ private Q_SLOTS:
     void compare_data();
     void compare();
     void notAPicture();
+    void updatingPictures();
 };
 
 void TestComparePicture::compare_data()
@@ -112,7 +113,23 @@ void TestComparePicture::notAPicture()
     QVERIFY(simulator.comparePicture(QStringLiteral("box"), reference).startsWith(QLatin1String("not a picture: QString")));
     QVERIFY(simulator.savePicture(QVariant(), reference).startsWith(QLatin1String("not a picture")));
     QVERIFY(!QFile::exists(reference));
-    QCOMPARE(simulator.comparePicture(QVariant(picture()), reference), QStringLiteral("no reference picture %1").arg(reference));
+    QCOMPARE(simulator.comparePicture(QVariant(picture()), reference),
+             QStringLiteral("no reference picture %1: run with --update-pictures to write it").arg(reference));
+}
+
+// --update-pictures: the picture is the reference from now on.
+void TestComparePicture::updatingPictures()
+{
+    Simulator simulator(Simulator::Settings{});
+    QTemporaryDir dir;
+    const QString reference = dir.filePath(QStringLiteral("ref.png"));
+    simulator.setUpdatingPictures(true);
+    QCOMPARE(simulator.comparePicture(QVariant(picture()), QUrl::fromLocalFile(reference).toString()), QString());
+    QCOMPARE(simulator.picturesWritten(), QStringList{reference});
+    QCOMPARE(QImage(reference).convertToFormat(QImage::Format_RGB32), picture().convertToFormat(QImage::Format_RGB32));
+    simulator.setUpdatingPictures(false);
+    QCOMPARE(simulator.comparePicture(QVariant(picture()), reference), QString());
+    QCOMPARE(simulator.picturesWritten().size(), 1);
 }
 
 QTEST_MAIN(TestComparePicture)

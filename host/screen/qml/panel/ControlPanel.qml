@@ -180,6 +180,10 @@ ApplicationWindow {
                     to: 60000
                     stepSize: 100
                     editable: true
+                    // Digits alone, whatever the locale: 3000, never "3,000".
+                    locale: Qt.locale("C")
+                    textFromValue: function(value) { return String(value) }
+                    valueFromText: function(text) { return parseInt(text, 10) }
                     value: Simulator.startDelay
                     onValueModified: panel.steps.setStartDelay(startDelay.value)
                     PanelTip {
