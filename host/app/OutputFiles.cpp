@@ -6,13 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QVector>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +94,61 @@ QString identity(const QString &path)
     }
     return OutputFiles::resolved(at);
 }
+
+// An flock() on an empty file beside an output, held by this process until
+// it ends: the kernel lets it go however the process ends, SIGKILL too, so
+// no lock is ever left stale. Empty, so that it can be made on a full disk.
+class HeldLock
+{
+public:
+    HeldLock() = default;
+    HeldLock(const HeldLock &) = delete;
+    HeldLock &operator=(const HeldLock &) = delete;
+    // Removed while still held: a run waiting on it finds the name gone
+    // and takes a new one.
+    ~HeldLock()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_encoded.constData());
+        ::close(m_fd);
+    }
+
+    // 0, EWOULDBLOCK when another process holds it, or why it could not be made.
+    int take(const QString &path)
+    {
+        m_path = path;
+        m_encoded = QFile::encodeName(path);
+        for (;;) {
+            const int fd = ::open(m_encoded.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return errno;
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                const int error = errno;
+                ::close(fd);
+                return error;
+            }
+            // The holder before may have removed the name between the
+            // open() and the flock(): the lock is good only on the file
+            // that still has it.
+            struct stat held;
+            struct stat named;
+            if (::fstat(fd, &held) == 0 && ::stat(m_encoded.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
+                m_fd = fd;
+                return 0;
+            }
+            ::close(fd);
+        }
+    }
+
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    QByteArray m_encoded;
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -179,25 +235,18 @@ QString OutputFiles::problem(const HostOptions &options)
 
 QString OutputFiles::lock(const HostOptions &options)
 {
-    // Held to the end of the process: QLockFile's own record of the pid
-    // lets the next run take over a lock a killed run left.
-    static std::vector<std::unique_ptr<QLockFile>> held;
+    static std::vector<std::unique_ptr<HeldLock>> held;
     const QVector<NamedFile> outputs = outputsOf(options);
     for (const NamedFile &output : outputs) {
         const QFileInfo file(resolved(output.path));
-        const QString lockName = file.dir().filePath(QStringLiteral(".%1.lock").arg(file.fileName()));
-        auto lock = std::make_unique<QLockFile>(lockName);
-        lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
-            held.push_back(std::move(lock));
-            continue;
-        }
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (lock->error() == QLockFile::LockFailedError && lock->getLockInfo(&pid, &host, &application))
-            return QStringLiteral("%1: %2: another aux-host (pid %3) is writing it").arg(output.what, shown(output.path)).arg(pid);
-        return QStringLiteral("%1: %2: cannot take its lock %3").arg(output.what, shown(output.path), shown(lockName));
+        auto lock = std::make_unique<HeldLock>();
+        const int error = lock->take(file.dir().filePath(QStringLiteral(".%1.lock").arg(file.fileName())));
+        if (error == EWOULDBLOCK)
+            return QStringLiteral("%1: %2: another aux-host is writing it").arg(output.what, shown(output.path));
+        if (error != 0)
+            return QStringLiteral("%1: %2: cannot take its lock %3: %4")
+                .arg(output.what, shown(output.path), shown(lock->path()), systemError(error));
+        held.push_back(std::move(lock));
     }
     return QString();
 }

@@ -24,8 +24,7 @@ public:
     static QString problem(const HostOptions &options);
     // Takes a lock beside each output (.NAME.lock), held until the process
     // ends, so that two runs never write one file; why one could not be
-    // taken, "--junit: r.xml: another aux-host (pid 42) is writing it", or
-    // empty.
+    // taken, "--junit: r.xml: another aux-host is writing it", or empty.
     static QString lock(const HostOptions &options);
 
     // `path` as the file system finds it: absolute, cleaned, the symbolic
