@@ -183,8 +183,7 @@ void TestPaths::standardOutputIntoAFile()
     process.setWorkingDirectory(m_dir.path());
     process.setProcessEnvironment(offscreenEnvironment());
     process.setStandardOutputFile(out);
-    process.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--scenario"), QStringLiteral("flow.scenario"),
-                                                         QStringLiteral("--junit"), QStringLiteral("/dev/stdout")});
+    process.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--scenario"), QStringLiteral("flow.scenario"), QStringLiteral("--junit"), QStringLiteral("/dev/stdout")});
     QVERIFY(process.waitForFinished(90000));
     QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()).trimmed(),
              QStringLiteral("aux-host: --junit: /dev/stdout: a standard stream, not a file: name a file"));
@@ -201,8 +200,7 @@ void TestPaths::secondRunOnOneOutput()
     TargetProcess first;
     first.setWorkingDirectory(m_dir.path());
     first.setProcessEnvironment(offscreenEnvironment());
-    first.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--scenario"), QStringLiteral("long.scenario"),
-                                                       QStringLiteral("--junit"), report});
+    first.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--scenario"), QStringLiteral("long.scenario"), QStringLiteral("--junit"), report});
     QVERIFY(first.waitForStarted());
     // The report says "incomplete" from the moment the outputs are taken.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(report), 60000);
