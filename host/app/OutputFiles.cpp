@@ -11,14 +11,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "HostOptions.h"
+#include "OutputLock.h"
 #include "Printable.h"
 #include "ScenarioRecorder.h"
 
@@ -94,61 +93,6 @@ QString identity(const QString &path)
     }
     return OutputFiles::resolved(at);
 }
-
-// An flock() on an empty file beside an output, held by this process until
-// it ends: the kernel lets it go however the process ends, SIGKILL too, so
-// no lock is ever left stale. Empty, so that it can be made on a full disk.
-class HeldLock
-{
-public:
-    HeldLock() = default;
-    HeldLock(const HeldLock &) = delete;
-    HeldLock &operator=(const HeldLock &) = delete;
-    // Removed while still held: a run waiting on it finds the name gone
-    // and takes a new one.
-    ~HeldLock()
-    {
-        if (m_fd < 0)
-            return;
-        ::unlink(m_encoded.constData());
-        ::close(m_fd);
-    }
-
-    // 0, EWOULDBLOCK when another process holds it, or why it could not be made.
-    int take(const QString &path)
-    {
-        m_path = path;
-        m_encoded = QFile::encodeName(path);
-        for (;;) {
-            const int fd = ::open(m_encoded.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0)
-                return errno;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                const int error = errno;
-                ::close(fd);
-                return error;
-            }
-            // The holder before may have removed the name between the
-            // open() and the flock(): the lock is good only on the file
-            // that still has it.
-            struct stat held;
-            struct stat named;
-            if (::fstat(fd, &held) == 0 && ::stat(m_encoded.constData(), &named) == 0 && held.st_dev == named.st_dev
-                && held.st_ino == named.st_ino) {
-                m_fd = fd;
-                return 0;
-            }
-            ::close(fd);
-        }
-    }
-
-    QString path() const { return m_path; }
-
-private:
-    QString m_path;
-    QByteArray m_encoded;
-    int m_fd = -1;
-};
 
 } // namespace
 
@@ -235,11 +179,12 @@ QString OutputFiles::problem(const HostOptions &options)
 
 QString OutputFiles::lock(const HostOptions &options)
 {
-    static std::vector<std::unique_ptr<HeldLock>> held;
+    // Held to the end of the process.
+    static std::vector<std::unique_ptr<OutputLock>> held;
     const QVector<NamedFile> outputs = outputsOf(options);
     for (const NamedFile &output : outputs) {
         const QFileInfo file(resolved(output.path));
-        auto lock = std::make_unique<HeldLock>();
+        auto lock = std::make_unique<OutputLock>();
         const int error = lock->take(file.dir().filePath(QStringLiteral(".%1.lock").arg(file.fileName())));
         if (error == EWOULDBLOCK)
             return QStringLiteral("%1: %2: another aux-host is writing it").arg(output.what, shown(output.path));
