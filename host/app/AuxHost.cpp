@@ -29,6 +29,7 @@
 #include "QmlProbe.h"
 #include "QmlScreen.h"
 #include "ScenarioParser.h"
+#include "ScenarioPaths.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioReport.h"
 #include "ScenarioRunner.h"
@@ -300,6 +301,9 @@ bool AuxHost::loadScenarios()
         QStringList errors;
         QStringList warnings;
         good &= ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings);
+        const QStringList outside = ScenarioPaths::problems(file.steps);
+        errors << outside;
+        good &= outside.isEmpty();
         // The run's own word, not --check's: a file of a pack that checks nothing.
         if (files.size() > 1 && errors.isEmpty() && !hasExpectation(file.steps))
             warnings << QStringLiteral("%1: warning: no expect step: a run of it checks nothing").arg(file.path);
@@ -344,6 +348,13 @@ void AuxHost::startFile(int index)
             for (const QString &message : qAsConst(errors))
                 complain(message);
         }
+        // Changed since: a step naming a file outside its folder is not taken.
+        const QStringList outside = ScenarioPaths::problems(file.steps);
+        for (const QString &message : outside)
+            complain(message);
+        file.steps.erase(std::remove_if(file.steps.begin(), file.steps.end(),
+                                        [](const ScenarioStep &step) { return !ScenarioPaths::problem(step).isEmpty(); }),
+                         file.steps.end());
         m_session->simulator()->resetWithoutWaiting();
         applyLeadingSettings(&file);
         m_timeline->add(Timeline::Source::Host,

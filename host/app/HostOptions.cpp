@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 #include "CommandLineSplit.h"
 #include "Printable.h"
 #include "ScenarioCommands.h"
@@ -49,6 +52,20 @@ QString qmlFileProblem(const QString &path)
     return QString();
 }
 
+// Why the scenario at `path` cannot be read as a file, empty when it can or
+// when it is not there (the parser says so). Asked of stat(), not open():
+// opening a FIFO blocks until someone writes to it.
+QString notReadable(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(encoded.constData(), &info) == 0)
+        return S_ISREG(info.st_mode) ? QString() : QStringLiteral("not a regular file (a FIFO, a device or a socket)");
+    if (errno == ENOENT && QFileInfo(path).isSymLink())
+        return QStringLiteral("a symbolic link to nothing");
+    return QString();
+}
+
 // The scenario files that `given` names, each a file or a folder: a
 // folder stands for its *.scenario files in name order, not for those of
 // its subfolders. `names` gets the name each file has in reports.
@@ -60,17 +77,27 @@ bool scenarioFilesOf(const QString &option, const QStringList &given, QStringLis
             return false;
         }
         if (!QFileInfo(path).isDir()) {
+            if (const QString why = notReadable(path); !why.isEmpty()) {
+                *error = QStringLiteral("%1: %2: %3").arg(option, Printable::token(path, 200), why);
+                return false;
+            }
             *files << path;
             *names << QFileInfo(path).fileName();
             continue;
         }
         const QDir folder(path);
-        const QStringList entries = folder.entryList({QStringLiteral("*.scenario")}, QDir::Files, QDir::Name);
+        // QDir::System too: a dangling link or a FIFO by that name is a file
+        // of the pack that cannot be read, not one to pass over.
+        const QStringList entries = folder.entryList({QStringLiteral("*.scenario")}, QDir::Files | QDir::System, QDir::Name);
         if (entries.isEmpty()) {
             *error = QStringLiteral("%1: the folder %2 holds no *.scenario files").arg(option, Printable::token(path, 200));
             return false;
         }
         for (const QString &entry : entries) {
+            if (const QString why = notReadable(folder.filePath(entry)); !why.isEmpty()) {
+                *error = QStringLiteral("%1: %2: %3").arg(option, Printable::token(folder.filePath(entry), 200), why);
+                return false;
+            }
             *files << folder.filePath(entry);
             *names << entry;
         }

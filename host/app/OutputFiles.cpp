@@ -6,14 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QVector>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "HostOptions.h"
+#include "OutputLock.h"
 #include "Printable.h"
 #include "ScenarioRecorder.h"
 
@@ -59,6 +63,37 @@ QString writeProblem(const QString &path)
     return QString();
 }
 
+// The standard streams by the names a shell user gives them: a report is
+// replaced whole by rename, which cannot be done to a stream, and renamed
+// over /proc/self/fd/1 it would land beside the file the shell opened.
+bool isStreamName(const QString &path)
+{
+    static const QRegularExpression streams(QStringLiteral("^(-|/dev/std(in|out|err)|/dev/fd/\\d+|/proc/(self|\\d+)/fd/\\d+)$"));
+    return streams.match(QDir::cleanPath(path)).hasMatch();
+}
+
+// What `path` is, as the file system finds it: the device and inode of the
+// file it names (through links, hard links alike), or, for a file not there
+// yet, the path it would be created at, a dangling link followed.
+QString identity(const QString &path)
+{
+    QString at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        const QByteArray encoded = QFile::encodeName(at);
+        struct stat info;
+        if (::stat(encoded.constData(), &info) == 0)
+            return QStringLiteral("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
+        const QFileInfo link(at);
+        if (!link.isSymLink())
+            break;
+        const QString target = QFile::symLinkTarget(at);
+        if (target.isEmpty())
+            break;
+        at = target;
+    }
+    return OutputFiles::resolved(at);
+}
+
 } // namespace
 
 QString OutputFiles::resolved(const QString &path)
@@ -75,7 +110,9 @@ QString OutputFiles::resolved(const QString &path)
     return QDir(resolved(plain.path())).filePath(plain.fileName());
 }
 
-QString OutputFiles::problem(const HostOptions &options)
+namespace {
+
+QVector<NamedFile> outputsOf(const HostOptions &options)
 {
     QVector<NamedFile> outputs;
     if (!options.junitFile.isEmpty())
@@ -88,6 +125,14 @@ QString OutputFiles::problem(const HostOptions &options)
         outputs.append({QStringLiteral("--record"), options.recordFile});
     if (!options.screenshot.isEmpty())
         outputs.append({QStringLiteral("--screenshot"), options.screenshot});
+    return outputs;
+}
+
+} // namespace
+
+QString OutputFiles::problem(const HostOptions &options)
+{
+    const QVector<NamedFile> outputs = outputsOf(options);
 
     QVector<NamedFile> inputs;
     const QStringList scenarios = options.scenarioFiles + options.checkFiles;
@@ -99,7 +144,25 @@ QString OutputFiles::problem(const HostOptions &options)
         inputs.append({QStringLiteral("Qt Quick test"), options.testPath});
     inputs.append({QStringLiteral("plugin"), options.pluginPath});
 
+    // The same file twice first: a link to another output is named as such.
+    for (int i = 0; i < outputs.size(); ++i) {
+        const NamedFile &output = outputs.at(i);
+        if (isStreamName(output.path))
+            return QStringLiteral("%1: %2: a standard stream, not a file: name a file").arg(output.what, shown(output.path));
+        const QString file = identity(output.path);
+        for (int j = 0; j < i; ++j) {
+            if (identity(outputs.at(j).path) == file)
+                return QStringLiteral("%1: %2 is the file %3 writes").arg(output.what, shown(output.path), outputs.at(j).what);
+        }
+        for (const NamedFile &input : qAsConst(inputs)) {
+            if (identity(input.path) == file)
+                return QStringLiteral("%1: %2 is the %3 the run reads").arg(output.what, shown(output.path), input.what);
+        }
+    }
     for (const NamedFile &output : qAsConst(outputs)) {
+        // Written where it is named, never where a link sends it.
+        if (QFileInfo(output.path).isSymLink())
+            return QStringLiteral("%1: %2: a symbolic link: name the file itself").arg(output.what, shown(output.path));
         // --record has a rule of its own: a file that exists only with --force.
         if (output.what == QLatin1String("--record")) {
             QString error;
@@ -111,17 +174,24 @@ QString OutputFiles::problem(const HostOptions &options)
         if (!problem.isEmpty())
             return QStringLiteral("%1: %2: %3").arg(output.what, shown(output.path), problem);
     }
-    for (int i = 0; i < outputs.size(); ++i) {
-        const NamedFile &output = outputs.at(i);
-        const QString file = resolved(output.path);
-        for (int j = 0; j < i; ++j) {
-            if (resolved(outputs.at(j).path) == file)
-                return QStringLiteral("%1: %2 is the file %3 writes").arg(output.what, shown(output.path), outputs.at(j).what);
-        }
-        for (const NamedFile &input : qAsConst(inputs)) {
-            if (resolved(input.path) == file)
-                return QStringLiteral("%1: %2 is the %3 the run reads").arg(output.what, shown(output.path), input.what);
-        }
+    return QString();
+}
+
+QString OutputFiles::lock(const HostOptions &options)
+{
+    // Held to the end of the process.
+    static std::vector<std::unique_ptr<OutputLock>> held;
+    const QVector<NamedFile> outputs = outputsOf(options);
+    for (const NamedFile &output : outputs) {
+        const QFileInfo file(resolved(output.path));
+        auto lock = std::make_unique<OutputLock>();
+        const int error = lock->take(file.dir().filePath(QStringLiteral(".%1.lock").arg(file.fileName())));
+        if (error == EWOULDBLOCK)
+            return QStringLiteral("%1: %2: another aux-host is writing it").arg(output.what, shown(output.path));
+        if (error != 0)
+            return QStringLiteral("%1: %2: cannot take its lock %3: %4")
+                .arg(output.what, shown(output.path), shown(lock->path()), systemError(error));
+        held.push_back(std::move(lock));
     }
     return QString();
 }

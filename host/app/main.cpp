@@ -31,6 +31,7 @@
 #include "PlatformStart.h"
 #include "QuickTestSetup.h"
 #include "ScenarioParser.h"
+#include "ScenarioPaths.h"
 #include "Timeline.h"
 
 // The AuxHost module's plugin, for its qmldir (host/module).
@@ -75,6 +76,9 @@ int checkScenarios(const QStringList &files)
         QStringList errors;
         QStringList warnings;
         bad |= !ScenarioParser::parseFile(file, &steps, &errors, &warnings);
+        const QStringList outside = ScenarioPaths::problems(steps);
+        errors << outside;
+        bad |= !outside.isEmpty();
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
             std::fprintf(stderr, "%s\n", qUtf8Printable(message));
@@ -111,6 +115,8 @@ int main(int argc, char *argv[])
     if (parsed == HostOptions::Parse::Run) {
         // A file the run could not write is refused now, not after the run.
         error = OutputFiles::problem(options);
+        if (error.isEmpty() && options.mode != HostOptions::Mode::Check)
+            error = OutputFiles::lock(options);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
             return Exit::code(ExitStatus::BadInput);

@@ -4,13 +4,17 @@
 #include "CheckedFile.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,28 +46,54 @@ int writeAll(int fd, const char *data, qint64 size)
 
 bool replace(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
+    const QByteArray target = QFile::encodeName(path);
+    struct stat old;
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    // The name itself is replaced, never what a link there points at.
+    if (exists && S_ISLNK(old.st_mode)) {
+        *error = QStringLiteral("a symbolic link: refused");
         return false;
     }
-    // Past QSaveFile's buffer, straight to the temporary file: nothing is
-    // left for commit() to write.
-    const int failed = writeAll(file.handle(), bytes.constData(), bytes.size());
-    if (failed != 0) {
-        *error = systemError(failed);
-        file.cancelWriting();
+    // Beside the target, so that the rename stays on one file system; a
+    // name of its own, created here (O_EXCL), never one someone left there.
+    const QFileInfo info(path);
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        temporary = QFile::encodeName(info.dir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *error = systemError(errno);
         return false;
     }
+    const auto fail = [&](int why) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        *error = systemError(why);
+        return false;
+    };
+    // The file keeps the permissions it had.
+    if (exists && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
+        return fail(errno);
+    if (const int failed = writeAll(fd, bytes.constData(), bytes.size()))
+        return fail(failed);
     // On the disk before the name points at it: a power cut leaves the old
     // version or the new one, never an empty file.
-    if (::fsync(file.handle()) != 0) {
-        *error = systemError(errno);
-        file.cancelWriting();
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int why = errno;
+        ::unlink(temporary.constData());
+        *error = systemError(why);
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int why = errno;
+        ::unlink(temporary.constData());
+        *error = systemError(why);
         return false;
     }
     return true;

@@ -11,7 +11,9 @@ class QImage;
 
 /*
  * An output file replaced whole or not at all (the JUnit report, pictures):
- * the bytes go to a temporary file beside it, synced, then renamed over it.
+ * the bytes go to a temporary file beside it, created exclusively, synced,
+ * then renamed over it. A symbolic link at the name is refused, not
+ * followed: a scenario's folder cannot aim a write elsewhere.
  * Each step is checked, the write to the last byte: on a full disk
  * QSaveFile::write() can take part of the bytes and commit() still succeed.
  * On any failure the old file stays as it was.
@@ -21,7 +23,8 @@ namespace CheckedFile {
 // Every byte to `fd`; 0, or the errno of the write that failed. QFileDevice
 // reports neither a short write nor its reason reliably.
 int writeAll(int fd, const char *data, qint64 size);
-// `error` says why `path` could not be written, "No space left on device".
+// `error` says why `path` could not be written, "No space left on device",
+// "a symbolic link: refused".
 bool replace(const QString &path, const QByteArray &bytes, QString *error);
 // `image` encoded as `format` ("PNG"; empty: by the file's suffix) in
 // memory, then written as replace() does.

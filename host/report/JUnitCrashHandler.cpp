@@ -98,7 +98,14 @@ void onFatalSignal(int number)
     }
     const Prepared *p = armed.load();
     if (p && entry && !written.test_and_set()) {
-        const int fd = ::open(p->temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Created by this handler, never opened through a name someone left
+        // there: a symbolic link planted in its place would have the report
+        // written over whatever it points at. What is there is removed (the
+        // link, not its target) and the name tried once more.
+        const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::open(p->temporary.constData(), flags, 0666);
+        if (fd < 0 && errno == EEXIST && ::unlink(p->temporary.constData()) == 0)
+            fd = ::open(p->temporary.constData(), flags, 0666);
         if (fd >= 0) {
             writeAll(fd, p->parts[0].constData(), std::size_t(p->parts[0].size()));
             writeAll(fd, entry->name, std::strlen(entry->name));

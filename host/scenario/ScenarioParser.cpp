@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Printable.h"
 #include "ScenarioCommands.h"
 #include "ScenarioText.h"
@@ -664,11 +668,34 @@ QString ScenarioParser::errorString() const
     return m_error;
 }
 
+namespace {
+
+// Opens `file` for reading if it is a regular file (or one of the
+// program's resources); why not, or empty. Opened without waiting: a FIFO
+// would block open() until someone wrote to it, and is refused like a
+// device.
+QString openRegular(QFile *file)
+{
+    if (file->fileName().startsWith(QLatin1Char(':')))
+        return file->open(QIODevice::ReadOnly) ? QString() : file->errorString();
+    const int fd = ::open(QFile::encodeName(file->fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return file->open(QIODevice::ReadOnly) ? QString() : file->errorString();
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(info.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a regular file (a FIFO, a device or a socket)");
+    }
+    return file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? QString() : file->errorString();
+}
+
+} // namespace
+
 bool ScenarioParser::parseFile(const QString &path, QVector<ScenarioStep> *steps, QStringList *errors, QStringList *warnings)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *errors = QStringList{QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString())};
+    if (const QString why = openRegular(&file); !why.isEmpty()) {
+        *errors = QStringList{QStringLiteral("%1: cannot read the scenario: %2").arg(path, why)};
         return false;
     }
     // One byte over the limit tells a file that is too large from one that

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "CheckedFile.h"
 #include "LineFile.h"
@@ -60,6 +61,8 @@ class TestCheckedFile : public QObject
 private Q_SLOTS:
     void replaceKeepsTheOldFileOnAShortWrite();
     void linesStayWhole();
+    void replaceNeverFollowsALink();
+    void replaceKeepsThePermissions();
 
 private:
     QTemporaryDir m_dir;
@@ -99,6 +102,37 @@ void TestCheckedFile::linesStayWhole()
     QVERIFY(!file.close());
     QCOMPARE(file.errorString(), QString::fromLocal8Bit(std::strerror(EFBIG)));
     QCOMPARE(contents(path), QByteArray(line + '\n').repeated(10));
+}
+
+void TestCheckedFile::replaceNeverFollowsALink()
+{
+    // A link where a picture goes, pointing at a file of someone else's.
+    const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
+    const QString path = m_dir.filePath(QStringLiteral("shot.png"));
+    QString error;
+    QVERIFY2(CheckedFile::replace(target, "precious\n", &error), qPrintable(error));
+    QVERIFY(QFile::link(target, path));
+    QVERIFY(!CheckedFile::replace(path, "picture", &error));
+    QCOMPARE(error, QStringLiteral("a symbolic link: refused"));
+    QCOMPARE(contents(target), QByteArray("precious\n"));
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(QStringLiteral("shot.png")), QStringList{"shot.png"});
+    QFile::remove(path);
+    QFile::remove(target);
+}
+
+void TestCheckedFile::replaceKeepsThePermissions()
+{
+    const QString path = m_dir.filePath(QStringLiteral("private.xml"));
+    QString error;
+    QVERIFY2(CheckedFile::replace(path, "<old/>", &error), qPrintable(error));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY2(CheckedFile::replace(path, "<new/>", &error), qPrintable(error));
+    QCOMPARE(contents(path), QByteArray("<new/>"));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QFile::remove(path);
 }
 
 QTEST_MAIN(TestCheckedFile)

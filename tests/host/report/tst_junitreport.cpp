@@ -193,11 +193,15 @@ void TestJUnitReport::crashLeavesAReport_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("handlerBefore");
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("a bad address") << QStringLiteral("SIGSEGV") << false << int(SIGSEGV);
-    QTest::newRow("abort") << QStringLiteral("SIGABRT") << false << int(SIGABRT);
-    QTest::newRow("SIGFPE") << QStringLiteral("SIGFPE") << false << int(SIGFPE);
+    QTest::addColumn<bool>("planted");
+    QTest::newRow("a bad address") << QStringLiteral("SIGSEGV") << false << int(SIGSEGV) << false;
+    QTest::newRow("abort") << QStringLiteral("SIGABRT") << false << int(SIGABRT) << false;
+    QTest::newRow("SIGFPE") << QStringLiteral("SIGFPE") << false << int(SIGFPE) << false;
     // The program's own handler still runs, after the report is written.
-    QTest::newRow("abort, a handler before") << QStringLiteral("SIGABRT") << true << int(SIGABRT);
+    QTest::newRow("abort, a handler before") << QStringLiteral("SIGABRT") << true << int(SIGABRT) << false;
+    // A link left where the handler writes its file first: the report is
+    // written all the same, and the file the link points at is not touched.
+    QTest::newRow("a link planted at the crash file") << QStringLiteral("SIGABRT") << false << int(SIGABRT) << true;
 }
 
 void TestJUnitReport::crashLeavesAReport()
@@ -205,11 +209,18 @@ void TestJUnitReport::crashLeavesAReport()
     QFETCH(QString, how);
     QFETCH(bool, handlerBefore);
     QFETCH(int, signalNumber);
+    QFETCH(bool, planted);
 
     const QString path = m_dir.filePath(QStringLiteral("crash.xml"));
     const QString marker = m_dir.filePath(QStringLiteral("handler-ran"));
+    const QString victim = m_dir.filePath(QStringLiteral("victim"));
     QFile::remove(path);
     QFile::remove(marker);
+    QFile::remove(victim);
+    if (planted) {
+        QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(victim, path + QStringLiteral(".crashed")));
+    }
     TargetProcess child;
     child.setProcessEnvironment(crashingEnvironment(QProcessEnvironment::systemEnvironment()));
     child.startProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--crash"), how, path, handlerBefore ? marker : QString()});
@@ -224,7 +235,9 @@ void TestJUnitReport::crashLeavesAReport()
     QCOMPARE(doc.cases.at(1).message, QStringLiteral("the process ended on %1 during step <2> & \"more\"").arg(how));
     QCOMPARE(doc.cases.at(1).suite, QStringLiteral("flow.scenario"));
     QCOMPARE(doc.errors, 1);
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("crash.xml*")}, QDir::Files), QStringList{"crash.xml"});
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("crash.xml*")}, QDir::Files | QDir::System), QStringList{"crash.xml"});
+    if (planted)
+        QCOMPARE(QFileInfo(victim).size(), 0);
 }
 
 int main(int argc, char *argv[])

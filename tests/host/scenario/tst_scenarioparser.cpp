@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "ScenarioParser.h"
 
 Q_DECLARE_METATYPE(ScenarioStep::Command)
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void wholeTextCountsLinesAndKeepsOrder();
     void timeMayRepeatButNotGoBack();
     void consoleStepsMayOmitTheTime();
+    void unreadableFile_data();
     void unreadableFile();
     void wholeFile_data();
     void wholeFile();
@@ -331,16 +334,33 @@ void TestScenarioParser::consoleStepsMayOmitTheTime()
     QCOMPARE(file.errorString(), QStringLiteral("f.scenario:1: unknown command 'help'"));
 }
 
+void TestScenarioParser::unreadableFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why"); // after "cannot read the scenario: "
+    QTest::newRow("missing") << "missing.scenario"
+                             << "No such file or directory";
+    // Refused without waiting for a writer, which open() would.
+    QTest::newRow("a FIFO") << "fifo.scenario"
+                            << "not a regular file (a FIFO, a device or a socket)";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "not a regular file (a FIFO, a device or a socket)";
+    QTest::newRow("a folder") << "."
+                              << "a folder";
+}
+
 void TestScenarioParser::unreadableFile()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, why);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing.scenario"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo.scenario"))).constData(), 0600), 0);
+    const QString path = QDir::isAbsolutePath(name) ? name : dir.filePath(name);
     QVector<ScenarioStep> steps;
     QStringList errors;
     QStringList warnings;
     QVERIFY(!ScenarioParser::parseFile(path, &steps, &errors, &warnings));
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.constFirst().startsWith(path + QStringLiteral(": cannot read the scenario")), qPrintable(errors.constFirst()));
+    QCOMPARE(errors, QStringList{path + QStringLiteral(": cannot read the scenario: ") + why});
 }
 
 void TestScenarioParser::wholeFile_data()
