@@ -209,7 +209,12 @@ int AuxHost::run()
     // An empty scenario is done at once.
     QTimer::singleShot(0, this, &AuxHost::onRunnerIdle);
 
+    // A script that never returns to the loop is interrupted when a signal
+    // cannot reach it; one in the screen's creation above ends by the
+    // watchdog's report alone, as a refusal would read as a QML error.
+    m_signals->watchdog()->setEngine(&m_engine);
     QCoreApplication::exec();
+    m_signals->watchdog()->setEngine(nullptr);
     if (m_signalStatus)
         return m_signalStatus;
     ExitStatus status = m_failed ? ExitStatus::CheckFailed : m_nothingChecked ? ExitStatus::NothingChecked

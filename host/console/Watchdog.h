@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 The auxCtrl authors
+// SPDX-License-Identifier: MIT
+
+#ifndef WATCHDOG_H
+#define WATCHDOG_H
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+class QJSEngine;
+
+/*
+ * The end of a run that a signal asked to end, when the event loop cannot
+ * end it: the GUI thread busy in JavaScript, allocating, or blocked inside
+ * a plugin call. A thread of its own waits for the first signal; once the
+ * loop has not heard of it for a moment, the JavaScript of the engine given
+ * is interrupted, which hands a busy script back to the loop. If the run
+ * still has not ended after the grace time, the thread writes the JUnit
+ * version the crash handler keeps prepared, naming the signal and what was
+ * under way, and ends the process with 128 + the signal, as the loop would
+ * have.
+ */
+class Watchdog
+{
+public:
+    static constexpr int interruptAfterMs = 250;
+    static constexpr int graceMs = 1000;
+
+    Watchdog();
+    ~Watchdog();
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+
+    // From a signal handler: only writes to a pipe.
+    void notify(int signalNumber);
+    // The event loop has the signal and ends the run itself: nothing to
+    // interrupt, only the grace time to keep.
+    void heard();
+    // The engine whose JavaScript is interrupted when the loop does not
+    // hear the signal; nullptr, before the engine goes: none.
+    void setEngine(QJSEngine *engine);
+
+private:
+    void watch();
+    // Waits for at most `ms` for the stop byte; true if it came.
+    bool stopsWithin(int ms);
+
+    int m_pipe[2] = {-1, -1};
+    std::atomic<bool> m_heard{false};
+    std::mutex m_engineLock;
+    QJSEngine *m_engine = nullptr;
+    std::thread m_thread;
+};
+
+#endif // WATCHDOG_H
