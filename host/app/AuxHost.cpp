@@ -648,6 +648,11 @@ void AuxHost::onSignal(int signalNumber)
     if (m_finished)
         return;
     m_interruption = SignalWatcher::name(signalNumber);
+    // The signal came through only once the screen's script was stopped.
+    QString during;
+    if (m_signals->watchdog()->interrupted(&during))
+        m_interruption += QStringLiteral(", the screen's JavaScript interrupted%1")
+                              .arg(during.isEmpty() ? QString() : QStringLiteral(" during ") + during);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("%1: ending the run").arg(m_interruption));
     // The shell's convention: 128 and the signal's number.
     m_signalStatus = 128 + signalNumber;

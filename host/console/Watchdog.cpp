@@ -97,6 +97,13 @@ void Watchdog::setEngine(QJSEngine *engine)
     m_engine = engine;
 }
 
+bool Watchdog::interrupted(QString *during) const
+{
+    const std::lock_guard<std::mutex> lock(m_engineLock);
+    *during = QString::fromUtf8(m_interruptedDuring);
+    return m_interrupted;
+}
+
 void Watchdog::watch()
 {
     // The signals are handled on the other threads: this one only waits.
@@ -120,8 +127,12 @@ void Watchdog::watch()
         const std::lock_guard<std::mutex> lock(m_engineLock);
         // Thread-safe, for this use: a script in an endless loop throws,
         // and what calls it returns to the loop, which ends the run.
-        if (m_engine)
+        if (m_engine) {
+            char during[512];
+            m_interruptedDuring = QByteArray(during, int(JUnitCrashHandler::underWay(during, sizeof during)));
+            m_interrupted = true;
             m_engine->setInterrupted(true);
+        }
     }
     if (stopsWithin(graceMs - interruptAfterMs))
         return;

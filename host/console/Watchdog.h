@@ -4,6 +4,9 @@
 #ifndef WATCHDOG_H
 #define WATCHDOG_H
 
+#include <QByteArray>
+#include <QString>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -40,6 +43,9 @@ public:
     // The engine whose JavaScript is interrupted when the loop does not
     // hear the signal; nullptr, before the engine goes: none.
     void setEngine(QJSEngine *engine);
+    // Whether the engine's JavaScript was interrupted, and during what: the
+    // step or test function under way then, as the report names it, or empty.
+    bool interrupted(QString *during) const;
 
 private:
     void watch();
@@ -48,8 +54,10 @@ private:
 
     int m_pipe[2] = {-1, -1};
     std::atomic<bool> m_heard{false};
-    std::mutex m_engineLock;
+    mutable std::mutex m_engineLock;
     QJSEngine *m_engine = nullptr;
+    bool m_interrupted = false;
+    QByteArray m_interruptedDuring;
     std::thread m_thread;
 };
 

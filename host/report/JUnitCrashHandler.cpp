@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -159,6 +160,12 @@ void disarm()
 bool writeNow(const char *signalName)
 {
     return writePrepared(signalName);
+}
+
+std::size_t underWay(char *buffer, std::size_t size)
+{
+    const Prepared *p = armed.load();
+    return p && p->context ? std::min(p->context(buffer, size), size) : 0;
 }
 
 void install()

@@ -31,6 +31,8 @@ void disarm();
 // report is stuck. Safe in a signal handler and on any thread; false if no
 // version is prepared, or one was written already.
 bool writeNow(const char *signalName);
+// What the prepared version names as under way; 0 if nothing.
+std::size_t underWay(char *buffer, std::size_t size);
 // Installs the handler in front of whatever handles the signals now; again
 // after another library installed its own, to stay in front.
 void install();
