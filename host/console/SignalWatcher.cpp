@@ -60,6 +60,14 @@ SignalWatcher::~SignalWatcher()
         ::sigaction(s, &action, nullptr);
     }
     watchdogNotified = nullptr;
+    // After a signal the watchdog's time holds to the process's very end:
+    // what comes after the run (the plugin unloaded, the exit handlers, a
+    // sanitizer's leak check) cannot keep it either. Its thread ends with
+    // the process, at the latest by its own hand.
+    if (m_watchdog->isSignalled()) {
+        m_watchdog->setEngine(nullptr);
+        [[maybe_unused]] Watchdog *running = m_watchdog.release();
+    }
     m_watchdog.reset();
     delete m_notifier;
     ::close(pipeEnds[0]);

@@ -81,6 +81,7 @@ Watchdog::~Watchdog()
 void Watchdog::notify(int signalNumber)
 {
     const int saved = errno;
+    m_signalled = true;
     const auto byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(m_pipe[1], &byte, 1);
     errno = saved;
@@ -140,7 +141,7 @@ void Watchdog::watch()
     const char *name = signalName(signalNumber);
     say("aux-host: ");
     say(name);
-    say(": the run did not end within a second; ending the process\n");
+    say(": not ended within a second; ending the process now\n");
     JUnitCrashHandler::writeNow(name);
     ::_exit(128 + signalNumber);
 }

@@ -18,11 +18,14 @@ class QJSEngine;
  * end it: the GUI thread busy in JavaScript, allocating, or blocked inside
  * a plugin call. A thread of its own waits for the first signal; once the
  * loop has not heard of it for a moment, the JavaScript of the engine given
- * is interrupted, which hands a busy script back to the loop. If the run
- * still has not ended after the grace time, the thread writes the JUnit
- * version the crash handler keeps prepared, naming the signal and what was
- * under way, and ends the process with 128 + the signal, as the loop would
- * have.
+ * is interrupted, which hands a busy script back to the loop. If the
+ * process has not ended a second after the signal, the thread writes the
+ * JUnit version the crash handler keeps prepared (if the report is still
+ * open), naming the signal and what was under way, and ends the process
+ * with 128 + the signal, as the loop would have.
+ *
+ * Destroyed, it ends its thread and the time it gives: an owner that keeps
+ * that time to the process's end after a signal leaves it alive.
  */
 class Watchdog
 {
@@ -37,6 +40,8 @@ public:
 
     // From a signal handler: only writes to a pipe.
     void notify(int signalNumber);
+    // A signal came: the time it gives runs.
+    bool isSignalled() const { return m_signalled; }
     // The event loop has the signal and ends the run itself: nothing to
     // interrupt, only the grace time to keep.
     void heard();
@@ -53,6 +58,7 @@ private:
     bool stopsWithin(int ms);
 
     int m_pipe[2] = {-1, -1};
+    std::atomic<bool> m_signalled{false};
     std::atomic<bool> m_heard{false};
     mutable std::mutex m_engineLock;
     QJSEngine *m_engine = nullptr;
