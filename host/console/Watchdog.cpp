@@ -21,6 +21,16 @@ namespace {
 // A byte no signal has: the watchdog's end.
 const unsigned char stopByte = 0;
 
+sigset_t fromOutside()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
 qint64 nowMs()
 {
     timespec now = {};
@@ -59,6 +69,10 @@ Watchdog::Watchdog()
         return;
     // A signal handler writes to it and must never wait.
     ::fcntl(m_pipe[1], F_SETFL, ::fcntl(m_pipe[1], F_GETFL) | O_NONBLOCK);
+    // Held back here, and in the threads started from here on; the
+    // watchdog's thread takes them.
+    const sigset_t outside = fromOutside();
+    pthread_sigmask(SIG_BLOCK, &outside, &m_previousMask);
     m_thread = std::thread(&Watchdog::watch, this);
 }
 
@@ -70,6 +84,7 @@ Watchdog::~Watchdog()
         while (::write(m_pipe[1], &stopByte, 1) < 0 && errno == EINTR) {
         }
         m_thread.join();
+        pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
     }
     for (int &fd : m_pipe) {
         if (fd >= 0)
@@ -107,18 +122,21 @@ bool Watchdog::interrupted(QString *during) const
 
 void Watchdog::watch()
 {
-    // The signals are handled on the other threads: this one only waits.
-    sigset_t handled;
-    sigemptyset(&handled);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        sigaddset(&handled, s);
-    pthread_sigmask(SIG_BLOCK, &handled, nullptr);
+    const sigset_t outside = fromOutside();
+    pthread_sigmask(SIG_UNBLOCK, &outside, nullptr);
+    // A write of its own to a standard error nobody reads fails, no more.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-    unsigned char byte = stopByte;
-    ssize_t n;
-    while ((n = ::read(m_pipe[0], &byte, 1)) < 0 && errno == EINTR) {
+    // In poll() rather than read(): a sanitizer hands a signal to its
+    // handler at once in the one, only after the call in the other.
+    pollfd fd = {m_pipe[0], POLLIN, 0};
+    while (::poll(&fd, 1, -1) < 0 && errno == EINTR) {
     }
-    if (n != 1 || byte == stopByte)
+    unsigned char byte = stopByte;
+    if (::read(m_pipe[0], &byte, 1) != 1 || byte == stopByte)
         return;
     const int signalNumber = byte;
 

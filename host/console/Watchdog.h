@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -24,6 +25,12 @@ class QJSEngine;
  * open), naming the signal and what was under way, and ends the process
  * with 128 + the signal, as the loop would have.
  *
+ * SIGINT, SIGTERM and SIGHUP from outside land on its thread, which is
+ * always waiting, rather than on a GUI thread that may be busy: under a
+ * sanitizer that holds a signal back until the thread it landed on calls
+ * into the C library, a script's endless loop would never see it. SIGPIPE
+ * stays with the thread whose write raised it.
+ *
  * Destroyed, it ends its thread and the time it gives: an owner that keeps
  * that time to the process's end after a signal leaves it alive.
  */
@@ -33,6 +40,7 @@ public:
     static constexpr int interruptAfterMs = 250;
     static constexpr int graceMs = 1000;
 
+    // Made and destroyed on the GUI thread.
     Watchdog();
     ~Watchdog();
     Watchdog(const Watchdog &) = delete;
@@ -58,6 +66,7 @@ private:
     bool stopsWithin(int ms);
 
     int m_pipe[2] = {-1, -1};
+    sigset_t m_previousMask;
     std::atomic<bool> m_signalled{false};
     std::atomic<bool> m_heard{false};
     mutable std::mutex m_engineLock;
