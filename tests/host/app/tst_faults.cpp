@@ -390,10 +390,9 @@ void TestFaults::stuckRunEndsOnSignal()
         host.kill();
     QVERIFY2(finished, "still running 10 s after the signal");
     qInfo("ended %lld ms after the signal", ms);
-    // Under an emulator the process's every instruction takes longer: the
-    // bound doubles.
-    const qint64 bound = TargetProcess::emulator().isEmpty() ? 2000 : 4000;
-    QVERIFY2(ms < bound, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(ms)));
+    // The watchdog's own clock ends it after a second, under qemu-arm too,
+    // where the run's orderly end is what takes longer.
+    QVERIFY2(ms < 2000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(ms)));
     QCOMPARE(host.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.exitCode(), 128 + signalNumber);
 
