@@ -235,7 +235,12 @@ int AuxHost::run()
     // An empty scenario is done at once.
     QTimer::singleShot(0, this, &AuxHost::onRunnerIdle);
 
+    // A script that never returns to the loop is interrupted when a signal
+    // cannot reach it; one in the screen's creation above ends by the
+    // watchdog's report alone, as a refusal would read as a QML error.
+    m_signals->watchdog()->setEngine(&m_engine);
     QCoreApplication::exec();
+    m_signals->watchdog()->setEngine(nullptr);
     if (m_signalStatus)
         return m_signalStatus;
     ExitStatus status = m_failed ? ExitStatus::CheckFailed : m_nothingChecked ? ExitStatus::NothingChecked
@@ -709,6 +714,11 @@ void AuxHost::onSignal(int signalNumber)
     if (m_finished)
         return;
     m_interruption = SignalWatcher::name(signalNumber);
+    // The signal came through only once the screen's script was stopped.
+    QString during;
+    if (m_signals->watchdog()->interrupted(&during))
+        m_interruption += QStringLiteral(", the screen's JavaScript interrupted%1")
+                              .arg(during.isEmpty() ? QString() : QStringLiteral(" during ") + during);
     m_timeline->add(Timeline::Source::Host, QStringLiteral("%1: ending the run").arg(m_interruption));
     // The shell's convention: 128 and the signal's number.
     m_signalStatus = 128 + signalNumber;

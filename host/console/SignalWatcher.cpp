@@ -5,6 +5,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+std::atomic<Watchdog *> watchdogNotified{nullptr};
 
 void onSignal(int signalNumber)
 {
@@ -21,6 +23,8 @@ void onSignal(int signalNumber)
     // A full pipe already holds a signal to act on.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
     errno = saved;
+    if (Watchdog *watchdog = watchdogNotified.load())
+        watchdog->notify(signalNumber);
 }
 
 } // namespace
@@ -32,6 +36,8 @@ SignalWatcher::SignalWatcher(QObject *parent)
         return;
     m_notifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalWatcher::readPipe);
+    m_watchdog = std::make_unique<Watchdog>();
+    watchdogNotified = m_watchdog.get();
 
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -53,6 +59,16 @@ SignalWatcher::~SignalWatcher()
         action.sa_handler = s == SIGPIPE ? SIG_IGN : SIG_DFL;
         ::sigaction(s, &action, nullptr);
     }
+    watchdogNotified = nullptr;
+    // After a signal the watchdog's time holds to the process's very end:
+    // what comes after the run (the plugin unloaded, the exit handlers, a
+    // sanitizer's leak check) cannot keep it either. Its thread ends with
+    // the process, at the latest by its own hand.
+    if (m_watchdog->isSignalled()) {
+        m_watchdog->setEngine(nullptr);
+        [[maybe_unused]] Watchdog *running = m_watchdog.release();
+    }
+    m_watchdog.reset();
     delete m_notifier;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
@@ -84,6 +100,8 @@ QString SignalWatcher::name(int signalNumber)
 void SignalWatcher::readPipe()
 {
     unsigned char byte;
-    while (::read(pipeEnds[0], &byte, 1) == 1)
+    while (::read(pipeEnds[0], &byte, 1) == 1) {
+        m_watchdog->heard();
         Q_EMIT signalled(byte);
+    }
 }

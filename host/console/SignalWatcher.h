@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QVector>
 
+#include <memory>
+
+#include "Watchdog.h"
+
 class QSocketNotifier;
 
 /*
@@ -16,7 +20,8 @@ class QSocketNotifier;
  * as an interruption. The handler only writes the signal's
  * number to a pipe (all a signal handler may safely do); a socket notifier
  * on the pipe's other end delivers it on the thread that made the watcher.
- * One watcher a process.
+ * The watcher's Watchdog hears each signal too, and ends the process if
+ * that thread does not end the run in time. One watcher a process.
  */
 class SignalWatcher : public QObject
 {
@@ -31,6 +36,8 @@ public:
     // "SIGTERM", as reports name what ended a run.
     static QString name(int signalNumber);
 
+    Watchdog *watchdog() const { return m_watchdog.get(); }
+
 Q_SIGNALS:
     void signalled(int signalNumber);
 
@@ -38,6 +45,7 @@ private:
     void readPipe();
 
     QSocketNotifier *m_notifier = nullptr;
+    std::unique_ptr<Watchdog> m_watchdog;
 };
 
 #endif // SIGNALWATCHER_H

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -88,16 +89,12 @@ std::size_t escaped(const char *in, std::size_t size, char *out, std::size_t roo
     return used;
 }
 
-void onFatalSignal(int number)
+// The prepared version, named after `signalName`, once a process.
+bool writePrepared(const char *signalName)
 {
-    const int savedErrno = errno;
-    Watched *entry = nullptr;
-    for (Watched &w : watched) {
-        if (w.number == number)
-            entry = &w;
-    }
+    bool done = false;
     const Prepared *p = armed.load();
-    if (p && entry && !written.test_and_set()) {
+    if (p && !written.test_and_set()) {
         // Created by this handler, never opened through a name someone left
         // there: a symbolic link planted in its place would have the report
         // written over whatever it points at. What is there is removed (the
@@ -108,7 +105,7 @@ void onFatalSignal(int number)
             fd = ::open(p->temporary.constData(), flags, 0666);
         if (fd >= 0) {
             writeAll(fd, p->parts[0].constData(), std::size_t(p->parts[0].size()));
-            writeAll(fd, entry->name, std::strlen(entry->name));
+            writeAll(fd, signalName, std::strlen(signalName));
             writeAll(fd, p->parts[1].constData(), std::size_t(p->parts[1].size()));
             char context[512];
             const std::size_t length = p->context ? p->context(context, sizeof context) : 0;
@@ -119,9 +116,22 @@ void onFatalSignal(int number)
             }
             writeAll(fd, p->parts[2].constData(), std::size_t(p->parts[2].size()));
             if (::close(fd) == 0)
-                ::rename(p->temporary.constData(), p->path.constData());
+                done = ::rename(p->temporary.constData(), p->path.constData()) == 0;
         }
     }
+    return done;
+}
+
+void onFatalSignal(int number)
+{
+    const int savedErrno = errno;
+    Watched *entry = nullptr;
+    for (Watched &w : watched) {
+        if (w.number == number)
+            entry = &w;
+    }
+    if (entry)
+        writePrepared(entry->name);
     // On to what was there before: raised again, the signal reaches it once
     // this handler returns.
     if (entry)
@@ -152,6 +162,17 @@ void arm(const QString &path, const QByteArray &beforeSignal, const QByteArray &
 void disarm()
 {
     armed.store(nullptr);
+}
+
+bool writeNow(const char *signalName)
+{
+    return writePrepared(signalName);
+}
+
+std::size_t underWay(char *buffer, std::size_t size)
+{
+    const Prepared *p = armed.load();
+    return p && p->context ? std::min(p->context(buffer, size), size) : 0;
 }
 
 void install()

@@ -26,6 +26,13 @@ using Context = std::size_t (*)(char *buffer, std::size_t size);
 void arm(const QString &path, const QByteArray &beforeSignal, const QByteArray &beforeContext, const QByteArray &rest,
          Context context);
 void disarm();
+// Writes the prepared version now, as a crash would, naming `signalName`
+// ("SIGTERM"): for a process that must end while the thread that keeps the
+// report is stuck. Safe in a signal handler and on any thread; false if no
+// version is prepared, or one was written already.
+bool writeNow(const char *signalName);
+// What the prepared version names as under way; 0 if nothing.
+std::size_t underWay(char *buffer, std::size_t size);
 // Installs the handler in front of whatever handles the signals now; again
 // after another library installed its own, to stay in front.
 void install();

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // aux-host under faults: every output on a full disk, a run killed with
-// SIGKILL, a pack ended early, and runs that check nothing.
+// SIGKILL, a pack ended early, runs that check nothing, and runs stuck when
+// a signal asks them to end.
 
 #include <QDir>
 #include <QImage>
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
+#include "CpuLoad.h"
 #include "FullDisk.h"
 #include "HostRun.h"
 #include "JUnitSchema.h"
@@ -70,6 +75,8 @@ private Q_SLOTS:
     void readerGoneAway();
     void nothingChecked_data();
     void nothingChecked();
+    void stuckRunEndsOnSignal_data();
+    void stuckRunEndsOnSignal();
 
 private:
     QTemporaryDir m_dir;
@@ -282,6 +289,122 @@ void TestFaults::nothingChecked()
     QCOMPARE(JUnitSchema::check(report, &doc), QString());
     const JUnitDocument::Case *verdict = doc.find(QStringLiteral("nothing checked"));
     QVERIFY2(verdict && verdict->outcome == QLatin1String("error"), qPrintable(doc.outcomes().join(QLatin1Char('\n'))));
+}
+
+void TestFaults::stuckRunEndsOnSignal_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DIR: the test's folder
+    QTest::addColumn<QByteArray>("stuck");      // on standard output once it is stuck
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<QString>("caseName"); // the report's error case
+    QTest::addColumn<QString>("message");
+
+    const QStringList enter{"--scenario", "DIR/enter.scenario"};
+    const QByteArray entering = "calls auxCtrl.reqEnterAUX()";
+    // The loop hears the signal once the script is interrupted, and ends the
+    // run with its full report.
+    QTest::newRow("script in an endless loop")
+        << QStringList{"DIR/spin.qml"} + enter << entering << SIGTERM << "interrupted"
+        << "the run was ended by SIGTERM, the screen's JavaScript interrupted during DIR/enter.scenario:2: enter";
+    QTest::newRow("script allocating in an endless loop")
+        << QStringList{"DIR/allocate.qml"} + enter << entering << SIGTERM << "interrupted"
+        << "the run was ended by SIGTERM, the screen's JavaScript interrupted during DIR/enter.scenario:2: enter";
+    QTest::newRow("script in an endless loop, SIGHUP")
+        << QStringList{"DIR/spin.qml"} + enter << entering << SIGHUP << "interrupted"
+        << "the run was ended by SIGHUP, the screen's JavaScript interrupted during DIR/enter.scenario:2: enter";
+    // The loop never hears it: the report prepared for a crash says what
+    // was under way.
+    QTest::newRow("script in an endless loop as the screen is made")
+        << QStringList{"DIR/spinAtStart.qml"} + enter << QByteArray("loading the QML client") << SIGTERM << "crash"
+        << "the process ended on SIGTERM";
+    // The blocking plugin writes no record of its call: the step's own line says it is under way.
+    const QByteArray blocking = "scenario         enter\n";
+    QTest::newRow("plugin call that blocks")
+        << QStringList{"--plugin", AUX_BLOCKING_PLUGIN_PATH, "DIR/plain.qml"} + enter << blocking << SIGTERM << "crash"
+        << "the process ended on SIGTERM during DIR/enter.scenario:2: enter";
+    QTest::newRow("plugin call that blocks, SIGINT")
+        << QStringList{"--plugin", AUX_BLOCKING_PLUGIN_PATH, "DIR/plain.qml"} + enter << blocking << SIGINT << "crash"
+        << "the process ended on SIGINT during DIR/enter.scenario:2: enter";
+    QTest::newRow("--test function in an endless loop")
+        << QStringList{"--test", "DIR/tst_spin.qml"} << QByteArray("qml: spinning") << SIGTERM << "crash"
+        << "the process ended on SIGTERM during Spin::test_spin";
+}
+
+// One signal ends a run whatever keeps its GUI thread, within 2 s on a
+// loaded runner, with 128 + the signal and a report that says what was
+// under way.
+void TestFaults::stuckRunEndsOnSignal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, stuck);
+    QFETCH(int, signalNumber);
+    QFETCH(QString, caseName);
+    QFETCH(QString, message);
+
+    QVERIFY(!writeFile(m_dir, QStringLiteral("enter.scenario"), "0 expect read 0\n10 enter\n30000 expect read 0\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("plain.qml"), "import QtQuick 2.0\nItem {}\n").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("spin.qml"),
+                       "import QtQuick 2.0\nItem {\n    Connections { target: auxCtrl; function onEnterAUX() { while (true) {} } }\n}\n")
+                 .isEmpty());
+    // Without end, and within bounds: the last 32 arrays of 64 K numbers
+    // kept, the rest the collector's, over and over.
+    QVERIFY(!writeFile(m_dir, QStringLiteral("allocate.qml"),
+                       "import QtQuick 2.0\nItem {\n    Connections {\n        target: auxCtrl\n"
+                       "        function onEnterAUX() {\n            var kept = []\n"
+                       "            for (var i = 0; ; ++i)\n                kept[i % 32] = new Array(65536).fill(i)\n"
+                       "        }\n    }\n}\n")
+                 .isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("spinAtStart.qml"), "import QtQuick 2.0\nItem { Component.onCompleted: { while (true) {} } }\n")
+                 .isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tst_spin.qml"),
+                       "import QtQuick 2.0\nimport QtTest 1.2\nTestCase {\n    name: \"Spin\"\n"
+                       "    function test_spin() { console.log(\"spinning\"); while (true) {} }\n}\n")
+                 .isEmpty());
+    arguments.replaceInStrings(QStringLiteral("DIR/"), m_dir.path() + QLatin1Char('/'));
+    message.replace(QLatin1String("DIR/"), m_dir.path() + QLatin1Char('/'));
+    const QString report = m_dir.filePath(QStringLiteral("stuck.xml"));
+
+    // CI's runner: one CPU, shared with busy processes.
+    const CpuLoad load;
+    QVERIFY(load.isLoaded());
+    TargetProcess host;
+    host.setProcessEnvironment(offscreenEnvironment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), arguments + QStringList{QStringLiteral("--junit"), report});
+    QVERIFY(host.waitForStarted());
+    QByteArray output;
+    QElapsedTimer starting;
+    starting.start();
+    while (!output.contains(stuck) && host.state() == QProcess::Running && starting.elapsed() < 60000) {
+        host.waitForReadyRead(100);
+        output += host.readAllStandardOutput();
+    }
+    QVERIFY2(output.contains(stuck), output.constData());
+    // Well inside the loop or the call by now.
+    QTest::qWait(300);
+    QCOMPARE(host.state(), QProcess::Running);
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(host.processId()), signalNumber);
+    const bool finished = host.waitForFinished(10000);
+    const qint64 ms = ending.elapsed();
+    if (!finished)
+        host.kill();
+    QVERIFY2(finished, "still running 10 s after the signal");
+    qInfo("ended %lld ms after the signal", ms);
+    // The watchdog's own clock ends it after a second, under qemu-arm too,
+    // where the run's orderly end is what takes longer.
+    QVERIFY2(ms < 2000, qPrintable(QStringLiteral("ended %1 ms after the signal").arg(ms)));
+    QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(host.exitCode(), 128 + signalNumber);
+
+    JUnitDocument doc;
+    QCOMPARE(JUnitSchema::check(report, &doc), QString());
+    QVERIFY2(doc.errors >= 1, contents(report).constData());
+    const JUnitDocument::Case *ended = doc.find(caseName);
+    QVERIFY2(ended, contents(report).constData());
+    QCOMPARE(ended->outcome, QStringLiteral("error"));
+    QCOMPARE(ended->message, message);
 }
 
 QTEST_MAIN(TestFaults)
