@@ -59,8 +59,8 @@ JUnitCase incompleteCase()
 // it may take beyond that share; the first versions are written at once
 // whatever they cost (a sync may take milliseconds), so that a short run
 // has each call on disk, and prepared for a crash, as it returns.
-constexpr qint64 savingShare = 10;
-constexpr qint64 savingAllowanceNs = 20 * 1000 * 1000;
+constexpr qint64 savingShare = 20;
+constexpr qint64 savingAllowanceNs = 10 * 1000 * 1000;
 constexpr int eagerVersions = 8;
 
 QString seconds(qint64 ms)
