@@ -21,8 +21,21 @@ const QChar contextMark(0xE001);
 // XML 1.0 has no way to write most control characters, not even as
 // references: they are shown as \xNN instead. The marks are the crash
 // handler's, never the user's.
+bool plainXml(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F || c.isSurrogate() || u >= 0xE000)
+            return false;
+    }
+    return true;
+}
+
 QString xmlText(const QString &text)
 {
+    // Most text needs nothing shown otherwise: shared, not copied.
+    if (plainXml(text))
+        return text;
     QString out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
@@ -61,7 +74,7 @@ JUnitCase incompleteCase()
 // has each call on disk, and prepared for a crash, as it returns.
 constexpr qint64 savingShare = 20;
 constexpr qint64 savingAllowanceNs = 10 * 1000 * 1000;
-constexpr int eagerVersions = 8;
+constexpr int eagerVersions = 4;
 
 QString seconds(qint64 ms)
 {

@@ -43,7 +43,7 @@ struct JUnitCase {
  * the whole document, so writing one after every case would cost in all the
  * square of the number of cases: a version is written at once while writing
  * them has taken no more than a twentieth of the run's time (and 10 ms more;
- * the first 8 whatever they take, so that a short run sees each call on
+ * the first 4 whatever they take, so that a short run sees each call on
  * disk, and prepared for a crash, as it returns), else as soon as it is
  * back within that share, at the latest at the next call or by a timer of
  * the thread's event loop. open(), interrupted() and close() write at once.
