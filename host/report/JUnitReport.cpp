@@ -68,12 +68,11 @@ JUnitCase incompleteCase()
     return c;
 }
 
-// The share of the run's time that writing versions may take, and what
-// it may take beyond that share; the first versions are written at once
-// whatever they cost (a sync may take milliseconds), so that a short run
-// has each call on disk, and prepared for a crash, as it returns.
+// The share of the run's time that writing versions may take; the first
+// versions are written at once whatever they cost (a sync may take
+// milliseconds), so that a short run has each call on disk, and prepared
+// for a crash, as it returns.
 constexpr qint64 savingShare = 20;
-constexpr qint64 savingAllowanceNs = 10 * 1000 * 1000;
 constexpr int eagerVersions = 4;
 
 QString seconds(qint64 ms)
@@ -341,7 +340,7 @@ QByteArray JUnitReport::render(const JUnitCase *extra, Version version) const
 void JUnitReport::changed()
 {
     const qint64 elapsedNs = m_clock.nsecsElapsed();
-    const qint64 overNs = m_savingNs - savingAllowanceNs - elapsedNs / savingShare;
+    const qint64 overNs = m_savingNs - elapsedNs / savingShare;
     if (overNs <= 0 || m_versions < eagerVersions) {
         save(Version::Incomplete);
         return;

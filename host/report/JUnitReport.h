@@ -42,13 +42,13 @@ struct JUnitCase {
  * a version that cannot be written leaves the one before. Each version is
  * the whole document, so writing one after every case would cost in all the
  * square of the number of cases: a version is written at once while writing
- * them has taken no more than a twentieth of the run's time (and 10 ms more;
- * the first 4 whatever they take, so that a short run sees each call on
- * disk, and prepared for a crash, as it returns), else as soon as it is
- * back within that share, at the latest at the next call or by a timer of
- * the thread's event loop. open(), interrupted() and close() write at once.
- * The version a crash leaves is prepared with each version written. Until close()
- * writes the last version, each ends with an <error> case "incomplete", so
+ * them has taken no more than a twentieth of the run's time (the first 4
+ * whatever they take, so that a short run sees each call on disk, and
+ * prepared for a crash, as it returns), else as soon as it is back within
+ * that share, at the next call or by a timer of the thread's event loop.
+ * open(), interrupted() and close() write at once. The version a crash
+ * leaves is prepared with each version written. Until close() writes the
+ * last version, each ends with an <error> case "incomplete", so
  * that a run killed or hung leaves a report that fails. While a report is
  * open, a crash
  * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) replaces it with one more
