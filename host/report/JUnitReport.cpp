@@ -18,9 +18,8 @@ namespace {
 const QChar signalMark(0xE000);
 const QChar contextMark(0xE001);
 
-// XML 1.0 has no way to write most control characters, not even as
-// references: they are shown as \xNN instead. The marks are the crash
-// handler's, never the user's.
+// True when `text` holds nothing xmlText() may have to change; false also
+// for some text it keeps as it is (surrogate pairs, U+E000 and above).
 bool plainXml(const QString &text)
 {
     for (const QChar c : text) {
@@ -31,6 +30,9 @@ bool plainXml(const QString &text)
     return true;
 }
 
+// XML 1.0 has no way to write most control characters, not even as
+// references: they are shown as \xNN instead. The marks are the crash
+// handler's, never the user's.
 QString xmlText(const QString &text)
 {
     // Most text needs nothing shown otherwise: shared, not copied.
