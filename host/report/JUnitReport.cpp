@@ -7,6 +7,8 @@
 #include <QSysInfo>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 #include "CheckedFile.h"
 #include "JUnitCrashHandler.h"
 
@@ -16,11 +18,26 @@ namespace {
 const QChar signalMark(0xE000);
 const QChar contextMark(0xE001);
 
+// True when `text` holds nothing xmlText() may have to change; false also
+// for some text it keeps as it is (surrogate pairs, U+E000 and above).
+bool plainXml(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F || c.isSurrogate() || u >= 0xE000)
+            return false;
+    }
+    return true;
+}
+
 // XML 1.0 has no way to write most control characters, not even as
 // references: they are shown as \xNN instead. The marks are the crash
 // handler's, never the user's.
 QString xmlText(const QString &text)
 {
+    // Most text needs nothing shown otherwise: shared, not copied.
+    if (plainXml(text))
+        return text;
     QString out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
@@ -52,6 +69,13 @@ JUnitCase incompleteCase()
                                "is of a run that was killed or hung");
     return c;
 }
+
+// The share of the run's time that writing versions may take; the first
+// versions are written at once whatever they cost (a sync may take
+// milliseconds), so that a short run has each call on disk, and prepared
+// for a crash, as it returns.
+constexpr qint64 savingShare = 20;
+constexpr int eagerVersions = 4;
 
 QString seconds(qint64 ms)
 {
@@ -113,7 +137,14 @@ void writeCase(QXmlStreamWriter &xml, const JUnitCase &c, bool marked = false)
 
 } // namespace
 
-JUnitReport::JUnitReport() = default;
+JUnitReport::JUnitReport()
+{
+    m_deferred.setSingleShot(true);
+    QObject::connect(&m_deferred, &QTimer::timeout, &m_deferred, [this] {
+        if (m_open)
+            save(Version::Incomplete);
+    });
+}
 
 JUnitReport::~JUnitReport()
 {
@@ -127,6 +158,9 @@ bool JUnitReport::open(const QString &path, QString *error)
     m_suites.clear();
     m_error.clear();
     m_open = true;
+    m_clock.start();
+    m_savingNs = 0;
+    m_versions = 0;
     JUnitCrashHandler::install();
     save(Version::Incomplete);
     if (!m_error.isEmpty()) {
@@ -155,7 +189,7 @@ void JUnitReport::beginSuite(const QString &name, const QString &file)
     if (!m_suites.isEmpty() && m_suites.last().timeMs < 0)
         m_suites.last().timeMs = m_suites.last().timer.elapsed();
     m_suites.append(suite);
-    save(Version::Incomplete);
+    changed();
 }
 
 JUnitReport::Suite &JUnitReport::openSuite()
@@ -174,7 +208,7 @@ JUnitReport::Suite &JUnitReport::openSuite()
 void JUnitReport::addCase(const JUnitCase &c)
 {
     openSuite().cases.append(c);
-    save(Version::Incomplete);
+    changed();
 }
 
 void JUnitReport::endSuite(qint64 timeMs)
@@ -182,7 +216,7 @@ void JUnitReport::endSuite(qint64 timeMs)
     if (m_suites.isEmpty() || m_suites.last().timeMs >= 0)
         return;
     m_suites.last().timeMs = timeMs;
-    save(Version::Incomplete);
+    changed();
 }
 
 void JUnitReport::interrupted(const QString &why, const QStringList &notJudged)
@@ -228,7 +262,7 @@ void JUnitReport::setCrashContext(CrashContext context)
 {
     m_context = context;
     if (m_open)
-        save(Version::Incomplete);
+        changed();
 }
 
 void JUnitReport::installCrashHandler()
@@ -305,7 +339,30 @@ QByteArray JUnitReport::render(const JUnitCase *extra, Version version) const
     return bytes;
 }
 
+void JUnitReport::changed()
+{
+    const qint64 elapsedNs = m_clock.nsecsElapsed();
+    const qint64 overNs = m_savingNs - elapsedNs / savingShare;
+    if (overNs <= 0 || m_versions < eagerVersions) {
+        save(Version::Incomplete);
+        return;
+    }
+    // Back within the share once the run has gone on savingShare times as long.
+    if (!m_deferred.isActive())
+        m_deferred.start(int(std::min<qint64>(overNs * savingShare / 1000000 + 1, 60000)));
+}
+
 void JUnitReport::save(Version version)
+{
+    m_deferred.stop();
+    QElapsedTimer took;
+    took.start();
+    saveNow(version);
+    m_savingNs += took.nsecsElapsed();
+    ++m_versions;
+}
+
+void JUnitReport::saveNow(Version version)
 {
     QString why;
     if (!CheckedFile::replace(m_path, render(nullptr, version), &why)) {

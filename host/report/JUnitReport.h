@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 #include <cstddef>
@@ -36,10 +37,18 @@ struct JUnitCase {
  * <testcase> per expect step or test function, <failure> for a check that
  * did not hold, <error> for what kept one from being judged.
  *
- * After every call the file on disk is a complete document: each version is
+ * The file on disk is a complete document at every moment: each version is
  * written beside it, checked to the last byte, synced and renamed over it;
- * a version that cannot be written leaves the one before. Until close()
- * writes the last version, each ends with an <error> case "incomplete", so
+ * a version that cannot be written leaves the one before. Each version is
+ * the whole document, so writing one after every case would cost in all the
+ * square of the number of cases: a version is written at once while writing
+ * them has taken no more than a twentieth of the run's time (the first 4
+ * whatever they take, so that a short run sees each call on disk, and
+ * prepared for a crash, as it returns), else as soon as it is back within
+ * that share, at the next call or by a timer of the thread's event loop.
+ * open(), interrupted() and close() write at once. The version a crash
+ * leaves is prepared with each version written. Until close() writes the
+ * last version, each ends with an <error> case "incomplete", so
  * that a run killed or hung leaves a report that fails. While a report is
  * open, a crash
  * (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) replaces it with one more
@@ -108,12 +117,20 @@ private:
     };
     QByteArray render(const JUnitCase *extra, Version version) const;
     void save(Version version);
+    void saveNow(Version version);
+    // A change: saved now, or later if writing has had its share of the run.
+    void changed();
     Suite &openSuite();
 
     QString m_path;
     QString m_error;
     QVector<Suite> m_suites;
     CrashContext m_context = nullptr;
+    // Since open(), and how long writing the versions took.
+    QElapsedTimer m_clock;
+    qint64 m_savingNs = 0;
+    int m_versions = 0;
+    QTimer m_deferred;
     bool m_open = false;
 };
 

@@ -17,6 +17,27 @@ namespace {
 constexpr int shownRuns = 8;
 // How much of one record's text a message shows.
 constexpr int shownLength = 60;
+// How many signals, platform log records and Qt debug messages (of each) a
+// window keeps: its expectations judge the last ones. A window stays open
+// until a step opens the next, which at the console or under a screen that
+// reads without pause may be never; kept whole it would grow with every
+// record. Trimmed a quarter at a time, so that trimming costs nothing per event.
+constexpr int windowLimit = 20000;
+constexpr int windowSlack = windowLimit / 4;
+
+// Drops the oldest of `items` (and as many of `parallel`) beyond the limit;
+// returns how many went.
+template <typename List, typename Parallel>
+int trimmed(List &items, Parallel *parallel)
+{
+    if (items.size() <= windowLimit + windowSlack)
+        return 0;
+    const int drop = int(items.size()) - windowLimit;
+    items.erase(items.begin(), items.begin() + drop);
+    if (parallel)
+        parallel->erase(parallel->begin(), parallel->begin() + std::min<int>(drop, int(parallel->size())));
+    return drop;
+}
 
 QString registrations(qlonglong n)
 {
@@ -116,6 +137,7 @@ void Expectations::heardAuxConnectStateChanged(int state)
     const qint64 now = m_timeline->elapsedMs();
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_window.heard.append({ScenarioStep::Signal::AuxConnectStateChanged, state, now});
+    trimWindow();
 }
 
 void Expectations::heardEnterAUX()
@@ -123,6 +145,7 @@ void Expectations::heardEnterAUX()
     const qint64 now = m_timeline->elapsedMs();
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_window.heard.append({ScenarioStep::Signal::EnterAUX, 0, now});
+    trimWindow();
 }
 
 void Expectations::write(const TimelineEvent &event)
@@ -137,6 +160,32 @@ void Expectations::write(const TimelineEvent &event)
     (platformLog ? m_window.platformLogMs : m_window.qtDebugMs) << event.ms;
     if (m_ownActivity)
         (platformLog ? m_window.ownPlatformLog : m_window.ownQtDebug) << text;
+    trimWindow();
+}
+
+void Expectations::trimWindow()
+{
+    QVector<qint64> *noTimes = nullptr;
+    const int heard = trimmed(m_window.heard, noTimes);
+    const int platformLog = trimmed(m_window.platformLog, &m_window.platformLogMs);
+    const int qtDebug = trimmed(m_window.qtDebug, &m_window.qtDebugMs);
+    trimmed(m_window.ownPlatformLog, noTimes);
+    trimmed(m_window.ownQtDebug, noTimes);
+    if (heard + platformLog + qtDebug == 0)
+        return;
+    // A quiet period under way keeps its place in what is left.
+    m_quietMark.heard = std::max(0, m_quietMark.heard - heard);
+    m_quietMark.platformLog = std::max(0, m_quietMark.platformLog - platformLog);
+    m_quietMark.qtDebug = std::max(0, m_quietMark.qtDebug - qtDebug);
+    if (m_window.trimmed)
+        return;
+    m_window.trimmed = true;
+    // Said on standard error only: this runs under the timeline's lock.
+    std::fprintf(stderr,
+                 "warning: more than %d signals, platform log records or Qt debug messages since the last step "
+                 "that made something happen; its expectations judge the last %d of each\n",
+                 windowLimit, windowLimit);
+    std::fflush(stderr);
 }
 
 void Expectations::setOwnActivity(bool on)
@@ -261,7 +310,15 @@ void Expectations::beginQuietPeriod(const ScenarioStep &step)
 
 bool Expectations::judgeQuietPeriod(const ScenarioStep &step)
 {
-    return record(step, quietMismatch(step, window(), m_quietMark));
+    Window now;
+    Mark mark;
+    {
+        // The mark moves when the window is trimmed, on the platform's threads.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        now = m_window;
+        mark = m_quietMark;
+    }
+    return record(step, quietMismatch(step, now, mark));
 }
 
 QString Expectations::quietMismatch(const ScenarioStep &step, const Window &window, const Mark &mark)

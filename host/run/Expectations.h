@@ -29,6 +29,11 @@ class Timeline;
  * expectation is judged against the value observed now. A failed
  * expectation is reported as "file:line: expected …, saw …" on standard
  * error and on the timeline; the run goes on.
+ *
+ * A window keeps the last 20,000 signals, records and messages of each kind,
+ * so that one left open (at the console, under a screen that reads without
+ * pause) stays the same size; the first time a window drops what it heard
+ * first, a warning says so, and its expectations judge what is left.
  */
 class Expectations : public TimelineSink
 {
@@ -107,6 +112,8 @@ private:
         // The texts of the records and messages an expect step caused.
         QStringList ownPlatformLog;
         QStringList ownQtDebug;
+        // Whether the oldest of it was dropped (and the warning given).
+        bool trimmed = false;
     };
     // How much of the window a quiet period began after.
     struct Mark {
@@ -123,6 +130,8 @@ private:
     // Whether the file's end judges `step` again: a count over the window.
     static bool judgedAgainAtEnd(const ScenarioStep &step);
     void add(Result result);
+    // Keeps the window within its limit; called with m_mutex held.
+    void trimWindow();
 
     Timeline *m_timeline;
     // Records come on the platform's threads, under the timeline's lock; the

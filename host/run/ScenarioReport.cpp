@@ -16,6 +16,11 @@
 
 namespace {
 
+// What a case shows of what was logged since the case before: the last of
+// it, so that a case long in coming (at the console, under a screen that
+// logs without pause) holds no more than this many characters, twice at most.
+constexpr int outputKept = 256 * 1024;
+
 // The step under way, as the crash handler reads it: written on the QML
 // thread between steps, read only by a handler on the crashing thread.
 char stepUnderWay[256];
@@ -301,4 +306,8 @@ void ScenarioReport::write(const TimelineEvent &event)
         return;
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_output += QStringLiteral("%1 ms  %2  %3\n").arg(event.ms).arg(event.source, event.text);
+    if (m_output.size() > 2 * outputKept) {
+        m_output.remove(0, m_output.indexOf(QLatin1Char('\n'), m_output.size() - outputKept) + 1);
+        m_output.prepend(QStringLiteral("(earlier output left out)\n"));
+    }
 }

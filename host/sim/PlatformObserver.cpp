@@ -222,8 +222,11 @@ struct PlatformObserverHooks {
     }
 };
 
-// While the observer lives, the stand-in's log writes nothing to stderr:
-// the timeline shows each record instead.
+// While the observer lives, the stand-in's log writes nothing to stderr and
+// keeps no copy of its records: the timeline shows each record instead, and
+// what an expectation judges is kept by the expectations' window, so the
+// stand-in's own capture would only grow with every record for as long as
+// the host runs.
 PlatformObserver::PlatformObserver(Timeline *timeline, bool forwardQtMessages)
     : m_timeline(timeline)
     , m_forwardQtMessages(forwardQtMessages)
@@ -231,6 +234,8 @@ PlatformObserver::PlatformObserver(Timeline *timeline, bool forwardQtMessages)
     Q_ASSERT(!activeObserver);
     activeObserver = this;
     oxa_sim_set_log_stderr(0);
+    oxa_sim_set_log_keep(0);
+    oxa_sim_log_clear();
     oxa_sim_set_log_hook(&PlatformObserverHooks::log, this);
     oxa_sim_set_proc_hook(&PlatformObserverHooks::process, this);
     app_common_sim_set_hook(&PlatformObserverHooks::appCommon, this);
@@ -243,6 +248,7 @@ PlatformObserver::~PlatformObserver()
     app_common_sim_set_hook(nullptr, nullptr);
     oxa_sim_set_proc_hook(nullptr, nullptr);
     oxa_sim_set_log_hook(nullptr, nullptr);
+    oxa_sim_set_log_keep(1);
     oxa_sim_set_log_stderr(1);
     activeObserver = nullptr;
 }

@@ -88,6 +88,7 @@ class TestJUnitReport : public QObject
 
 private Q_SLOTS:
     void completeAfterEveryCall();
+    void manyCasesCatchUp();
     void escaping();
     void interrupted();
     void crashLeavesAReport_data();
@@ -141,6 +142,27 @@ void TestJUnitReport::completeAfterEveryCall()
     QCOMPARE(failed->line, 3);
     // Nothing left beside the report.
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"steps.xml"});
+}
+
+void TestJUnitReport::manyCasesCatchUp()
+{
+    // Past the first versions, a case may wait for its version: it comes by
+    // the event loop, in a report of a run that has not ended.
+    const QString path = m_dir.filePath(QStringLiteral("many.xml"));
+    JUnitReport report;
+    QString error;
+    QVERIFY2(report.open(path, &error), qPrintable(error));
+    report.beginSuite(QStringLiteral("many.scenario"), QStringLiteral("many.scenario"));
+    const int cases = 2000;
+    for (int i = 0; i < cases; ++i)
+        report.addCase(step(QStringLiteral("many.scenario:%1: expect read 0").arg(i + 1)));
+    JUnitDocument doc;
+    QTRY_VERIFY_WITH_TIMEOUT(JUnitSchema::check(path, &doc).isEmpty() && doc.tests == cases + 1, 60000);
+    QCOMPARE(doc.find(QStringLiteral("incomplete"))->outcome, QStringLiteral("error"));
+    QVERIFY2(report.close(&error), qPrintable(error));
+    QCOMPARE(JUnitSchema::check(path, &doc), QString());
+    QCOMPARE(doc.tests, cases);
+    QCOMPARE(doc.errors, 0);
 }
 
 void TestJUnitReport::escaping()

@@ -27,7 +27,7 @@ void TestExpectations::windows_data()
     // What happens, in order: a step as the console takes it (an expect step
     // is judged), `heard SIGNAL`, or a record added to the timeline on a
     // thread of its own: `log TEXT` (the platform log), `debug TEXT` and
-    // `warning TEXT` (Qt's messages).
+    // `warning TEXT` (Qt's messages); `logs N TEXT`, N records on one thread.
     QTest::addColumn<QStringList>("script");
     // Each expectation not met: "step: what", the location left out.
     QTest::addColumn<QStringList>("failures");
@@ -76,6 +76,13 @@ void TestExpectations::windows_data()
         << many + QStringList{"expect platform-log \"record 99\""}
         << QStringList{"expect platform-log \"record 99\": expected platform log record \"record 99\" once, saw \"record 0\" 3 times, "
                        "\"record 3\", \"record 4\", \"record 5\", \"record 6\", \"record 7\", \"record 8\", \"record 9\", and 2 more"};
+    // A window keeps its last 20,000 records: those before are dropped, a
+    // quarter of the limit at a time.
+    QTest::newRow("a window past its limit judges its last records")
+        << QStringList{"aux 1", "log first()", "logs 25000 later()", "expect platform-log \"first()\" 0 times",
+                       "expect platform-log \"later()\" 20000 times", "logs 5 later()",
+                       "expect platform-log \"later()\" 20005 times"}
+        << QStringList();
 }
 
 void TestExpectations::windows()
@@ -102,6 +109,16 @@ void TestExpectations::windows()
                 expectations.heardAuxConnectStateChanged(rest.midRef(int(qstrlen("auxConnectStateChanged(")), 1).toInt());
         } else if (word == QLatin1String("log")) {
             addOnAnotherThread(Timeline::Source::PlatformLog, rest);
+        } else if (word == QLatin1String("logs")) {
+            const int n = rest.section(QLatin1Char(' '), 0, 0).toInt();
+            const QString text = rest.section(QLatin1Char(' '), 1);
+            std::thread thread([&] {
+                TimelineDetails details;
+                details.message = text;
+                for (int i = 0; i < n; ++i)
+                    timeline.add(Timeline::Source::PlatformLog, Timeline::quoted(text.toUtf8()), details);
+            });
+            thread.join();
         } else if (word == QLatin1String("debug")) {
             addOnAnotherThread(Timeline::Source::QtDebug, rest);
         } else if (word == QLatin1String("warning")) {
