@@ -13,10 +13,16 @@ CpuLoad::CpuLoad(int hogs)
     CPU_ZERO(&m_affinity);
     if (sched_getaffinity(0, sizeof m_affinity, &m_affinity) != 0)
         return;
-    cpu_set_t first;
-    CPU_ZERO(&first);
-    CPU_SET(0, &first);
-    m_pinned = sched_setaffinity(0, sizeof first, &first) == 0;
+    int cpu = sched_getcpu();
+    if (cpu < 0 || !CPU_ISSET(cpu, &m_affinity)) {
+        cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &m_affinity))
+            ++cpu;
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    m_pinned = sched_setaffinity(0, sizeof one, &one) == 0;
     if (!m_pinned)
         return;
     // The shell's own loop: no program of this build, so it runs natively
@@ -54,6 +60,9 @@ bool CpuLoad::isLoaded() const
 int determinismRuns(int quick)
 {
     bool ok = false;
-    const int runs = qEnvironmentVariableIntValue("AUX_DETERMINISM_RUNS", &ok);
-    return ok && runs > 0 ? runs : quick;
+    int runs = qEnvironmentVariableIntValue("AUX_DETERMINISM_RUNS", &ok);
+    if (!ok || runs <= 0)
+        runs = quick;
+    const int parts = qEnvironmentVariableIntValue("AUX_DETERMINISM_PARTS", &ok);
+    return ok && parts > 1 ? (runs + parts - 1) / parts : runs;
 }

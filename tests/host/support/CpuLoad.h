@@ -15,8 +15,9 @@ class TargetProcess;
 
 /*
  * A loaded CI runner, for as long as the object lives: this process is
- * pinned to CPU 0, as `taskset -c 0` would, and `hogs` busy processes spin
- * there beside it. Everything the test starts meanwhile (aux-host through
+ * pinned to one CPU, the one it runs on, as `taskset -c N` would, and `hogs`
+ * busy processes spin there beside it. (Not one CPU for all: tests that
+ * ctest runs side by side would then load it for each other.) Everything the test starts meanwhile (aux-host through
  * runHost()) inherits the pinning and shares the one CPU with them.
  *
  * A hog ends with its test, even one that crashes: it spins only while
@@ -40,7 +41,9 @@ private:
 };
 
 // How many runs a determinism test makes of each case: AUX_DETERMINISM_RUNS
-// when set (`./run stress` sets it to 100), else `quick`.
+// when set (`./run stress` sets it to 100), else `quick`. A test that ctest
+// runs as AUX_DETERMINISM_PARTS entries side by side (aux_add_test's PARTS)
+// makes its share of them in each, rounded up.
 int determinismRuns(int quick = 20);
 
 #endif // CPULOAD_H
