@@ -14,7 +14,7 @@
 namespace {
 
 // Set-up before the first case, then a case of each kind.
-const QByteArray pack = "0 check\n"
+constexpr char pack[] = "0 check\n"
                         "case \"registers\"\n"
                         "+10 expect registrations 1\n"
                         "case \"connects\"\n"
@@ -113,7 +113,7 @@ void TestCases::caseNamesSurviveAnInsertedLine()
     QCOMPARE(expected.text, path + QStringLiteral(":10: expected a read of 5, saw 0\n") + path + QStringLiteral(":11: expected 3 registrations, saw 1"));
     QVERIFY2(before.summary().contains(QLatin1String("2 failures expected (xfail)")), qPrintable(before.summary()));
 
-    QVERIFY(!writeFile(m_dir, QStringLiteral("pack.scenario"), "# a line on top\n" + pack).isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral("pack.scenario"), QByteArray("# a line on top\n") + pack).isEmpty());
     QCOMPARE(run(path).status, 0);
     const QMap<QString, Case> after = casesOf(m_junit);
     QCOMPARE(after.keys(), cases.keys());
