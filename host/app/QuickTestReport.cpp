@@ -386,37 +386,32 @@ void QuickTestReport::endAtExit()
     const QRegularExpression located(QStringLiteral(":(\\d+):"));
     const QRegularExpressionMatch m = located.match(errors.first());
     ++m_errors;
+    // The one case of the file that failed to load, for the JUnit (in its
+    // suite) and the page alike; the files after it never start.
+    JUnitCase c;
+    c.name = QStringLiteral("compile");
+    c.file = m_files.value(m_current);
+    c.line = m.hasMatch() ? m.captured(1).toInt() : 0;
+    c.outcome = JUnitCase::Outcome::Error;
+    const QString file = QStringLiteral("file://");
+    c.message = errors.first().section(QLatin1Char('\n'), 0, 0).replace(file, QString()).trimmed();
+    c.text = errors.join(QLatin1Char('\n')).replace(file, QString());
+    const QString stops = QStringLiteral("Qt Quick Test stops at a file that fails to load");
+    const QStringList rest = notStarted();
     if (m_junit) {
-        JUnitCase c;
-        c.name = QStringLiteral("compile");
-        c.className = suiteName(m_current);
-        c.file = m_files.value(m_current);
-        c.line = m.hasMatch() ? m.captured(1).toInt() : 0;
-        c.outcome = JUnitCase::Outcome::Error;
-        const QString file = QStringLiteral("file://");
-        c.message = errors.first().section(QLatin1Char('\n'), 0, 0).replace(file, QString()).trimmed();
-        c.text = errors.join(QLatin1Char('\n')).replace(file, QString());
-        m_junit->addCase(c);
-        const QStringList rest = notStarted();
+        JUnitCase inSuite = c;
+        inSuite.className = suiteName(m_current);
+        m_junit->addCase(inSuite);
         if (!rest.isEmpty())
-            m_junit->interrupted(QStringLiteral("Qt Quick Test stops at a file that fails to load"), rest);
+            m_junit->interrupted(stops, rest);
         QString error;
         if (!m_junit->close(&error))
             std::fprintf(stderr, "aux-host: %s\n", qUtf8Printable(error));
     }
     if (m_html && m_html->isOpen()) {
-        JUnitCase c;
-        c.name = QStringLiteral("compile");
-        c.file = m_files.value(m_current);
-        c.line = m.hasMatch() ? m.captured(1).toInt() : 0;
-        c.outcome = JUnitCase::Outcome::Error;
-        const QString file = QStringLiteral("file://");
-        c.message = errors.first().section(QLatin1Char('\n'), 0, 0).replace(file, QString()).trimmed();
-        c.text = errors.join(QLatin1Char('\n')).replace(file, QString());
         m_html->addCase(c, m_timeline->elapsedMs());
-        const QStringList rest = notStarted();
         if (!rest.isEmpty())
-            m_html->interrupted(QStringLiteral("Qt Quick Test stops at a file that fails to load"), rest, m_timeline->elapsedMs());
+            m_html->interrupted(stops, rest, m_timeline->elapsedMs());
         QString error;
         if (!m_html->close(Exit::code(ExitStatus::QmlErrors), &error))
             std::fprintf(stderr, "aux-host: --html: %s\n", qUtf8Printable(error));

@@ -420,13 +420,7 @@ void Expectations::add(Result result)
 
 void Expectations::reset()
 {
-    {
-        const qint64 now = m_timeline->elapsedMs();
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_window = Window();
-        m_window.openedMs = now;
-    }
-    m_windowSteps.clear();
+    openWindow();
     m_results.clear();
     m_met = 0;
     m_failed = 0;
