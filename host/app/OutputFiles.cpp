@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CheckedFile.h"
 #include "HostOptions.h"
 #include "OutputLock.h"
 #include "Printable.h"
@@ -192,6 +193,9 @@ QString OutputFiles::lock(const HostOptions &options)
             return QStringLiteral("%1: %2: cannot take its lock %3: %4")
                 .arg(output.what, shown(output.path), shown(lock->path()), systemError(error));
         held.push_back(std::move(lock));
+        // A run killed while it replaced the file left its temporary behind;
+        // with the lock held, no other run's can be there.
+        CheckedFile::removeLeftovers(file.filePath());
     }
     return QString();
 }

@@ -24,6 +24,12 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// ".report.xml.0123abcd.tmp": hidden, beside the file it replaces.
+QString temporaryName(const QString &fileName, quint32 tag)
+{
+    return QStringLiteral(".%1.%2.tmp").arg(fileName).arg(tag, 8, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 namespace CheckedFile {
@@ -60,7 +66,7 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error)
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        temporary = QFile::encodeName(info.dir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+        temporary = QFile::encodeName(info.dir().filePath(temporaryName(info.fileName(), QRandomGenerator::global()->generate())));
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -111,6 +117,27 @@ bool replaceWithImage(const QString &path, const QImage &image, const QByteArray
         return false;
     }
     return replace(path, bytes, error);
+}
+
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        // Exactly the names replace() makes, so nothing else of the folder's goes.
+        if (name.size() != prefix.size() + 12 || !name.startsWith(prefix) || !name.endsWith(QLatin1String(".tmp")))
+            continue;
+        bool hex = false;
+        const quint32 tag = QStringView(name).mid(prefix.size(), 8).toUInt(&hex, 16);
+        if (!hex || name != temporaryName(info.fileName(), tag))
+            continue;
+        const QByteArray encoded = QFile::encodeName(info.dir().filePath(name));
+        struct stat entry;
+        // A regular file, as replace() makes it; a link of that name is not its.
+        if (::lstat(encoded.constData(), &entry) == 0 && S_ISREG(entry.st_mode))
+            ::unlink(encoded.constData());
+    }
 }
 
 } // namespace CheckedFile

@@ -29,6 +29,10 @@ bool replace(const QString &path, const QByteArray &bytes, QString *error);
 // `image` encoded as `format` ("PNG"; empty: by the file's suffix) in
 // memory, then written as replace() does.
 bool replaceWithImage(const QString &path, const QImage &image, const QByteArray &format, QString *error);
+// Removes the temporary files a writer of `path` killed mid-write left
+// beside it. Only for a caller that alone writes `path` (it holds its lock):
+// another writer's temporary would go too.
+void removeLeftovers(const QString &path);
 
 } // namespace CheckedFile
 

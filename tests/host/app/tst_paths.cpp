@@ -217,12 +217,17 @@ void TestPaths::secondRunOnOneOutput()
     // However the first run ends, SIGKILL too, the file is free again.
     first.kill();
     QVERIFY(first.waitForFinished(30000));
+    // Killed in the middle of replacing the report, it leaves its temporary
+    // beside it; the next run that holds the lock clears it, and only it.
+    QVERIFY(!writeFile(m_dir, QStringLiteral(".shared.xml.0badc0de.tmp"), "<testsuites").isEmpty());
+    QVERIFY(!writeFile(m_dir, QStringLiteral(".shared.xml.notours.tmp"), "kept").isEmpty());
     const HostRun third = runHost({QStringLiteral("--scenario"), QStringLiteral("flow.scenario"), QStringLiteral("--junit"), report},
                                   QByteArray(), offscreenEnvironment(), m_dir.path());
     QVERIFY2(third.status == 0, qPrintable(third.errors));
     QVERIFY(contents(report).contains("failures=\"0\""));
     // Its lock goes with the run.
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*shared.xml*")}, QDir::Files | QDir::Hidden), QStringList{"shared.xml"});
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*shared.xml*")}, QDir::Files | QDir::Hidden),
+             (QStringList{".shared.xml.notours.tmp", "shared.xml"}));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)
