@@ -41,6 +41,23 @@ QString messageExpectation(const QString &kind, const QString &quotedMessage, qu
     return QStringLiteral("expect %1 %2").arg(kind, quotedMessage) + timesSuffix(times);
 }
 
+// "2003/2 " before the text of an expect platform-log that names them.
+QString recordOrigin(const ScenarioStep &step)
+{
+    if (step.logModule < 0)
+        return QString();
+    return QStringLiteral("%1/%2 ").arg(step.logModule).arg(step.logLevel);
+}
+
+// "default/debug " before the text of an expect qt-debug that names them.
+QString messageOrigin(const ScenarioStep &step)
+{
+    static const char *const types[] = {"debug", "warning", "critical", "fatal", "info"};
+    if (step.debugCategory.isEmpty() || step.debugType < 0 || step.debugType > QtInfoMsg)
+        return QString();
+    return QStringLiteral("%1/%2 ").arg(step.debugCategory, QLatin1String(types[step.debugType]));
+}
+
 } // namespace
 
 QString ScenarioStep::quoted(const QString &text)
@@ -84,9 +101,9 @@ QString ScenarioStep::text() const
     case ExpectRegistrations:
         return QStringLiteral("expect registrations %1").arg(value);
     case ExpectPlatformLog:
-        return messageExpectation(QStringLiteral("platform-log"), quoted(message), times, forMs);
+        return messageExpectation(QStringLiteral("platform-log"), recordOrigin(*this) + quoted(message), times, forMs);
     case ExpectQtDebug:
-        return messageExpectation(QStringLiteral("qt-debug"), quoted(message), times, forMs);
+        return messageExpectation(QStringLiteral("qt-debug"), messageOrigin(*this) + quoted(message), times, forMs);
     case Screenshot:
         return QStringLiteral("screenshot %1").arg(path);
     case ExpectPicture: {

@@ -62,6 +62,15 @@ struct ScenarioStep {
     // expect signal, platform-log, qt-debug: how often it was heard in the window.
     quint32 times = 1;
     QString message; // expect platform-log and qt-debug: the text, as written
+    // expect platform-log MODULE/LEVEL "TEXT": the record's module and level,
+    // as the timeline prints them ("2003/2"); -1: any.
+    int logModule = -1;
+    int logLevel = -1;
+    // expect qt-debug CATEGORY/TYPE "TEXT": the message's logging category
+    // ("default") and type (debug, info, warning, critical, as QtMsgType);
+    // empty and -1: any.
+    QString debugCategory;
+    int debugType = -1;
     // expect signal: heard within this many ms of the window's start (-1: any time in the window).
     int withinMs = -1;
     // expect no signal, and platform-log and qt-debug of 0 times: nothing more
@@ -107,7 +116,8 @@ struct ScenarioStep {
     bool operator==(const ScenarioStep &other) const
     {
         return atMs == other.atMs && command == other.command && value == other.value && signal == other.signal
-            && path == other.path && times == other.times && message == other.message && withinMs == other.withinMs && forMs == other.forMs
+            && path == other.path && times == other.times && message == other.message && logModule == other.logModule
+            && logLevel == other.logLevel && debugCategory == other.debugCategory && debugType == other.debugType && withinMs == other.withinMs && forMs == other.forMs
             && fuzz == other.fuzz && maxPercent == other.maxPercent && animatingOk == other.animatingOk && caseName == other.caseName && caseMark == other.caseMark
             && caseReason == other.caseReason && line == other.line && source == other.source;
     }
