@@ -15,5 +15,9 @@ set(AUX_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/auxCtrl)
 set(AUX_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/auxCtrl)
 set(AUX_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/auxCtrl)
 set(AUX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/auxCtrl)
+# The platform stand-ins of libauxctrl-sim, in a folder of their own beside
+# the plugin's: never where the platform's libapp-common.so.0 lies, so that
+# they can never take its place in the loader's search path.
+set(AUX_INSTALL_SIMDIR ${CMAKE_INSTALL_LIBDIR}/auxCtrl-sim)
 # Debug files by build-id: Debian's /usr/lib/debug, the same for every architecture.
 set(AUX_INSTALL_DEBUGDIR lib/debug)

@@ -58,3 +58,12 @@ install(FILES ${PROJECT_BINARY_DIR}/cmake/auxCtrlConfigVersion.cmake
 # pkgconf puts PKG_CONFIG_SYSROOT_DIR before it for a cross build.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/auxctrl.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/auxctrl.pc @ONLY)
 aux_install_configured(${PROJECT_BINARY_DIR}/pkgconfig/auxctrl.pc ${CMAKE_INSTALL_LIBDIR}/pkgconfig development)
+
+# libauxctrl-sim's share: auxCtrl::sim beside the package's config, and
+# auxctrl-sim.pc beside auxctrl.pc.
+if(AUX_SIM_PACKAGE)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/auxCtrlSim.cmake.in ${PROJECT_BINARY_DIR}/cmake/auxCtrlSim.cmake @ONLY)
+    aux_install_configured(${PROJECT_BINARY_DIR}/cmake/auxCtrlSim.cmake ${AUX_INSTALL_CMAKEDIR} sim)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/auxctrl-sim.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/auxctrl-sim.pc @ONLY)
+    aux_install_configured(${PROJECT_BINARY_DIR}/pkgconfig/auxctrl-sim.pc ${CMAKE_INSTALL_LIBDIR}/pkgconfig sim)
+endif()

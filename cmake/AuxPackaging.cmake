@@ -7,16 +7,31 @@
 #   libauxctrl        /usr/lib/<multiarch>/auxCtrl/libauxCtrl.so, Depends from dpkg-shlibdeps
 #   libauxctrl-dbgsym /usr/lib/debug/.build-id/xx/yyyy.debug
 #   libauxctrl-dev    /usr/include/auxCtrl/*.h, /usr/share/auxCtrl/auxCtrl-host.dynlist,
+#                     /usr/share/auxCtrl/auxctrl.spdx (the sources' SPDX bill of materials),
 #                     /usr/lib/<multiarch>/cmake/auxCtrl, /usr/lib/<multiarch>/pkgconfig/auxctrl.pc
+#   libauxctrl-sim    /usr/lib/<multiarch>/auxCtrl-sim/ (the platform stand-ins),
+#                     /usr/include/auxCtrl/sim/, auxCtrlSim.cmake, auxctrl-sim.pc;
+#                     native builds only (AUX_SIM_PACKAGE), for desktop hosts
 #
 # Each carries /usr/share/doc/<package>/copyright (debian/copyright) and
-# changelog.gz, written from CHANGELOG.md. All three are Multi-Arch: same,
-# so that the packages of two architectures install side by side. With
+# changelog.gz, written from CHANGELOG.md (the debug package a link to the
+# library's, /usr/share/doc/libauxctrl). All are Multi-Arch: same, so
+# that the packages of two architectures install side by side. With
 # SOURCE_DATE_EPOCH set (./run package sets it), the same build gives the
 # same bytes.
 
+# The one place the maintainer is named: the packages' Maintainer, the
+# changelog's trailer lines, the copyright file's Upstream-Contact and the
+# bill of materials' creator.
 set(AUX_PACKAGE_MAINTAINER "auxCtrl developers <auxctrl@example.invalid>"
-    CACHE STRING "Maintainer field of the Debian packages")
+    CACHE STRING "Maintainer of the Debian packages, as \"Name <mail>\"")
+if(NOT AUX_PACKAGE_MAINTAINER MATCHES "^[^<>,]*[^<>, ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+    message(FATAL_ERROR "AUX_PACKAGE_MAINTAINER \"${AUX_PACKAGE_MAINTAINER}\" is not \"Name <mail>\"")
+endif()
+# The platform's own package of libapp-common.so.0: libauxctrl-sim conflicts
+# with it, so that an image that holds the platform refuses the stand-ins.
+set(AUX_PLATFORM_PACKAGE "libapp-common0"
+    CACHE STRING "The target platform's package of libapp-common.so.0, which libauxctrl-sim conflicts with")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME libauxctrl)
@@ -35,6 +50,9 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE auxctrl)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime debug development)
+if(AUX_SIM_PACKAGE)
+    list(APPEND CPACK_COMPONENTS_ALL sim)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The target's Debian architecture; CPack would take the build machine's.
 if(CMAKE_CROSSCOMPILING AND CMAKE_LIBRARY_ARCHITECTURE STREQUAL "arm-linux-gnueabihf")
@@ -77,6 +95,41 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "host interface of libauxctrl
 The entry points' types, the platform declarations the plugin is built
 against, and the export list the host executable links with.")
 
+# The bill of materials: what reuse lint checks, every file of the sources
+# with its licence and copyright, written by the install from the sources as
+# they are then.
+find_program(AUX_REUSE reuse REQUIRED)
+string(CONFIGURE [[
+    set(aux_target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@AUX_INSTALL_DATADIR@/auxctrl.spdx")
+    message(STATUS "Installing: ${aux_target}")
+    execute_process(COMMAND "@CMAKE_COMMAND@" "-DREUSE=@AUX_REUSE@" "-DSOURCE_DIR=@PROJECT_SOURCE_DIR@"
+            "-DOUTPUT=${aux_target}" -DNAME=@CPACK_DEBIAN_PACKAGE_SOURCE@ "-DVERSION=@AUX_VERSION@"
+            "-DCREATOR=@AUX_PACKAGE_MAINTAINER@" "-DDATE=@AUX_VERSION_DATE@"
+            -P "@CMAKE_CURRENT_LIST_DIR@/SpdxDocument.cmake"
+        COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${aux_target}")
+]] aux_spdx_code @ONLY)
+install(CODE "${aux_spdx_code}" COMPONENT development)
+
+# The stand-ins for desktop hosts. Only their name and description keep an
+# integrator from putting them on the target, and the Conflicts from putting
+# them beside the platform; their folder keeps them from taking its place.
+set(CPACK_DEBIAN_SIM_PACKAGE_NAME libauxctrl-sim)
+set(CPACK_DEBIAN_SIM_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_SIM_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_SIM_PACKAGE_DEPENDS "libauxctrl-dev (= ${AUX_VERSION})")
+if(AUX_PLATFORM_PACKAGE)
+    set(CPACK_DEBIAN_SIM_PACKAGE_CONFLICTS "${AUX_PLATFORM_PACKAGE}")
+endif()
+set(CPACK_DEBIAN_SIM_DESCRIPTION "desktop stand-ins of the HMI platform for libauxctrl, not for the target
+Simulated app-common client (libapp-common.so.0) and the platform's debug
+log, process control and g_info (libplatform-sim.so), with C headers that
+drive the AUX status and process control, for running libauxCtrl.so in a
+host on a desktop. Never install it on the target: its libraries lie in a
+folder of their own beside the plugin's, and it conflicts with the
+platform's package. A CMake host links auxCtrl::sim (find_package(auxCtrl
+CONFIG COMPONENTS sim), others take pkg-config's auxctrl-sim.")
+
 # dpkg-shlibdeps takes the target's architecture from the environment.
 if(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/AuxCPackOptions.cmake)
@@ -101,13 +154,32 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG
         -P ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake
     COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND gzip -9nf ${aux_changelog} COMMAND_ERROR_IS_FATAL ANY)
+# The copyright file names the maintainer as its Upstream-Contact.
+set(aux_copyright ${PROJECT_BINARY_DIR}/debian/copyright)
+file(READ ${PROJECT_SOURCE_DIR}/debian/copyright aux_text)
+string(REGEX REPLACE "\nUpstream-Contact: [^\n]*" "\nUpstream-Contact: ${AUX_PACKAGE_MAINTAINER}" aux_text "${aux_text}")
+file(WRITE ${aux_copyright} "${aux_text}")
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake)
-foreach(component runtime debug development)
+    ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/DebianChangelog.cmake ${PROJECT_SOURCE_DIR}/debian/copyright)
+# The debug package holds debug files only, as Debian's automatic ones do:
+# its documentation folder is a link to the library's.
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     string(TOUPPER ${component} aux_upper)
-    install(FILES ${PROJECT_SOURCE_DIR}/debian/copyright ${aux_changelog}.gz
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${aux_upper}_PACKAGE_NAME}
-        COMPONENT ${component})
+    set(aux_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${aux_upper}_PACKAGE_NAME})
+    if(component STREQUAL "debug")
+        string(CONFIGURE [[
+            set(aux_target "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@aux_doc@")
+            message(STATUS "Installing: ${aux_target}")
+            get_filename_component(aux_parent "${aux_target}" DIRECTORY)
+            file(MAKE_DIRECTORY "${aux_parent}")
+            file(REMOVE_RECURSE "${aux_target}")
+            file(CREATE_LINK @CPACK_DEBIAN_RUNTIME_PACKAGE_NAME@ "${aux_target}" SYMBOLIC)
+            list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${aux_target}")
+        ]] aux_link_code @ONLY)
+        install(CODE "${aux_link_code}" COMPONENT debug)
+    else()
+        install(FILES ${aux_copyright} ${aux_changelog}.gz DESTINATION ${aux_doc} COMPONENT ${component})
+    endif()
 endforeach()
 
 include(CPack)

@@ -5,6 +5,10 @@
 # package CPack has made (CPACK_PACKAGE_FILES) again with dpkg-deb, for what
 # CPack has no variable for:
 # - "Multi-Arch: same" in the control file;
+# - the fields of Debian's automatic debug packages in a package of debug
+#   files (usr/lib/debug/.build-id): "Auto-Built-Package: debug-symbols" and
+#   "Build-Ids:", the build-ids of the files it holds, which tools such as
+#   debuginfod and dak read instead of the file list;
 # - modes that do not depend on who built it: CPack archives its staging
 #   folders as the builder's umask made them (umask 0077 gives drwx------,
 #   and a host not run as root then cannot load the plugin), and extracting
@@ -27,8 +31,17 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     file(READ ${tree}/DEBIAN/control control)
     if(NOT control MATCHES "(^|\n)Multi-Arch:")
         string(REGEX REPLACE "(^|\n)(Architecture: [^\n]*\n)" "\\1\\2Multi-Arch: same\n" control "${control}")
-        file(WRITE ${tree}/DEBIAN/control "${control}")
     endif()
+    file(GLOB_RECURSE debug_files RELATIVE ${tree}/usr/lib/debug/.build-id ${tree}/usr/lib/debug/.build-id/*.debug)
+    if(debug_files AND NOT control MATCHES "(^|\n)Build-Ids:")
+        list(TRANSFORM debug_files REPLACE "^([0-9a-f]+)/([0-9a-f]+)\\.debug$" "\\1\\2")
+        list(SORT debug_files)
+        list(JOIN debug_files " " ids)
+        string(REGEX REPLACE "(^|\n)(Version: [^\n]*\n)" "\\1\\2Auto-Built-Package: debug-symbols\n" control "${control}")
+        string(REGEX REPLACE "\n+$" "\n" control "${control}")
+        string(APPEND control "Build-Ids: ${ids}\n")
+    endif()
+    file(WRITE ${tree}/DEBIAN/control "${control}")
     # The control files too: dpkg-deb refuses a DEBIAN folder that is not
     # 0755, and the package has no maintainer scripts to keep executable.
     execute_process(

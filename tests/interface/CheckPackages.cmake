@@ -3,18 +3,22 @@
 
 # cmake -DCPACK=<cpack> -DCONFIG=<CPackConfig.cmake> -DREADELF=<readelf> -DVERSION=<x.y.z>
 #       -DARCH=<dpkg arch> -DMULTIARCH=<triplet> -DWORK_DIR=<scratch dir> -DDOC=<docs/integration.md>
-#       -DCOPYRIGHT=<debian/copyright> -DSOURCE_DIR=<checkout> -DBINARY_DIR=<build tree> -P CheckPackages.cmake
+#       -DCOPYRIGHT=<debian/copyright> -DSOURCE_DIR=<checkout> -DBINARY_DIR=<build tree>
+#       -DMAINTAINER=<"name <mail>"> -P CheckPackages.cmake
 #
 # Makes the Debian packages with CPack into WORK_DIR and fails unless each
 # holds what it should, as dpkg-deb reads it: the stripped library in its
 # own folder with its Qt, C and C++ runtime Depends; its debug file, named by
-# the library's build-id; the host's headers, export list, CMake package and
-# pkg-config file; in each, the copyright file and the changelog, and
-# Multi-Arch: same. No file may name SOURCE_DIR or BINARY_DIR (the checkout and
-# the build tree). DOC states the Depends.
+# the library's build-id, in a package marked as Debian marks its automatic
+# debug packages; the host's headers, export list, CMake package, pkg-config
+# file and the sources' SPDX bill of materials; in each, the copyright file
+# and the changelog (in the debug package a link to the library's), the
+# Maintainer MAINTAINER, who is the changelog's and copyright's contact too,
+# and Multi-Arch: same. No file may name SOURCE_DIR or BINARY_DIR (the
+# checkout and the build tree). DOC states the Depends.
 cmake_minimum_required(VERSION 3.21)
 
-foreach(var CPACK CONFIG READELF VERSION ARCH MULTIARCH WORK_DIR DOC COPYRIGHT SOURCE_DIR BINARY_DIR)
+foreach(var CPACK CONFIG READELF VERSION ARCH MULTIARCH WORK_DIR DOC COPYRIGHT SOURCE_DIR BINARY_DIR MAINTAINER)
     if(NOT ${var})
         message(FATAL_ERROR "CheckPackages.cmake: ${var} is not set")
     endif()
@@ -83,6 +87,27 @@ macro(expect what actual expected)
 endmacro()
 
 string(REGEX REPLACE "([.+])" "\\\\\\1" version_regex "${VERSION}")
+# check_documentation(<package>): its copyright file and changelog.
+function(check_documentation package)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COPYRIGHT} ${WORK_DIR}/${package}/usr/share/doc/${package}/copyright
+        RESULT_VARIABLE differs)
+    if(differs)
+        list(APPEND failures "${package}: no usr/share/doc/${package}/copyright, or not ${COPYRIGHT}")
+    endif()
+    execute_process(COMMAND gzip -dc ${WORK_DIR}/${package}/usr/share/doc/${package}/changelog.gz
+        OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT changelog MATCHES "^auxctrl \\(${version_regex}\\) ")
+        list(APPEND failures "${package}: usr/share/doc/${package}/changelog.gz does not begin with version ${VERSION}")
+    endif()
+    string(FIND "${changelog}" "\n -- ${MAINTAINER}  " at)
+    if(at EQUAL -1)
+        list(APPEND failures "${package}: the changelog's entries are not signed by ${MAINTAINER}")
+    endif()
+    file(STRINGS ${WORK_DIR}/${package}/usr/share/doc/${package}/copyright contact REGEX "^Upstream-Contact: ")
+    expect("${package}: copyright" "${contact}" "Upstream-Contact: ${MAINTAINER}")
+    set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
     if(NOT EXISTS ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb)
         message(FATAL_ERROR "cpack made no ${package}_${VERSION}_${ARCH}.deb:\n${output}")
@@ -95,22 +120,21 @@ foreach(package libauxctrl libauxctrl-dbgsym libauxctrl-dev)
     expect("${package}: Architecture" "${value}" ${ARCH})
     field(value ${package} Multi-Arch)
     expect("${package}: Multi-Arch" "${value}" same)
+    field(value ${package} Maintainer)
+    expect("${package}: Maintainer" "${value}" "${MAINTAINER}")
     execute_process(COMMAND dpkg-deb -x ${WORK_DIR}/${package}_${VERSION}_${ARCH}.deb ${WORK_DIR}/${package} COMMAND_ERROR_IS_FATAL ANY)
-    # The copyright file as the sources carry it, and a changelog whose
-    # newest entry is this version.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COPYRIGHT} ${WORK_DIR}/${package}/usr/share/doc/${package}/copyright
-        RESULT_VARIABLE differs)
-    if(differs)
-        list(APPEND failures "${package}: no usr/share/doc/${package}/copyright, or not ${COPYRIGHT}")
-    endif()
-    execute_process(COMMAND gzip -dc ${WORK_DIR}/${package}/usr/share/doc/${package}/changelog.gz
-        OUTPUT_VARIABLE changelog RESULT_VARIABLE result)
-    if(NOT result EQUAL 0 OR NOT changelog MATCHES "^auxctrl \\(${version_regex}\\) ")
-        list(APPEND failures "${package}: usr/share/doc/${package}/changelog.gz does not begin with version ${VERSION}")
+    # The copyright file as the sources carry it, with its contact, and a
+    # changelog whose newest entry is this version; the debug package has
+    # the library's.
+    if(NOT package STREQUAL "libauxctrl-dbgsym")
+        check_documentation(${package})
     endif()
     # Nothing that names the build machine's folders.
     file(GLOB_RECURSE shipped LIST_DIRECTORIES false ${WORK_DIR}/${package}/*)
     foreach(file IN LISTS shipped)
+        if(IS_SYMLINK ${file})
+            continue()
+        endif()
         foreach(dir ${SOURCE_DIR} ${BINARY_DIR})
             file(STRINGS ${file} hits LIMIT_COUNT 1 REGEX "${dir}")
             if(hits)
@@ -149,17 +173,33 @@ if(elf MATCHES "\\.debug_")
 endif()
 string(REGEX MATCH "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)" id "${elf}")
 
-# Its debug information, where gdb looks for it by that build-id.
+# Its debug information, where gdb looks for it by that build-id, and
+# nothing else: the package is what Debian builds automatically, named so
+# and listing the build-id, and its documentation is the library's.
+set(build_id ${CMAKE_MATCH_1}${CMAKE_MATCH_2})
 contents(files libauxctrl-dbgsym)
-string(REPLACE PACKAGE libauxctrl-dbgsym docs "${doc_files}")
-expect("libauxctrl-dbgsym: files" "${files}" "./usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug;${docs}")
+expect("libauxctrl-dbgsym: files" "${files}" "./usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug")
 field(depends libauxctrl-dbgsym Depends)
 expect("libauxctrl-dbgsym: Depends" "${depends}" "libauxctrl (= ${VERSION})")
+field(value libauxctrl-dbgsym Auto-Built-Package)
+expect("libauxctrl-dbgsym: Auto-Built-Package" "${value}" debug-symbols)
+field(value libauxctrl-dbgsym Build-Ids)
+expect("libauxctrl-dbgsym: Build-Ids" "${value}" "${build_id}")
+file(READ_SYMLINK ${WORK_DIR}/libauxctrl-dbgsym/usr/share/doc/libauxctrl-dbgsym link)
+expect("libauxctrl-dbgsym: usr/share/doc/libauxctrl-dbgsym" "${link}" libauxctrl)
 
 contents(files libauxctrl-dev)
 string(REPLACE PACKAGE libauxctrl-dev docs "${doc_files}")
 expect("libauxctrl-dev: files" "${files}"
-    "./usr/include/auxCtrl/AUXCtrlEntryPoints.h;./usr/include/auxCtrl/app_common.h;./usr/include/auxCtrl/hmi_host.h;./usr/include/auxCtrl/oxa_cas.h;./usr/include/auxCtrl/oxa_debug_log.h;./usr/include/auxCtrl/version.h;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfig.cmake;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfigVersion.cmake;./usr/lib/${MULTIARCH}/pkgconfig/auxctrl.pc;./usr/share/auxCtrl/auxCtrl-host.dynlist;${docs}")
+    "./usr/include/auxCtrl/AUXCtrlEntryPoints.h;./usr/include/auxCtrl/app_common.h;./usr/include/auxCtrl/hmi_host.h;./usr/include/auxCtrl/oxa_cas.h;./usr/include/auxCtrl/oxa_debug_log.h;./usr/include/auxCtrl/version.h;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfig.cmake;./usr/lib/${MULTIARCH}/cmake/auxCtrl/auxCtrlConfigVersion.cmake;./usr/lib/${MULTIARCH}/pkgconfig/auxctrl.pc;./usr/share/auxCtrl/auxCtrl-host.dynlist;./usr/share/auxCtrl/auxctrl.spdx;${docs}")
+# The bill of materials lists the sources, each by its checksum: the
+# plugin's own among them, as this checkout has it.
+file(SHA1 ${SOURCE_DIR}/auxCtrl/AUXCtrl.cpp sha1)
+file(READ ${WORK_DIR}/libauxctrl-dev/usr/share/auxCtrl/auxctrl.spdx sbom)
+if(NOT sbom MATCHES "^SPDXVersion: SPDX-2\\.[0-9]+\n" OR NOT sbom MATCHES "\nDocumentName: auxctrl-${version_regex}\n"
+        OR NOT sbom MATCHES "\nFileName: \\./auxCtrl/AUXCtrl\\.cpp\n[^\n]*\nFileChecksum: SHA1: ${sha1}\n")
+    list(APPEND failures "libauxctrl-dev: usr/share/auxCtrl/auxctrl.spdx is no bill of materials of auxctrl ${VERSION} with auxCtrl/AUXCtrl.cpp's checksum")
+endif()
 # The plugin's path on the target, as the CMake package and auxctrl.pc give
 # it to a host's build.
 set(dev ${WORK_DIR}/libauxctrl-dev/usr/lib/${MULTIARCH})

@@ -11,6 +11,8 @@
 # includes are relative to its output), under umask 0077 rather than 0022,
 # in another time zone and locale. Fails unless the .deb files are
 # byte-identical; for those that differ, names the files inside that do.
+# libauxctrl-sim is made too (AUX_SIM_PACKAGE), which a cross build leaves
+# out of its own packages folder.
 cmake_minimum_required(VERSION 3.21)
 
 foreach(var SOURCE_DIR WORK_DIR GENERATOR CPACK BUILD_TYPE)
@@ -44,6 +46,7 @@ foreach(tree first second)
     execute_process(COMMAND ${builder} ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${dir} -G ${GENERATOR} ${toolchain}
             -DCMAKE_BUILD_TYPE=${BUILD_TYPE} "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
             -DAUX_BUILD_TESTS=OFF -DAUX_BUILD_HOST=OFF -DAUX_BUILD_EXAMPLES=OFF -DAUX_BUILD_BENCH=OFF
+            -DAUX_SIM_PACKAGE=ON
         OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
     if(result EQUAL 0)
         execute_process(COMMAND ${builder} ${CMAKE_COMMAND} --build ${dir} -j 4
@@ -60,8 +63,8 @@ endforeach()
 
 file(GLOB debs RELATIVE ${WORK_DIR}/${first}/packages ${WORK_DIR}/${first}/packages/*.deb)
 list(LENGTH debs count)
-if(count LESS 3)
-    message(FATAL_ERROR "${WORK_DIR}/${first}/packages holds ${count} packages, not the three")
+if(count LESS 4)
+    message(FATAL_ERROR "${WORK_DIR}/${first}/packages holds ${count} packages, not the four")
 endif()
 set(failures "")
 foreach(deb IN LISTS debs)
