@@ -10,8 +10,8 @@
 # ones, built here from the same sources) and this build's, installed side
 # by side by dpkg into a scratch root with an admin folder of its own, which
 # knows of the machine's packages only those ours depend on. A host runs
-# against each installed plugin (this build's through EMULATOR); then all six
-# are purged, and nothing of them may be left in the root.
+# against each installed plugin (this build's through EMULATOR); then all of
+# them are purged, and nothing of them may be left in the root.
 cmake_minimum_required(VERSION 3.21)
 
 foreach(var SOURCE_DIR WORK_DIR GENERATOR CPACK PACKAGES ARCH MULTIARCH HOST)
@@ -113,7 +113,8 @@ endfunction()
 host("${native_arch}" ${root}/usr/lib/${native_multiarch}/auxCtrl/libauxCtrl.so ${native}/examples/minimal-host/minimal-host)
 host("this build's" ${root}/usr/lib/${MULTIARCH}/auxCtrl/libauxCtrl.so ${emulator} ${HOST})
 
-dpkg("--purge" --purge libauxctrl-dev:${native_arch} libauxctrl-dbgsym:${native_arch} libauxctrl:${native_arch}
+# The native build's libauxctrl-sim too, which a cross build does not make.
+dpkg("--purge" --purge libauxctrl-sim:${native_arch} libauxctrl-dev:${native_arch} libauxctrl-dbgsym:${native_arch} libauxctrl:${native_arch}
     libauxctrl-dev:${ARCH} libauxctrl-dbgsym:${ARCH} libauxctrl:${ARCH})
 file(GLOB_RECURSE after LIST_DIRECTORIES true RELATIVE ${root} ${root}/*)
 list(FILTER after EXCLUDE REGEX "^var/lib/dpkg/")
