@@ -8,7 +8,7 @@
 # of the checkout with its checksum, licence and copyright) as the packages
 # ship it. What reuse fills in from the machine and the moment is made a
 # function of the sources: the document is named NAME-VERSION, created by
-# CREATOR at SOURCE_DATE_EPOCH (else DATE, the commit's time), and its
+# CREATOR at DATE, the commit's time (else SOURCE_DATE_EPOCH), and its
 # namespace ends in the checksum of the file list, so that the same sources
 # give the same bytes and other sources another namespace.
 cmake_minimum_required(VERSION 3.21)
@@ -25,7 +25,10 @@ if(NOT result EQUAL 0 OR NOT document MATCHES "\nFileName: ")
     message(FATAL_ERROR "reuse spdx failed (${result}):\n${errors}")
 endif()
 
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND DATE)
+# The commit's time before SOURCE_DATE_EPOCH: the document is shared by the
+# packages of every architecture (Multi-Arch: same), which dpkg installs
+# side by side only when they hold the same bytes, however each was built.
+if(DATE)
     set(ENV{SOURCE_DATE_EPOCH} ${DATE})
 endif()
 string(TIMESTAMP created "%Y-%m-%dT%H:%M:%SZ" UTC)
