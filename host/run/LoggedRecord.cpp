@@ -41,7 +41,8 @@ bool LoggedRecord::fromEvent(const TimelineEvent &event, LoggedRecord *record)
         record->channel = Channel::QtMessage;
         record->category = QString::fromUtf8(d.category);
         // The source tells debug messages from the rest when the event does not say which it is.
-        record->type = d.qtType >= 0 ? d.qtType : event.source == TimelineSource::QtDebug ? QtDebugMsg : QtWarningMsg;
+        record->type = d.qtType >= 0 ? d.qtType : event.source == TimelineSource::QtDebug ? QtDebugMsg
+                                                                                          : QtWarningMsg;
         break;
     default:
         return false;
