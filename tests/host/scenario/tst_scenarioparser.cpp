@@ -291,11 +291,14 @@ void TestScenarioParser::badCountsAndTexts_data()
     QTest::newRow("an origin and no text") << "expect platform-log 2003/2"
                                            << "expect platform-log 2003/2 needs a text in double quotes (\"TEXT\")";
     const QString messageOrigin = QStringLiteral("(CATEGORY/TYPE as in default/debug, TYPE one of debug, info, warning, critical)");
-    QTest::newRow("a type Qt has not") << "expect qt-debug default/trace \"a\"" << "bad message origin 'default/trace' " + messageOrigin;
+    QTest::newRow("a type Qt has not") << "expect qt-debug default/trace \"a\""
+                                       << "bad message origin 'default/trace' " + messageOrigin;
     QTest::newRow("fatal, which ends the run") << "expect qt-debug default/fatal \"a\""
                                                << "bad message origin 'default/fatal' " + messageOrigin;
-    QTest::newRow("a type without its category") << "expect qt-debug /debug \"a\"" << "bad message origin '/debug' " + messageOrigin;
-    QTest::newRow("a category without its type") << "expect qt-debug default \"a\"" << "bad message origin 'default' " + messageOrigin;
+    QTest::newRow("a type without its category") << "expect qt-debug /debug \"a\""
+                                                 << "bad message origin '/debug' " + messageOrigin;
+    QTest::newRow("a category without its type") << "expect qt-debug default \"a\""
+                                                 << "bad message origin 'default' " + messageOrigin;
     QTest::newRow("an origin, the text unquoted") << "expect qt-debug default/debug a"
                                                   << "bad text 'a' (a text in double quotes: \"TEXT\")";
     QTest::newRow("something after the count") << "expect signal enterAUX() 2 times more"
