@@ -245,10 +245,10 @@ void QuickTestReport::add(JUnitCase c)
 void QuickTestReport::write(const TimelineEvent &event)
 {
     // The platform's side: its log, process control, app-common.
-    if (event.source != QLatin1String("platform log") && event.source != QLatin1String("process control")
-        && event.source != QLatin1String("app-common"))
+    if (event.source != TimelineSource::PlatformLog && event.source != TimelineSource::ProcessControl
+        && event.source != TimelineSource::AppCommon)
         return;
-    const QString line = event.source + QStringLiteral(": ") + event.text;
+    const QString line = event.sourceName() + QStringLiteral(": ") + event.text;
     const std::lock_guard<std::mutex> lock(m_recordsLock);
     // QtTest's current function is the QML thread's to read.
     if (event.thread != 1) {

@@ -45,7 +45,8 @@ bool isTime(const QString &word)
 bool isValue(const QString &formWord)
 {
     return formWord == QLatin1String("N") || formWord == QLatin1String("MS") || formWord == QLatin1String("\"TEXT\"")
-        || formWord == QLatin1String("P%") || formWord == QLatin1String("FILE.png") || formWord == QLatin1String("NAME");
+        || formWord == QLatin1String("P%") || formWord == QLatin1String("FILE.png") || formWord == QLatin1String("NAME")
+        || formWord == QLatin1String("MODULE/LEVEL") || formWord == QLatin1String("CATEGORY/TYPE");
 }
 
 // Whether the word typed can be the form's word there.
@@ -53,6 +54,12 @@ bool fits(const QString &typed, const QString &formWord)
 {
     if (formWord == signalWithValue)
         return typed.startsWith(signalOpening) && typed.endsWith(QLatin1Char(')'));
+    // A text is quoted, and an origin before it is not: which of the two forms the line follows.
+    const bool quoted = typed.startsWith(QLatin1Char('"'));
+    if (formWord == QLatin1String("\"TEXT\""))
+        return quoted;
+    if (formWord == QLatin1String("MODULE/LEVEL") || formWord == QLatin1String("CATEGORY/TYPE"))
+        return !quoted && typed.contains(QLatin1Char('/'));
     if (isValue(formWord))
         return true;
     return formWord.split(QLatin1Char('|')).contains(typed);

@@ -151,7 +151,7 @@ void HtmlReport::write(const TimelineEvent &event)
 {
     QJsonObject record{{QStringLiteral("t"), QStringLiteral("e")},
                        {QStringLiteral("ms"), event.ms},
-                       {QStringLiteral("src"), event.source},
+                       {QStringLiteral("src"), event.sourceName()},
                        {QStringLiteral("th"), event.thread},
                        {QStringLiteral("x"), event.text}};
     const TimelineDetails &d = event.details;

@@ -45,7 +45,7 @@ void JsonTimelineWriter::write(const TimelineEvent &event)
 {
     QJsonObject object{
         {QStringLiteral("ms"), event.ms},
-        {QStringLiteral("source"), event.source},
+        {QStringLiteral("source"), event.sourceName()},
         {QStringLiteral("text"), event.text},
     };
     if (event.thread != 1)

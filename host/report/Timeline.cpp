@@ -4,54 +4,6 @@
 #include "Timeline.h"
 
 #include <algorithm>
-#include <array>
-
-namespace {
-
-const char *sourceName(Timeline::Source source)
-{
-    switch (source) {
-    case Timeline::Source::Host:
-        return "host";
-    case Timeline::Source::Scenario:
-        return "scenario";
-    case Timeline::Source::Panel:
-        return "panel";
-    case Timeline::Source::Qml:
-        return "qml";
-    case Timeline::Source::QmlConsole:
-        return "qml console";
-    case Timeline::Source::QmlError:
-        return "qml error";
-    case Timeline::Source::QmlWarning:
-        return "qml warning";
-    case Timeline::Source::AppCommon:
-        return "app-common";
-    case Timeline::Source::ProcessControl:
-        return "process control";
-    case Timeline::Source::PlatformLog:
-        return "platform log";
-    case Timeline::Source::QtDebug:
-        return "qt debug";
-    case Timeline::Source::QtWarning:
-        break;
-    }
-    return "qt warning";
-}
-
-// The names as the sinks get them, made once: an event's source costs no allocation.
-QString sourceText(Timeline::Source source)
-{
-    static const auto names = [] {
-        std::array<QString, size_t(Timeline::Source::QtWarning) + 1> names;
-        for (size_t i = 0; i < names.size(); ++i)
-            names[i] = QLatin1String(sourceName(Timeline::Source(i)));
-        return names;
-    }();
-    return names[size_t(source)];
-}
-
-} // namespace
 
 Timeline::Timeline(std::FILE *out, bool quiet)
     : m_out(out)
@@ -141,7 +93,7 @@ void Timeline::add(Source source, const QString *event, const Text *text, const 
     if (print)
         write(line(ms, source, thread, *event));
     for (TimelineSink *sink : m_sinks)
-        sink->write({ms, sourceText(source), thread, event ? *event : QString(), details});
+        sink->write({ms, source, thread, event ? *event : QString(), details});
 }
 
 QByteArray Timeline::line(qint64 ms, Source source, int thread, const QString &event)
@@ -151,7 +103,7 @@ QByteArray Timeline::line(qint64 ms, Source source, int thread, const QString &e
     if (line.size() < 6)
         line.prepend(6 - line.size(), ' ');
     line += " ms  ";
-    const char *name = sourceName(source);
+    const char *name = timelineSourceLabel(source);
     const int nameSize = int(qstrlen(name));
     line.append(name, nameSize);
     if (nameSize < 16)
@@ -179,7 +131,7 @@ void Timeline::note(const QString &text)
     const std::lock_guard<std::mutex> lock(m_mutex);
     write((text + QLatin1Char('\n')).toLocal8Bit());
     for (TimelineSink *sink : m_sinks)
-        sink->write({m_clock.elapsed(), QStringLiteral("note"), threadNumber(std::this_thread::get_id()), text, {}});
+        sink->write({m_clock.elapsed(), Source::Note, threadNumber(std::this_thread::get_id()), text, {}});
 }
 
 void Timeline::setWriter(Writer writer)

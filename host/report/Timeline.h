@@ -25,20 +25,7 @@
 class Timeline
 {
 public:
-    enum class Source {
-        Host,
-        Scenario,
-        Panel,      // what is done in the control panel
-        Qml,        // what QML does and hears through the controller
-        QmlConsole, // what the screen writes with console.*, at its level
-        QmlError,   // what the engine reports as an error: a file that does not load, an exception
-        QmlWarning, // what the engine warns about that breaks nothing
-        AppCommon,
-        ProcessControl,
-        PlatformLog,
-        QtDebug,
-        QtWarning,
-    };
+    using Source = TimelineSource;
 
     explicit Timeline(std::FILE *out, bool quiet);
     Timeline(const Timeline &) = delete;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "TimelineSource.h"
+
 /*
  * What an event carries besides its one line of text, for readers that want
  * the parts: a platform log record's module and level, a Qt message's
@@ -19,6 +21,7 @@ struct TimelineDetails {
     int level = -1;
     QByteArray category; // Qt messages
     QString qtLevel;     // a Qt message's level as the text timeline names it: "warn"
+    int qtType = -1;     // a Qt message's type, a QtMsgType
     QByteArray file;
     int line = 0;
     int column = 0; // a QML error's, when it has one
@@ -28,10 +31,13 @@ struct TimelineDetails {
 
 struct TimelineEvent {
     qint64 ms = 0;
-    QString source; // as the text timeline names it: "platform log"
+    TimelineSource source = TimelineSource::Note;
     int thread = 1; // 1 is the QML thread
     QString text;   // as on the text timeline
     TimelineDetails details;
+
+    // The source as the text timeline names it: "platform log".
+    QString sourceName() const { return timelineSourceName(source); }
 };
 
 /*

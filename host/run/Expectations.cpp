@@ -74,34 +74,47 @@ QString listed(const QStringList &items, const QString &none)
     return runs.join(QStringLiteral(", "));
 }
 
-QString trimmedEnd(QString text)
-{
-    int end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    text.truncate(end);
-    return text;
-}
-
 QString quotedRecord(const QString &text)
 {
     return QLatin1Char('"') + Printable::token(text, shownLength) + QLatin1Char('"');
 }
 
-// A platform log or Qt debug expectation against the texts of its channel in the window.
-QString messageMismatch(const QString &channel, const QString &none, const ScenarioStep &step, const QStringList &texts)
+// A record or message as a failure names it: with its origin when the step names one.
+QString shownRecord(const LoggedRecord &record, bool withOrigin)
 {
-    const QString wanted = trimmedEnd(step.message);
-    const quint32 seen = quint32(texts.count(wanted));
+    return withOrigin ? record.origin() + QLatin1Char(' ') + quotedRecord(record.text) : quotedRecord(record.text);
+}
+
+// A platform log or Qt debug expectation against the records of its channel
+// in the window. Records of the text but of another origin than the step
+// names are what sets them apart, and are named first.
+QString messageMismatch(const QString &channel, const QString &none, const ScenarioStep &step, const QVector<LoggedRecord> &records)
+{
+    const auto seen = quint32(std::count_if(records.cbegin(), records.cend(), [&step](const LoggedRecord &r) { return r.matches(step); }));
     if (seen == step.times)
         return QString();
-    const QString expected = counted(channel + QLatin1Char(' ') + quotedRecord(wanted), step.times);
+    const QString wanted = LoggedRecord::trimmedEnd(step.message);
+    const bool named = LoggedRecord::namesOrigin(step);
+    const QString origin = named ? LoggedRecord::originOf(step) + QLatin1Char(' ') : QString();
+    const QString expected = counted(channel + QLatin1Char(' ') + origin + quotedRecord(wanted), step.times);
+    QStringList elsewhere;
+    for (const LoggedRecord &record : records) {
+        if (named && record.text == wanted && !record.matches(step))
+            elsewhere << shownRecord(record, true);
+    }
+    QStringList saw;
     if (seen > 0)
-        return QStringLiteral("expected %1, saw it %2").arg(expected, seen == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(seen));
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << quotedRecord(text);
-    return QStringLiteral("expected %1, saw %2").arg(expected, listed(quoted, none));
+        saw << (seen == 1 ? QStringLiteral("it once") : QStringLiteral("it %1 times").arg(seen));
+    if (!elsewhere.isEmpty())
+        saw << listed(elsewhere, none);
+    if (!saw.isEmpty())
+        return QStringLiteral("expected %1, saw %2").arg(expected, saw.join(QStringLiteral(", and ")));
+    QStringList shown;
+    for (const LoggedRecord &record : records) {
+        if (record.concerns(step))
+            shown << shownRecord(record, named);
+    }
+    return QStringLiteral("expected %1, saw %2").arg(expected, listed(shown, none));
 }
 
 } // namespace
@@ -150,27 +163,25 @@ void Expectations::heardEnterAUX()
 
 void Expectations::write(const TimelineEvent &event)
 {
-    // The sources as the timeline names them.
-    const bool platformLog = event.source == QLatin1String("platform log");
-    if (!platformLog && event.source != QLatin1String("qt debug"))
+    LoggedRecord record;
+    if (!LoggedRecord::fromEvent(event, &record))
         return;
-    const QString text = trimmedEnd(event.details.message);
+    const bool platformLog = record.channel == LoggedRecord::Channel::PlatformLog;
     const std::lock_guard<std::mutex> lock(m_mutex);
-    (platformLog ? m_window.platformLog : m_window.qtDebug) << text;
-    (platformLog ? m_window.platformLogMs : m_window.qtDebugMs) << event.ms;
+    (platformLog ? m_window.platformLog : m_window.qtDebug) << record;
     if (m_ownActivity)
-        (platformLog ? m_window.ownPlatformLog : m_window.ownQtDebug) << text;
+        (platformLog ? m_window.ownPlatformLog : m_window.ownQtDebug) << record;
     trimWindow();
 }
 
 void Expectations::trimWindow()
 {
-    QVector<qint64> *noTimes = nullptr;
-    const int heard = trimmed(m_window.heard, noTimes);
-    const int platformLog = trimmed(m_window.platformLog, &m_window.platformLogMs);
-    const int qtDebug = trimmed(m_window.qtDebug, &m_window.qtDebugMs);
-    trimmed(m_window.ownPlatformLog, noTimes);
-    trimmed(m_window.ownQtDebug, noTimes);
+    QVector<qint64> *noParallel = nullptr;
+    const int heard = trimmed(m_window.heard, noParallel);
+    const int platformLog = trimmed(m_window.platformLog, noParallel);
+    const int qtDebug = trimmed(m_window.qtDebug, noParallel);
+    trimmed(m_window.ownPlatformLog, noParallel);
+    trimmed(m_window.ownQtDebug, noParallel);
     if (heard + platformLog + qtDebug == 0)
         return;
     // A quiet period under way keeps its place in what is left.
@@ -342,15 +353,15 @@ QString Expectations::quietMismatch(const ScenarioStep &step, const Window &wind
             .arg(std::max<qint64>(0, ms - mark.ms));
     }
     const bool platformLog = step.command == ScenarioStep::ExpectPlatformLog;
-    const QStringList &texts = platformLog ? window.platformLog : window.qtDebug;
-    const QVector<qint64> &times = platformLog ? window.platformLogMs : window.qtDebugMs;
-    const QString wanted = trimmedEnd(step.message);
-    for (int i = platformLog ? mark.platformLog : mark.qtDebug; i < texts.size(); ++i) {
-        if (texts.at(i) == wanted) {
-            return QStringLiteral("expected no %1 %2 for %3 ms, saw it %4 ms later")
-                .arg(QLatin1String(platformLog ? "platform log record" : "Qt debug message"), quotedRecord(wanted))
+    const QVector<LoggedRecord> &records = platformLog ? window.platformLog : window.qtDebug;
+    for (int i = platformLog ? mark.platformLog : mark.qtDebug; i < records.size(); ++i) {
+        const LoggedRecord &record = records.at(i);
+        if (record.matches(step)) {
+            const QString origin = LoggedRecord::namesOrigin(step) ? LoggedRecord::originOf(step) + QLatin1Char(' ') : QString();
+            return QStringLiteral("expected no %1 %2%3 for %4 ms, saw it %5 ms later")
+                .arg(QLatin1String(platformLog ? "platform log record" : "Qt debug message"), origin, quotedRecord(record.text))
                 .arg(step.forMs)
-                .arg(std::max<qint64>(0, times.at(i) - mark.ms));
+                .arg(std::max<qint64>(0, record.ms - mark.ms));
         }
     }
     return QString();
@@ -360,10 +371,10 @@ int Expectations::closeLastWindow()
 {
     // The window as it is now, less what the expect steps caused themselves.
     Window now = window();
-    for (const QString &text : qAsConst(now.ownPlatformLog))
-        now.platformLog.removeOne(text);
-    for (const QString &text : qAsConst(now.ownQtDebug))
-        now.qtDebug.removeOne(text);
+    for (const LoggedRecord &record : qAsConst(now.ownPlatformLog))
+        now.platformLog.removeOne(record);
+    for (const LoggedRecord &record : qAsConst(now.ownQtDebug))
+        now.qtDebug.removeOne(record);
     int failed = 0;
     const QVector<ScenarioStep> steps = std::exchange(m_windowSteps, {});
     for (const ScenarioStep &step : steps) {

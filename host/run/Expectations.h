@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "ExpectationResult.h"
+#include "LoggedRecord.h"
 #include "ScenarioStep.h"
 #include "TimelineSink.h"
 
@@ -45,7 +46,7 @@ public:
     Expectations(const Expectations &) = delete;
     Expectations &operator=(const Expectations &) = delete;
 
-    // Records and messages are judged by their own text (details.message).
+    // Records and messages are judged by their own text and origin (the details).
     bool readsText() const override { return false; }
 
     // A new window: what was heard before no longer counts.
@@ -101,17 +102,15 @@ private:
         qint64 ms; // on the timeline
         QString text() const;
     };
-    // What happened since the step that opened it; the texts without their trailing blanks.
+    // What happened since the step that opened it.
     struct Window {
         qint64 openedMs = 0;
         QVector<Heard> heard;
-        QStringList platformLog;
-        QVector<qint64> platformLogMs;
-        QStringList qtDebug;
-        QVector<qint64> qtDebugMs;
-        // The texts of the records and messages an expect step caused.
-        QStringList ownPlatformLog;
-        QStringList ownQtDebug;
+        QVector<LoggedRecord> platformLog;
+        QVector<LoggedRecord> qtDebug;
+        // The records and messages an expect step caused.
+        QVector<LoggedRecord> ownPlatformLog;
+        QVector<LoggedRecord> ownQtDebug;
         // Whether the oldest of it was dropped (and the warning given).
         bool trimmed = false;
     };

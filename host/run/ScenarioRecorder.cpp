@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <iterator>
 
 #include "InteractiveSteps.h"
@@ -43,6 +44,7 @@ ScenarioRecorder::ScenarioRecorder(const QString &path, ScenarioRunner *runner, 
     , m_observer(observer)
     , m_timeline(timeline)
     , m_wait(simulator)
+    , m_records(timeline)
 {
     connect(&m_wait, &PlatformWait::settled, this, &ScenarioRecorder::responseLanded);
     connect(&m_wait, &PlatformWait::timedOut, this, &ScenarioRecorder::responseTimedOut);
@@ -135,6 +137,8 @@ void ScenarioRecorder::takeStep(const ScenarioStep &step)
     m_step = step;
     m_stepMs = m_clock.elapsed();
     m_read.clear();
+    // What came between the steps (the last response's late arrivals) is no part of this one.
+    m_records.take();
     ++m_steps;
     // Written before the step runs: if it brings the run down, the file
     // shows which one did. A read is written with what it gave.
@@ -260,9 +264,12 @@ void ScenarioRecorder::responseLanded()
 // same read checked, so that the replay reads exactly as often as the
 // recorded run. `expect registrations N` follows every `check` and restart,
 // and any step after which the count changed, so a screen that registers
-// twice (and hears every notification twice) fails its replay.
+// twice (and hears every notification twice) fails its replay. The platform
+// log records and Qt debug messages the step caused follow, so that a
+// plugin that writes another record, level or message fails it too.
 void ScenarioRecorder::writeResponse()
 {
+    const QVector<LoggedRecord> records = m_records.take();
     QStringList heard;
     QVector<int> times;
     for (const QString &signal : qAsConst(m_heard)) {
@@ -305,10 +312,56 @@ void ScenarioRecorder::writeResponse()
     const bool registering = m_step.command == ScenarioStep::Check || m_step.command == ScenarioStep::RestartAppCommon;
     if (registrations != m_registrations || (!m_initial && registering))
         lines << QStringLiteral("+0 expect registrations %1").arg(registrations);
+    // Loading's records came before the scenario starts, in the replay too. A
+    // read is replayed as an expect step, which opens no window: its records
+    // join the previous step's, whose expectations the file's end then
+    // judges without them, and its value is what the replay checks. A step
+    // that makes nothing happen has none of its own.
+    if (!m_initial && !read && !passive)
+        lines << recordLines(records);
     m_registrations = registrations;
     m_initial = false;
     for (const QString &line : qAsConst(lines))
         write(line);
+}
+
+QStringList ScenarioRecorder::recordLines(const QVector<LoggedRecord> &records) const
+{
+    // Each record once, in the order first heard, with its count: the
+    // replay's window judges counts, not order.
+    QVector<ScenarioStep> steps;
+    for (const LoggedRecord &record : records) {
+        // Debug messages only: a warning of Qt's own (a font, the display)
+        // may come at any time, and is not the plugin's doing.
+        if (record.channel == LoggedRecord::Channel::QtMessage && record.type != QtDebugMsg)
+            continue;
+        const auto same = std::find_if(steps.begin(), steps.end(), [&record](const ScenarioStep &s) { return record.matches(s); });
+        if (same != steps.end()) {
+            ++same->times;
+            continue;
+        }
+        ScenarioStep step;
+        step.message = record.text;
+        if (record.channel == LoggedRecord::Channel::PlatformLog) {
+            step.command = ScenarioStep::ExpectPlatformLog;
+            step.logModule = record.module;
+            step.logLevel = record.level;
+        } else {
+            step.command = ScenarioStep::ExpectQtDebug;
+            step.debugCategory = record.category;
+            step.debugType = record.type;
+        }
+        steps << step;
+    }
+    QStringList lines;
+    for (const ScenarioStep &step : qAsConst(steps)) {
+        // A line ends a step: a text with a line break in it cannot be one.
+        if (step.message.contains(QLatin1Char('\n')) || step.message.contains(QLatin1Char('\r')) || step.message.contains(QChar()))
+            lines << QStringLiteral("# not checked, no step can quote it: ") + Timeline::quoted(step.message.toUtf8());
+        else
+            lines << QStringLiteral("+0 ") + step.text();
+    }
+    return lines;
 }
 
 // The platform as the run has it once loading has landed, as the steps that

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "LineFile.h"
+#include "LoggedRecords.h"
 #include "PlatformWait.h"
 #include "ScenarioStep.h"
 
@@ -24,7 +25,8 @@ class Timeline;
  * --record FILE: writes the steps taken by hand (at the console or the
  * panel) as a scenario that checks itself: the platform's settings as steps
  * at time 0, then each step at its time after the previous one, a `settle`,
- * and what QML heard in response as `expect` lines.
+ * and its response as `expect` lines: what QML heard and read, and the
+ * platform log records and Qt debug messages it caused.
  *
  * Not obvious: after each step the runner is held until the platform has
  * settled, so the recorded run does what its replay does, whatever the
@@ -75,6 +77,8 @@ private:
     void responseTimedOut(const QString &inFlight);
     void responseLanded();
     void writeResponse();
+    // The records and messages a step caused, each once with its count.
+    QStringList recordLines(const QVector<LoggedRecord> &records) const;
     QStringList settings() const;
     void write(const QString &line);
 
@@ -93,6 +97,7 @@ private:
     bool m_initial = true;    // the wait before the first step
     QVariant m_read;          // what a read step gave
     QStringList m_heard;      // signals QML heard since the last response: "enterAUX()"
+    LoggedRecords m_records;  // the platform log records and Qt messages since the step began
     int m_registrations = -1; // as last written
     int m_steps = 0;
 };

@@ -52,10 +52,18 @@ QString caseName(const ExpectationResult &result)
 // may be judged on.
 bool isOutput(const TimelineEvent &event)
 {
-    static const QStringList sources{QStringLiteral("platform log"), QStringLiteral("qt debug"), QStringLiteral("qt warning"),
-                                     QStringLiteral("app-common"), QStringLiteral("process control")};
-    return sources.contains(event.source)
-        || (event.source == QLatin1String("host") && event.text.startsWith(QLatin1String("still animating: ")));
+    switch (event.source) {
+    case TimelineSource::PlatformLog:
+    case TimelineSource::QtDebug:
+    case TimelineSource::QtWarning:
+    case TimelineSource::AppCommon:
+    case TimelineSource::ProcessControl:
+        return true;
+    case TimelineSource::Host:
+        return event.text.startsWith(QLatin1String("still animating: "));
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -305,7 +313,7 @@ void ScenarioReport::write(const TimelineEvent &event)
     if (!isOutput(event))
         return;
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_output += QStringLiteral("%1 ms  %2  %3\n").arg(event.ms).arg(event.source, event.text);
+    m_output += QStringLiteral("%1 ms  %2  %3\n").arg(event.ms).arg(event.sourceName(), event.text);
     if (m_output.size() > 2 * outputKept) {
         m_output.remove(0, m_output.indexOf(QLatin1Char('\n'), m_output.size() - outputKept) + 1);
         m_output.prepend(QStringLiteral("(earlier output left out)\n"));

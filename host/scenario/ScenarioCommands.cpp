@@ -61,12 +61,19 @@ const QVector<ScenarioCommand> &ScenarioCommands::all()
         {ScenarioStep::ExpectRegistrations, "expect", "registrations N", Argument::Expectation, Where::Anywhere,
          "app-common holds N AUX status registrations now"},
         {ScenarioStep::ExpectPlatformLog, "expect",
-         "platform-log \"TEXT\" | platform-log \"TEXT\" N times | no platform-log \"TEXT\" for MS ms",
+         "platform-log \"TEXT\" | platform-log \"TEXT\" N times | no platform-log \"TEXT\" for MS ms"
+         " | platform-log MODULE/LEVEL \"TEXT\" | platform-log MODULE/LEVEL \"TEXT\" N times"
+         " | no platform-log MODULE/LEVEL \"TEXT\" for MS ms",
          Argument::Expectation, Where::Anywhere,
-         "the platform log got the record TEXT once (or N times) since that step; or none more in the MS ms after this step"},
-        {ScenarioStep::ExpectQtDebug, "expect", "qt-debug \"TEXT\" | qt-debug \"TEXT\" N times | no qt-debug \"TEXT\" for MS ms",
+         "the platform log got the record TEXT (of that module and level) once (or N times) since that step; "
+         "or none more in the MS ms after this step"},
+        {ScenarioStep::ExpectQtDebug, "expect",
+         "qt-debug \"TEXT\" | qt-debug \"TEXT\" N times | no qt-debug \"TEXT\" for MS ms"
+         " | qt-debug CATEGORY/TYPE \"TEXT\" | qt-debug CATEGORY/TYPE \"TEXT\" N times"
+         " | no qt-debug CATEGORY/TYPE \"TEXT\" for MS ms",
          Argument::Expectation, Where::Anywhere,
-         "Qt got the debug message TEXT once (or N times) since that step; or none more in the MS ms after this step"},
+         "Qt got the debug message TEXT (or the message of that category and type) once (or N times) since that step; "
+         "or none more in the MS ms after this step"},
         {ScenarioStep::ExpectPicture, "expect", "picture FILE.png | picture FILE.png fuzz N max P% | picture FILE.png fuzz N max P% animating ok",
          Argument::Expectation,
          Where::Anywhere,

@@ -252,13 +252,68 @@ bool parseDuration(QStringList *tokens, QLatin1String word, int *ms, QString *er
     return true;
 }
 
-// expect platform-log "TEXT" [N times], expect qt-debug "TEXT" [N times];
-// with `no` in front (`quiet`), none in the window [or for N ms more].
+// A platform log record's MODULE/LEVEL ("2003/2"), two numbers as the timeline prints them.
+bool parseRecordOrigin(const QString &token, ScenarioStep *s, QString *error)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+)/([0-9]+)$"));
+    const QRegularExpressionMatch m = form.match(token);
+    quint32 module = 0;
+    quint32 level = 0;
+    const quint32 most = std::numeric_limits<int>::max();
+    if (!m.hasMatch() || !parseCount(m.captured(1), &module) || !parseCount(m.captured(2), &level) || module > most || level > most) {
+        *error = QStringLiteral("bad record origin '%1' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)").arg(Printable::token(token));
+        return false;
+    }
+    s->logModule = int(module);
+    s->logLevel = int(level);
+    return true;
+}
+
+// A Qt message's CATEGORY/TYPE ("default/debug"): its logging category, and
+// its type by the name of its QtMsgType.
+bool parseMessageOrigin(const QString &token, ScenarioStep *s, QString *error)
+{
+    struct Type {
+        const char *name;
+        QtMsgType type;
+    };
+    static constexpr Type types[] = {{"debug", QtDebugMsg}, {"info", QtInfoMsg}, {"warning", QtWarningMsg}, {"critical", QtCriticalMsg}};
+    const int slash = token.lastIndexOf(QLatin1Char('/'));
+    const QString category = slash > 0 ? token.left(slash) : QString();
+    const QString type = token.mid(slash + 1);
+    int found = -1;
+    for (const Type &t : types) {
+        if (type == QLatin1String(t.name))
+            found = t.type;
+    }
+    if (category.isEmpty() || found < 0) {
+        *error = QStringLiteral("bad message origin '%1' (CATEGORY/TYPE as in default/debug, TYPE one of debug, info, warning, critical)")
+                     .arg(Printable::token(token));
+        return false;
+    }
+    s->debugCategory = category;
+    s->debugType = found;
+    return true;
+}
+
+// expect platform-log [MODULE/LEVEL] "TEXT" [N times], expect qt-debug
+// [CATEGORY/TYPE] "TEXT" [N times]; with `no` in front (`quiet`), none in
+// the window [or for N ms more].
 bool parseMessageExpectation(const QString &kind, bool quiet, QStringList *tokens, ScenarioStep *s, QString *error)
 {
-    const QString form = quiet ? QStringLiteral("no ") + kind : kind;
+    QString form = quiet ? QStringLiteral("no ") + kind : kind;
+    // What stands before the text, when it does not start it: written with
+    // its slash, or anything a text follows, it is meant as the origin.
+    if (!tokens->isEmpty() && !tokens->first().startsWith(QLatin1Char('"'))
+        && (tokens->first().contains(QLatin1Char('/')) || (tokens->size() > 1 && tokens->at(1).startsWith(QLatin1Char('"'))))) {
+        const QString origin = tokens->takeFirst();
+        const bool ok = s->command == ScenarioStep::ExpectPlatformLog ? parseRecordOrigin(origin, s, error) : parseMessageOrigin(origin, s, error);
+        if (!ok)
+            return false;
+        form += QLatin1Char(' ') + origin;
+    }
     if (tokens->isEmpty() || !tokens->first().startsWith(QLatin1Char('"'))) {
-        *error = tokens->isEmpty() ? QStringLiteral("expect %1 needs a text in double quotes (\"TEXT\")").arg(form)
+        *error = tokens->isEmpty() ? QStringLiteral("expect %1 needs a text in double quotes (\"TEXT\")").arg(Printable::token(form, stepLength))
                                    : QStringLiteral("bad text '%1' (a text in double quotes: \"TEXT\")").arg(Printable::token(tokens->first()));
         return false;
     }
@@ -272,8 +327,8 @@ bool parseMessageExpectation(const QString &kind, bool quiet, QStringList *token
 
 // `expect signal auxConnectStateChanged(N) [N times]`, `expect signal
 // enterAUX() [N times]`, `expect no signal NAME`, `expect read N`, `expect
-// registrations N`, `expect platform-log "TEXT" [N times]`, `expect qt-debug
-// "TEXT" [N times]`, `expect picture FILE.png ...`: takes what follows
+// registrations N`, `expect platform-log [MODULE/LEVEL] "TEXT" [N times]`,
+// `expect qt-debug [CATEGORY/TYPE] "TEXT" [N times]`, `expect picture FILE.png ...`: takes what follows
 // `expect` from `tokens`; false with `error` set if it does not form one of
 // them.
 bool parseExpectation(QStringList *tokens, ScenarioStep *s, QString *error)

@@ -68,7 +68,7 @@ struct ScenarioStep {
     int logLevel = -1;
     // expect qt-debug CATEGORY/TYPE "TEXT": the message's logging category
     // ("default") and type (debug, info, warning, critical, as QtMsgType);
-    // empty and -1: any.
+    // empty and -1: not named, a debug message of any category.
     QString debugCategory;
     int debugType = -1;
     // expect signal: heard within this many ms of the window's start (-1: any time in the window).

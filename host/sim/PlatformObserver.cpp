@@ -96,6 +96,7 @@ struct PlatformObserverHooks {
         TimelineDetails details;
         details.category = qstrcmp(category, "default") == 0 ? QByteArrayLiteral("default") : QByteArray(category);
         details.qtLevel = levelName(type);
+        details.qtType = type;
         // A release build's messages carry no place in the source.
         if (context.file)
             details.file = context.file;

@@ -65,7 +65,9 @@ void TestCompletion::choices_data()
     QTest::newRow("times") << "expect signal enterAUX() 2 " << QStringList{"times"} << QStringList() << false;
     QTest::newRow("for") << "expect no signal enterAUX " << QStringList{"for"} << QStringList() << false;
     QTest::newRow("no what") << "expect no " << QStringList{"signal", "platform-log", "qt-debug"} << QStringList() << false;
-    QTest::newRow("a quoted text") << "expect platform-log " << QStringList() << QStringList{"\"TEXT\""} << false;
+    QTest::newRow("a quoted text or an origin") << "expect platform-log " << QStringList() << QStringList{"\"TEXT\"", "MODULE/LEVEL"} << false;
+    QTest::newRow("a message's origin") << "expect no qt-debug " << QStringList() << QStringList{"\"TEXT\"", "CATEGORY/TYPE"} << false;
+    QTest::newRow("a quoted text after the origin") << "expect platform-log 2003/2 " << QStringList() << QStringList{"\"TEXT\""} << false;
     QTest::newRow("inside a quoted text") << "expect platform-log \"reqEnterAUX() " << QStringList() << QStringList() << false;
     QTest::newRow("after a quoted text") << "expect platform-log \"reqEnterAUX() \\n\" " << QStringList() << QStringList{"N"} << false;
     QTest::newRow("times after a quoted text") << "expect qt-debug \"a b\" 2 t" << QStringList{"times"} << QStringList() << false;

@@ -16,6 +16,18 @@ elseif(MUTATION STREQUAL "no-notify-record")
     # A notification leaves no record in the platform log.
     set(find "    oxa_debug_log(AUX_LOG_MODULE, AUX_LOG_LEVEL, \"CAUXLib::notifyAUXCallBack() \\n\");\n")
     set(replace "")
+elseif(MUTATION STREQUAL "notify-record-level")
+    # A notification's platform log record at level 5 instead of 2.
+    set(find "    oxa_debug_log(AUX_LOG_MODULE, AUX_LOG_LEVEL, \"CAUXLib::notifyAUXCallBack() \\n\");\n")
+    set(replace "    oxa_debug_log(AUX_LOG_MODULE, 5, \"CAUXLib::notifyAUXCallBack() \\n\");\n")
+elseif(MUTATION STREQUAL "notify-record-module")
+    # A notification's platform log record for module 2004 instead of 2003.
+    set(find "    oxa_debug_log(AUX_LOG_MODULE, AUX_LOG_LEVEL, \"CAUXLib::notifyAUXCallBack() \\n\");\n")
+    set(replace "    oxa_debug_log(2004, AUX_LOG_LEVEL, \"CAUXLib::notifyAUXCallBack() \\n\");\n")
+elseif(MUTATION STREQUAL "read-low-bit")
+    # A read gives the status's lowest bit, not its low byte: app-common's own 2 reads as 0.
+    set(find "    return static_cast<unsigned char>(status & 0xff);\n")
+    set(replace "    return static_cast<unsigned char>(status & 0x01);\n")
 elseif(MUTATION STREQUAL "direct-connection")
     # The controller's slot runs on app-common's thread, where the adapter
     # emits, instead of being handed over to the controller's own thread.

@@ -4,9 +4,11 @@
 // A scenario in the bundled scenarios' style catches a broken plugin: each
 // mutant (the plugin with one change) fails it at the step about what it
 // broke, by an expect step or by the checks of the plugin's contract made
-// in every run, and the plugin itself passes.
+// in every run, and the plugin itself passes. So does a flow recorded with
+// --record against the plugin, replayed against a mutant.
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "HostRun.h"
@@ -38,9 +40,30 @@ class TestMutants : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void scenarioCatchesTheMutant_data();
     void scenarioCatchesTheMutant();
+    void recordingCatchesTheMutant_data();
+    void recordingCatchesTheMutant();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_recording; // a flow recorded against the plugin
 };
+
+// Register, connect, app-common's own 2, a read, enter, disconnect: typed at
+// the console, recorded against the plugin itself.
+void TestMutants::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_recording = m_dir.filePath(QStringLiteral("flow.scenario"));
+    const HostRun recorded = runHost({QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--plugin"),
+                                      QStringLiteral(AUX_PLUGIN_PATH), QStringLiteral("--app-common"), QStringLiteral("running"),
+                                      QStringLiteral("--record"), m_recording},
+                                     "check\naux 1\naux 2\nread\nenter\naux 0\n");
+    QVERIFY2(!recorded.errors.contains(QLatin1String("expected")), qPrintable(recorded.errors));
+    QCOMPARE(recorded.status, 0);
+}
 
 void TestMutants::scenarioCatchesTheMutant_data()
 {
@@ -63,8 +86,19 @@ void TestMutants::scenarioCatchesTheMutant_data()
                                             << QStringLiteral(", 6 expectations met, 1 failed");
     QTest::newRow("no platform log record of a notification")
         << QStringLiteral(AUX_MUTANT_NO_NOTIFY_RECORD) << notifyAndEnter << QStringList()
-        << QStringLiteral("expect platform-log \"CAUXLib::notifyAUXCallBack()\"")
-        << QStringLiteral("expected platform log record \"CAUXLib::notifyAUXCallBack()\" once, saw \"updateAUXConnectState()\"")
+        << QStringLiteral("expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"")
+        << QStringLiteral("expected platform log record 2003/2 \"CAUXLib::notifyAUXCallBack()\" once, saw 2003/2 \"updateAUXConnectState()\"")
+        << QStringLiteral(", 6 expectations met, 1 failed");
+    // The same text, of another level or module: the record's origin is what tells it.
+    QTest::newRow("a notification's record at level 5")
+        << QStringLiteral(AUX_MUTANT_NOTIFY_RECORD_LEVEL) << notifyAndEnter << QStringList()
+        << QStringLiteral("expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"")
+        << QStringLiteral("expected platform log record 2003/2 \"CAUXLib::notifyAUXCallBack()\" once, saw 2003/5 \"CAUXLib::notifyAUXCallBack()\"")
+        << QStringLiteral(", 6 expectations met, 1 failed");
+    QTest::newRow("a notification's record for module 2004")
+        << QStringLiteral(AUX_MUTANT_NOTIFY_RECORD_MODULE) << notifyAndEnter << QStringList()
+        << QStringLiteral("expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"")
+        << QStringLiteral("expected platform log record 2003/2 \"CAUXLib::notifyAUXCallBack()\" once, saw 2004/2 \"CAUXLib::notifyAUXCallBack()\"")
         << QStringLiteral(", 6 expectations met, 1 failed");
     QTest::newRow("slot run on app-common's thread")
         << QStringLiteral(AUX_MUTANT_DIRECT_CONNECTION) << contract << QStringList() << QStringLiteral("100 aux 1")
@@ -117,6 +151,42 @@ void TestMutants::scenarioCatchesTheMutant()
     QVERIFY(!errors.isEmpty());
     const QString where = QStringLiteral("%1:%2: ").arg(scenario).arg(line);
     QVERIFY2(errors.first().startsWith(where + message), qPrintable(errors.first()));
+    QCOMPARE(run.status, 1);
+}
+
+void TestMutants::recordingCatchesTheMutant_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("step");    // the recorded step the first failure is at; empty: none fails
+    QTest::addColumn<QString>("message"); // that failure, after "file:line: "
+
+    QTest::newRow("the plugin") << QStringLiteral(AUX_PLUGIN_PATH) << QString() << QString();
+    // The signals and records are as they were: only the value read tells.
+    QTest::newRow("a read of the status's low bit") << QStringLiteral(AUX_MUTANT_READ_LOW_BIT) << QStringLiteral("expect read 2")
+                                                    << QStringLiteral("expected a read of 2, saw 0");
+    QTest::newRow("a notification's record at level 5")
+        << QStringLiteral(AUX_MUTANT_NOTIFY_RECORD_LEVEL) << QStringLiteral("expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\" 2 times")
+        << QStringLiteral("expected platform log record 2003/2 \"CAUXLib::notifyAUXCallBack()\" 2 times, "
+                          "saw 2003/5 \"CAUXLib::notifyAUXCallBack()\" 2 times");
+}
+
+void TestMutants::recordingCatchesTheMutant()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, step);
+    QFETCH(QString, message);
+
+    const HostRun run = runHost({QStringLiteral("--quiet"), QStringLiteral("--plugin"), plugin, QStringLiteral("--app-common"),
+                                 QStringLiteral("running"), QStringLiteral("--scenario"), m_recording});
+    if (step.isEmpty()) {
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.status, 0);
+        return;
+    }
+    const int line = lineOf(m_recording, QStringLiteral(" ") + step);
+    QVERIFY2(line > 0, qPrintable(step));
+    const QString first = run.errors.section(QLatin1Char('\n'), 0, 0);
+    QCOMPARE(first, QStringLiteral("%1:%2: %3").arg(m_recording).arg(line).arg(message));
     QCOMPARE(run.status, 1);
 }
 

@@ -100,7 +100,7 @@ void TestHtmlReport::textsCannotEndTheRecords()
     c.message = hostile;
     report.addCase(c, 1, hostile);
     TimelineEvent event;
-    event.source = QStringLiteral("qml console");
+    event.source = TimelineSource::QmlConsole;
     event.text = hostile;
     report.write(event);
     QVERIFY(report.close(0, &error));
@@ -132,7 +132,7 @@ void TestHtmlReport::eventsFromManyThreads()
                 TimelineEvent event;
                 event.ms = i;
                 event.thread = t + 2;
-                event.source = QStringLiteral("app-common");
+                event.source = TimelineSource::AppCommon;
                 event.text = QStringLiteral("notify status %1").arg(i);
                 report.write(event);
             }

@@ -27,7 +27,9 @@ void TestExpectations::windows_data()
     // What happens, in order: a step as the console takes it (an expect step
     // is judged), `heard SIGNAL`, or a record added to the timeline on a
     // thread of its own: `log TEXT` (the platform log), `debug TEXT` and
-    // `warning TEXT` (Qt's messages); `logs N TEXT`, N records on one thread.
+    // `warning TEXT` (Qt's messages); `logs N TEXT`, N records on one thread;
+    // `record MODULE/LEVEL TEXT` and `message CATEGORY/TYPE TEXT`, a record
+    // or message that says where it comes from.
     QTest::addColumn<QStringList>("script");
     // Each expectation not met: "step: what", the location left out.
     QTest::addColumn<QStringList>("failures");
@@ -69,6 +71,30 @@ void TestExpectations::windows_data()
                        "expect platform-log \"getAUXConnectState\" 0 times", "expect qt-debug \"reqEnterAUX()\" 0 times"}
         << QStringList{"expect platform-log \"leading()\": expected platform log record \"leading()\" once, "
                        "saw \"getAUXConnectState()\", \" leading()\""};
+    // A step that names the origin tells records of one text apart by it; one
+    // that names none takes any record, and Qt's debug messages of any category.
+    QTest::newRow("records and messages by their origin")
+        << QStringList{"aux 1", "record 2003/2 CAUXLib::notifyAUXCallBack() \n", "record 2003/5 CAUXLib::notifyAUXCallBack() \n",
+                       "message default/debug CAUXLib::notifyAUXCallBack 1 \n", "message default/warning reqEnterAUX()",
+                       "message qt.core/debug other",
+                       "expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"",
+                       "expect platform-log \"CAUXLib::notifyAUXCallBack()\" 2 times",
+                       "expect platform-log 2004/2 \"CAUXLib::notifyAUXCallBack()\"",
+                       "expect platform-log 2003/5 \"CAUXLib::notifyAUXCallBack()\" 2 times",
+                       "expect platform-log 2003/2 \"updateAUXConnectState()\"",
+                       "expect qt-debug default/debug \"CAUXLib::notifyAUXCallBack 1\"", "expect qt-debug \"reqEnterAUX()\" 0 times",
+                       "expect qt-debug default/warning \"reqEnterAUX()\"", "expect qt-debug default/debug \"reqEnterAUX()\"",
+                       "expect qt-debug \"other\"", "expect qt-debug default/debug \"other\""}
+        << QStringList{"expect platform-log 2004/2 \"CAUXLib::notifyAUXCallBack()\": expected platform log record 2004/2 "
+                       "\"CAUXLib::notifyAUXCallBack()\" once, saw 2003/2 \"CAUXLib::notifyAUXCallBack()\", 2003/5 \"CAUXLib::notifyAUXCallBack()\"",
+                       "expect platform-log 2003/5 \"CAUXLib::notifyAUXCallBack()\" 2 times: expected platform log record 2003/5 "
+                       "\"CAUXLib::notifyAUXCallBack()\" 2 times, saw it once, and 2003/2 \"CAUXLib::notifyAUXCallBack()\"",
+                       "expect platform-log 2003/2 \"updateAUXConnectState()\": expected platform log record 2003/2 "
+                       "\"updateAUXConnectState()\" once, saw 2003/2 \"CAUXLib::notifyAUXCallBack()\", 2003/5 \"CAUXLib::notifyAUXCallBack()\"",
+                       "expect qt-debug default/debug \"reqEnterAUX()\": expected Qt debug message default/debug \"reqEnterAUX()\" once, "
+                       "saw default/warning \"reqEnterAUX()\"",
+                       "expect qt-debug default/debug \"other\": expected Qt debug message default/debug \"other\" once, "
+                       "saw qt.core/debug \"other\""};
     QStringList many{"aux 1"};
     for (int i = 0; i < 12; ++i)
         many << QStringLiteral("log record %1").arg(i < 3 ? 0 : i);
@@ -93,8 +119,7 @@ void TestExpectations::windows()
     Timeline timeline(nullptr, true);
     Expectations expectations(&timeline);
     ScenarioParser parser(QStringLiteral("<t>"), ScenarioParser::Time::Optional);
-    const auto addOnAnotherThread = [&timeline](Timeline::Source source, const QString &text) {
-        TimelineDetails details;
+    const auto addOnAnotherThread = [&timeline](Timeline::Source source, const QString &text, TimelineDetails details = {}) {
         details.message = text;
         std::thread thread([&] { timeline.add(source, Timeline::quoted(text.toUtf8()), details); });
         thread.join();
@@ -123,6 +148,21 @@ void TestExpectations::windows()
             addOnAnotherThread(Timeline::Source::QtDebug, rest);
         } else if (word == QLatin1String("warning")) {
             addOnAnotherThread(Timeline::Source::QtWarning, rest);
+        } else if (word == QLatin1String("record") || word == QLatin1String("message")) {
+            const QString origin = rest.section(QLatin1Char(' '), 0, 0);
+            const QString first = origin.section(QLatin1Char('/'), 0, 0);
+            const QString second = origin.section(QLatin1Char('/'), 1);
+            TimelineDetails details;
+            Timeline::Source source = Timeline::Source::PlatformLog;
+            if (word == QLatin1String("record")) {
+                details.module = first.toInt();
+                details.level = second.toInt();
+            } else {
+                details.category = first.toUtf8();
+                details.qtType = second == QLatin1String("debug") ? QtDebugMsg : QtWarningMsg;
+                source = details.qtType == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning;
+            }
+            addOnAnotherThread(source, rest.section(QLatin1Char(' '), 1), details);
         } else {
             ScenarioStep step;
             QVERIFY2(parser.parseLine(line, &step) == ScenarioParser::Result::Step, qPrintable(parser.errorString()));

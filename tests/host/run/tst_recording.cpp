@@ -62,6 +62,15 @@ QStringList recordedSteps(const QString &path)
     return steps;
 }
 
+// The steps but the platform log records and Qt debug messages of each
+// step's response, for the tests about the rest of it.
+QStringList withoutRecords(QStringList steps)
+{
+    static const QRegularExpression record(QStringLiteral("^expect (platform-log|qt-debug) "));
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [](const QString &s) { return record.match(s).hasMatch(); }), steps.end());
+    return steps;
+}
+
 // The timeline's events but the settings steps a recording starts with.
 QStringList withoutSettings(const HostRun &run)
 {
@@ -127,18 +136,37 @@ void TestRecording::consoleSessionReplays()
     // The platform as loading left it, at time 0; then each step at its time
     // after the previous one, a settle, and what QML heard: the sample
     // registered at load, `check` registered again, so every notification
-    // comes twice. One line a step and its response, as the recording groups them.
+    // comes twice, and the sample reads the state once a signal it hears.
+    // Then the step's platform log records and debug messages, each with its
+    // count. A read's records join the window of the step before it in the
+    // replay: it is written as its value. One line a step and its response,
+    // as the recording groups them.
+    const auto notified = [](int status) {
+        const QString state = QString::number(status == 0 ? 0 : 1);
+        const QString n = QString::number(status);
+        return QStringList{"settle", "expect signal auxConnectStateChanged(" + state + ") 2 times",
+                           "expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\" 2 times",
+                           "expect qt-debug default/debug \"CAUXLib::notifyAUXCallBack " + n + "\" 2 times",
+                           "expect platform-log 2003/2 \"updateAUXConnectState()\" 2 times",
+                           "expect qt-debug default/debug \"updateAUXConnectState " + n + "\" 2 times",
+                           "expect platform-log 2003/2 \"getAUXConnectState()\" 2 times",
+                           "expect qt-debug default/debug \"getAUXConnectState\" 2 times",
+                           "expect platform-log 2003/2 \"CAUXLib::getAUXConnectState()\" 2 times",
+                           "expect qt-debug default/debug \"CAUXLib::getAUXConnectState " + n + "\" 2 times"};
+    };
     // clang-format off
     QCOMPARE(recordedSteps(path), QStringList({
         "app-common up", "start-result ok", "start-delay 300", "attach-null off",
         "settle", "expect registrations 1",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",
-        "aux 1", "settle", "expect signal auxConnectStateChanged(1) 2 times",
-        "aux 2", "settle", "expect signal auxConnectStateChanged(1) 2 times",
+            "expect qt-debug default/debug \"registerCommonCallBack\"",
+            "expect qt-debug default/debug \"app_common_register_callback\"",
+        "aux 1"}) + notified(1) + QStringList({
+        "aux 2"}) + notified(2) + QStringList({
         "expect read 2",
         "enter", "settle", "expect signal enterAUX()",
-        "aux 0", "settle", "expect signal auxConnectStateChanged(0) 2 times",
-    }));
+            "expect platform-log 2003/2 \"reqEnterAUX()\"", "expect qt-debug default/debug \"reqEnterAUX\"",
+        "aux 0"}) + notified(0));
     // clang-format on
 
     // The header's command replays the run exactly.
@@ -148,7 +176,7 @@ void TestRecording::consoleSessionReplays()
     QCOMPARE(replayed.errors, QString());
     QCOMPARE(replayed.status, 0);
     QCOMPARE(withoutSettings(replayed), recorded.events());
-    QVERIFY2(replayed.summary().endsWith(QLatin1String(", 8 expectations met, 0 failed")), qPrintable(replayed.summary()));
+    QVERIFY2(replayed.summary().endsWith(QLatin1String(", 36 expectations met, 0 failed")), qPrintable(replayed.summary()));
 
     // Its settings steps set the platform up: it holds with no options too.
     const HostRun bare = runHost({QStringLiteral("--quiet"), QStringLiteral("--scenario"), path});
@@ -172,14 +200,14 @@ void TestRecording::expectationTypedByHandReplays()
     // Both held in the recorded run as well.
     QVERIFY2(!recorded.errors.contains(QLatin1String("expected")), qPrintable(recorded.errors));
     QCOMPARE(recorded.status, 0);
-    const QStringList steps = recordedSteps(path);
+    const QStringList steps = withoutRecords(recordedSteps(path));
     QCOMPARE(steps.mid(steps.indexOf(QStringLiteral("enter"))),
              QStringList({"enter", "settle", "expect signal enterAUX()", "expect signal enterAUX()", "expect no signal auxConnectStateChanged"}));
 
     const HostRun replayed = runHost({QStringLiteral("--scenario"), path});
     QCOMPARE(replayed.errors, QString());
     QCOMPARE(replayed.status, 0);
-    QVERIFY2(replayed.summary().endsWith(QLatin1String(", 4 expectations met, 0 failed")), qPrintable(replayed.summary()));
+    QVERIFY2(replayed.summary().endsWith(QLatin1String(", 6 expectations met, 0 failed")), qPrintable(replayed.summary()));
 }
 
 void TestRecording::settingsReplay()
@@ -196,7 +224,7 @@ void TestRecording::settingsReplay()
     QCOMPARE(recorded.status, 0);
     // One line a step and its response, as the recording groups them.
     // clang-format off
-    QCOMPARE(recordedSteps(path), QStringList({
+    QCOMPARE(withoutRecords(recordedSteps(path)), QStringList({
         "app-common down", "start-result ok", "start-delay 50", "attach-null off",
         "settle", "expect registrations 0",
         "start-result fail",
@@ -359,7 +387,7 @@ void TestRecording::interruptedRunKeepsWhatWasDone()
 
     // One line a step and its response, as the recording groups them.
     // clang-format off
-    QCOMPARE(recordedSteps(path), QStringList({
+    QCOMPARE(withoutRecords(recordedSteps(path)), QStringList({
         "app-common up", "start-result ok", "start-delay 300", "attach-null off",
         "settle", "expect registrations 1",
         "check", "settle", "expect no signal auxConnectStateChanged", "expect registrations 2",

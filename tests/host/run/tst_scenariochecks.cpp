@@ -164,6 +164,15 @@ void TestScenarioChecks::timeInChecks_data()
                        // The last window stays open until the file's end.
                        QStringLiteral(":3: by the end of the file: expected auxConnectStateChanged\\(1\\) once, saw auxConnectStateChanged\\(1\\) 2 times")}
         << "2 expectations met, 2 failed";
+    // The echo's record is the plugin's own, 2003/2: a quiet period about
+    // another level hears nothing of it.
+    QTest::newRow("a quiet period of a record's origin")
+        << true << connected + "10 expect no platform-log 2003/5 \"updateAUXConnectState()\" for 200 ms\n"
+        << QStringList() << "1 expectation met, 0 failed";
+    QTest::newRow("a record of that origin breaks it")
+        << true << connected + "10 expect no platform-log 2003/2 \"updateAUXConnectState()\" for 200 ms\n"
+        << QStringList{QStringLiteral(":3: expected no platform log record 2003/2 \"updateAUXConnectState\\(\\)\" for 200 ms, saw it \\d+ ms later")}
+        << "0 expectations met, 1 failed";
     QTest::newRow("a count that grows after its expect step") << true << connected + "10 expect signal auxConnectStateChanged(1)\n500 settle\n"
                                                               << QStringList{QStringLiteral(":3: by the end of the file: expected auxConnectStateChanged\\(1\\) once, "
                                                                                             "saw auxConnectStateChanged\\(1\\) 2 times")}

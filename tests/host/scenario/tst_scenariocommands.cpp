@@ -56,7 +56,8 @@ QString difference(QStringList expected, QStringList got)
 }
 
 // The lines a form stands for, with example arguments: each word of "up|down",
-// N as 7, MS as 250, P% as 1.5%.
+// N as 7, MS as 250, P% as 1.5%, a record's origin as 2003/2 and a message's
+// as default/warning.
 QStringList examples(const QString &form)
 {
     QStringList lines{QString()};
@@ -70,6 +71,10 @@ QStringList examples(const QString &form)
                 word = QStringLiteral("250");
             else if (word == QLatin1String("P%"))
                 word = QStringLiteral("1.5%");
+            else if (word == QLatin1String("MODULE/LEVEL"))
+                word = QStringLiteral("2003/2");
+            else if (word == QLatin1String("CATEGORY/TYPE"))
+                word = QStringLiteral("default/warning");
             word.replace(QLatin1String("(N)"), QLatin1String("(7)"));
         }
         QStringList longer;

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void newSteps();
     void countsAndTexts_data();
     void countsAndTexts();
+    void origins_data();
+    void origins();
     void badCountsAndTexts_data();
     void badCountsAndTexts();
     void blankAndCommentLines_data();
@@ -195,6 +197,47 @@ void TestScenarioParser::countsAndTexts()
     QCOMPARE(again, step);
 }
 
+// The origin an expect platform-log or qt-debug may name before its text:
+// a record's MODULE/LEVEL, a message's CATEGORY/TYPE, written back as read.
+void TestScenarioParser::origins_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("a record's") << "expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"" << 2003 << 2 << QString() << -1;
+    QTest::newRow("counted") << "expect platform-log 2003/5 \"a\" 2 times" << 2003 << 5 << QString() << -1;
+    QTest::newRow("none more, zeros") << "expect no platform-log 0/0 \"a\" for 5 ms" << 0 << 0 << QString() << -1;
+    QTest::newRow("any record") << "expect platform-log \"a\"" << -1 << -1 << QString() << -1;
+    QTest::newRow("a debug message's") << "expect qt-debug default/debug \"CAUXLib::notifyAUXCallBack 1\"" << -1 << -1
+                                       << "default" << int(QtDebugMsg);
+    QTest::newRow("info") << "expect qt-debug default/info \"a\" 0 times" << -1 << -1 << "default" << int(QtInfoMsg);
+    QTest::newRow("a category of Qt's, critical") << "expect no qt-debug qt.qpa.xcb/critical \"a\" for 9 ms" << -1 << -1
+                                                  << "qt.qpa.xcb" << int(QtCriticalMsg);
+    QTest::newRow("warning") << "expect qt-debug default/warning \"a\"" << -1 << -1 << "default" << int(QtWarningMsg);
+}
+
+void TestScenarioParser::origins()
+{
+    QFETCH(QString, line);
+    QFETCH(int, module);
+    QFETCH(int, level);
+    QFETCH(QString, category);
+    QFETCH(int, type);
+
+    ScenarioParser parser(QStringLiteral("o.scenario"));
+    ScenarioStep step;
+    QVERIFY2(parser.parseLine(QStringLiteral("10 ") + line, &step) == ScenarioParser::Result::Step, qPrintable(parser.errorString()));
+    QCOMPARE(step.logModule, module);
+    QCOMPARE(step.logLevel, level);
+    QCOMPARE(step.debugCategory, category);
+    QCOMPARE(step.debugType, type);
+    QCOMPARE(step.message, line.section(QLatin1Char('"'), 1, 1));
+    QCOMPARE(step.text(), line);
+}
+
 void TestScenarioParser::badCountsAndTexts_data()
 {
     QTest::addColumn<QString>("line");
@@ -237,6 +280,27 @@ void TestScenarioParser::badCountsAndTexts_data()
     QTest::newRow("the text shown escaped and cut short")
         << "expect qt-debug \"\x1b[2J" + QString(100, QLatin1Char('a')) + "\" 2 times more"
         << "unexpected 'more' after 'expect qt-debug \"\\x1b[2J" + QString(56, QLatin1Char('a')) + "…'";
+    QTest::newRow("a module without its level") << "expect platform-log 2003 \"a\""
+                                                << "bad record origin '2003' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+    QTest::newRow("a level that is no number") << "expect no platform-log 2003/x \"a\" for 5 ms"
+                                               << "bad record origin '2003/x' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+    QTest::newRow("a module past int") << "expect platform-log 2147483648/2 \"a\""
+                                       << "bad record origin '2147483648/2' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+    QTest::newRow("a message's origin on a record") << "expect platform-log default/debug \"a\""
+                                                    << "bad record origin 'default/debug' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+    QTest::newRow("an origin and no text") << "expect platform-log 2003/2"
+                                           << "expect platform-log 2003/2 needs a text in double quotes (\"TEXT\")";
+    const QString messageOrigin = QStringLiteral("(CATEGORY/TYPE as in default/debug, TYPE one of debug, info, warning, critical)");
+    QTest::newRow("a type Qt has not") << "expect qt-debug default/trace \"a\""
+                                       << "bad message origin 'default/trace' " + messageOrigin;
+    QTest::newRow("fatal, which ends the run") << "expect qt-debug default/fatal \"a\""
+                                               << "bad message origin 'default/fatal' " + messageOrigin;
+    QTest::newRow("a type without its category") << "expect qt-debug /debug \"a\""
+                                                 << "bad message origin '/debug' " + messageOrigin;
+    QTest::newRow("a category without its type") << "expect qt-debug default \"a\""
+                                                 << "bad message origin 'default' " + messageOrigin;
+    QTest::newRow("an origin, the text unquoted") << "expect qt-debug default/debug a"
+                                                  << "bad text 'a' (a text in double quotes: \"TEXT\")";
     QTest::newRow("something after the count") << "expect signal enterAUX() 2 times more"
                                                << "unexpected 'more' after 'expect signal enterAUX() 2 times'";
 }
