@@ -112,8 +112,9 @@ void TestMutants::scenarioCatchesTheMutant_data()
         << QStringLiteral(AUX_MUTANT_LOADER_CALLBACK_ZERO) << notifyAndEnter << QStringList() << QStringLiteral("100 aux 1")
         << QStringLiteral("the plugin's contract: the loader callback was called with 0, not 1")
         << QStringLiteral(", 7 expectations met, 1 failed");
-    // Each signal again 60 ms later. Whether an expect step sees the second
-    // one too depends on how fast the machine plays the steps (under
+    // Each signal again 60 ms later. The file's last quiet period outlasts
+    // it, so the run hears it however slowly the machine plays the steps;
+    // whether an expect step sees it too depends on that pace (under
     // emulation the enter's window may hold it): the contract catches it
     // either way, at the step that caused it.
     QTest::newRow("each signal again 60 ms later")
