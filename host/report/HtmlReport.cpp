@@ -157,12 +157,15 @@ void HtmlReport::write(const TimelineEvent &event)
     const TimelineDetails &d = event.details;
     if (!d.qtLevel.isEmpty())
         record.insert(QStringLiteral("lvl"), d.qtLevel);
-    if (d.level >= 0)
-        record.insert(QStringLiteral("lvl"), d.level);
+    if (d.module >= 0)
+        record.insert(QStringLiteral("lvl"), QString::number(d.level));
     if (!d.file.isEmpty()) {
         record.insert(QStringLiteral("file"), QString::fromUtf8(d.file));
         record.insert(QStringLiteral("line"), d.line);
     }
+    // What a click on a notification lights up: the events of its cause.
+    if (event.cause)
+        record.insert(QStringLiteral("c"), qint64(event.cause));
     append(record);
 }
 

@@ -32,6 +32,16 @@ struct TimelineEvent {
     int thread = 1; // 1 is the QML thread
     QString text;   // as on the text timeline
     TimelineDetails details;
+    qint64 us = 0; // the same moment in microseconds; ms is us / 1000
+    // What the event came of: one id on a notification and on everything it
+    // caused, on any thread (its records, its hand-over, what QML heard and
+    // read); 0 for none.
+    quint64 cause = 0;
+    // The scenario step that caused it, and the case of that step; empty
+    // for none (the screen's own doing, the console, a test function).
+    QString stepFile;
+    int stepLine = 0;
+    QString caseName;
 };
 
 /*

@@ -300,19 +300,26 @@
       detail.textContent = e.ms + ' ms  ' + e.src + (e.th > 1 ? ' [thread ' + e.th + ']' : '') + '  ' + e.x + (e.file ? '  (' + e.file + ':' + e.line + ')' : '');
     }
 
-    // A notification of app-common: what it caused are the events of the
-    // other lanes after it, up to the next event of app-common.
-    function select(e) {
-      show(e);
-      state.related = new Set();
-      state.judgedTo = null;
-      if (e.src === 'app-common') {
-        for (let i = e.i + 1; i < run.events.length; ++i) {
-          const next = run.events[i];
-          if (next.src === 'app-common' || next.src === 'scenario') break;
-          if (next.src !== 'note') state.related.add(next.i);
+    // What an event came of is its cause: a click on a notification (or on
+    // anything it caused) lights up every event of that cause, the records
+    // on app-common's thread, the hand-over, what QML heard and read.
+    let byCause = null;
+    function ofCause(c) {
+      if (!byCause) {
+        byCause = new Map();
+        for (const e of run.events) {
+          if (e.c === undefined) continue;
+          if (!byCause.has(e.c)) byCause.set(e.c, []);
+          byCause.get(e.c).push(e.i);
         }
       }
+      return byCause.get(c) || [];
+    }
+
+    function select(e) {
+      show(e);
+      state.judgedTo = null;
+      state.related = new Set(e.c === undefined ? [] : ofCause(e.c).filter(i => i !== e.i));
       state.marked = new Set([e.i]);
       draw();
     }
@@ -380,7 +387,7 @@
       if (!sources.includes(e.src)) continue;
       // A QML error is on the timeline too, as "error: ...": listed once, from its case.
       if (e.src === 'qml console' && /^error: /.test(e.x) && rows.some(r => e.x === 'error: ' + r.text)) continue;
-      const level = typeof e.lvl === 'string' ? e.lvl : e.src === 'qml warning' ? 'warning' : e.src === 'qt warning' ? 'warn' : 'debug';
+      const level = e.lvl !== undefined ? e.lvl : e.src === 'qml warning' ? 'warning' : e.src === 'qt warning' ? 'warn' : 'debug';
       rows.push({ ms: e.ms, level, src: e.src, text: e.x + (e.file ? '  (' + e.file + ':' + e.line + ')' : '') });
     }
     rows.sort((a, b) => a.ms - b.ms);
