@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 // The page's styles and script, in the library's resources.
 static void initHtmlReportResources()
@@ -37,6 +38,45 @@ QString outcomeName(JUnitCase::Outcome outcome)
     return QString();
 }
 
+// `text` as a JSON string, '<' escaped so that no text ends the element.
+void appendJsonString(QByteArray *out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out->reserve(out->size() + utf8.size() + 2);
+    *out += '"';
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '<')
+            continue;
+        out->append(run, int(p - run));
+        run = p + 1;
+        switch (c) {
+        case '"':
+            *out += "\\\"";
+            break;
+        case '\\':
+            *out += "\\\\";
+            break;
+        case '\n':
+            *out += "\\n";
+            break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+            out->append(escaped, int(sizeof escaped));
+        }
+        }
+    }
+    out->append(run, int(end - run));
+    *out += '"';
+}
+
+// Events gather up to this much, or this long, before they are written.
+constexpr int bufferBytes = 64 * 1024;
+constexpr qint64 bufferMs = 100;
+
 // Where the records go: a script element the browser does not run.
 const char recordsStart[] = "<script type=\"application/json\" id=\"aux-records\">\n";
 const char pageEnd[] = "</script>\n</body>\n</html>\n";
@@ -62,6 +102,7 @@ bool HtmlReport::open(const QString &path, const RunInfo &info, QString *error)
         + "<noscript>This report is drawn by its script: allow scripts for this file.</noscript>\n" + recordsStart;
     m_file.write(head);
     m_open = true;
+    m_sinceFlush.start();
 
     QJsonObject run{{QStringLiteral("t"), QStringLiteral("run")},
                     {QStringLiteral("commandLine"), QJsonArray::fromStringList(info.commandLine)},
@@ -93,10 +134,26 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
                        {QStringLiteral("outcome"), outcomeName(c.outcome)},
                        {QStringLiteral("message"), c.message},
                        {QStringLiteral("text"), c.text},
-                       {QStringLiteral("out"), c.systemOut},
                        {QStringLiteral("time"), c.timeMs},
                        {QStringLiteral("ms"), atMs},
                        {QStringLiteral("step"), step}};
+    // The output is mostly the same few records over and over, each behind
+    // its time: a line as its string's number, or as [ms, number] when it
+    // begins with "ms  " after a time.
+    if (!c.systemOut.isEmpty()) {
+        static const QRegularExpression timed(QStringLiteral("^(0|[1-9][0-9]{0,14}) ms  "));
+        QJsonArray lines;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const QStringList split = c.systemOut.split(QLatin1Char('\n'));
+        for (const QString &line : split) {
+            const QRegularExpressionMatch m = timed.match(line);
+            if (m.hasMatch())
+                lines.append(QJsonArray{m.captured(1).toLongLong(), intern(line.mid(m.capturedLength()))});
+            else
+                lines.append(intern(line));
+        }
+        record.insert(QStringLiteral("outs"), lines);
+    }
     if (!pictures.reference.isEmpty()) {
         record.insert(QStringLiteral("pictures"),
                       QJsonObject{{QStringLiteral("reference"), dataUrl(pictures.reference)},
@@ -140,6 +197,7 @@ bool HtmlReport::close(int exitStatus, QString *error)
             {QStringLiteral("meaning"), exitMeaning(exitStatus)}});
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_open = false;
+    flush();
     if (m_file.write(pageEnd) < 0 || !m_file.flush())
         m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
     m_file.close();
@@ -149,24 +207,75 @@ bool HtmlReport::close(int exitStatus, QString *error)
 
 void HtmlReport::write(const TimelineEvent &event)
 {
-    QJsonObject record{{QStringLiteral("t"), QStringLiteral("e")},
-                       {QStringLiteral("ms"), event.ms},
-                       {QStringLiteral("src"), event.source},
-                       {QStringLiteral("th"), event.thread},
-                       {QStringLiteral("x"), event.text}};
     const TimelineDetails &d = event.details;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open)
+        return;
+    const int source = intern(event.source);
+    const int text = intern(event.text);
+    int level = -1;
     if (!d.qtLevel.isEmpty())
-        record.insert(QStringLiteral("lvl"), d.qtLevel);
-    if (d.module >= 0)
-        record.insert(QStringLiteral("lvl"), QString::number(d.level));
+        level = intern(d.qtLevel);
+    else if (d.module >= 0)
+        level = intern(QString::number(d.level));
+    int file = -1;
     if (!d.file.isEmpty()) {
-        record.insert(QStringLiteral("file"), QString::fromUtf8(d.file));
-        record.insert(QStringLiteral("line"), d.line);
+        // By its bytes: no conversion for the many messages of a few files.
+        const auto it = m_files.constFind(d.file);
+        file = it != m_files.constEnd() ? it.value() : *m_files.insert(d.file, intern(QString::fromUtf8(d.file)));
     }
+    QByteArray &out = m_buffer;
+    out += '[';
+    out += QByteArray::number(event.ms);
+    out += ',';
+    out += QByteArray::number(source);
+    out += ',';
+    out += QByteArray::number(event.thread);
+    out += ',';
+    out += QByteArray::number(text);
     // What a click on a notification lights up: the events of its cause.
-    if (event.cause)
-        record.insert(QStringLiteral("c"), qint64(event.cause));
-    append(record);
+    if (event.cause || level >= 0 || file >= 0) {
+        out += ',';
+        out += QByteArray::number(event.cause);
+        if (level >= 0 || file >= 0) {
+            out += ',';
+            out += QByteArray::number(level);
+            if (file >= 0) {
+                out += ',';
+                out += QByteArray::number(file);
+                out += ',';
+                out += QByteArray::number(d.line);
+            }
+        }
+    }
+    out += "]\n";
+    if (out.size() >= bufferBytes || m_sinceFlush.elapsed() >= bufferMs)
+        flush();
+}
+
+int HtmlReport::intern(const QString &text)
+{
+    const auto it = m_strings.constFind(text);
+    if (it != m_strings.constEnd())
+        return it.value();
+    const int number = m_strings.size();
+    m_strings.insert(text, number);
+    m_buffer += "[\"s\",";
+    appendJsonString(&m_buffer, text);
+    m_buffer += "]\n";
+    return number;
+}
+
+void HtmlReport::flush()
+{
+    m_sinceFlush.start();
+    if (m_buffer.isEmpty())
+        return;
+    if (m_file.write(m_buffer) != m_buffer.size() || !m_file.flush()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+    }
+    m_buffer.clear();
 }
 
 QString HtmlReport::exitMeaning(int exitStatus)
@@ -199,11 +308,10 @@ void HtmlReport::append(const QJsonObject &record)
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)
         return;
-    // Flushed at once, as the JUnit is saved at once: a crash loses nothing written.
-    if (m_file.write(line) != line.size() || !m_file.flush()) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
-    }
+    // Flushed at once, with the events before it, as the JUnit is saved at
+    // once: a crash loses none of the run's own records.
+    m_buffer += line;
+    flush();
 }
 
 QString HtmlReport::dataUrl(const QString &path)

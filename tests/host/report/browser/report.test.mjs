@@ -188,6 +188,13 @@ try {
     const marked = await page.$$eval('#timeline .ev.marked', nodes => nodes.map(n => [Number(n.dataset.ms), n.textContent]));
     check(marked.length === 1 && marked[0][0] === stepMs && marked[0][1].includes('expect read 5'), 'the step\'s own event is marked: ' + JSON.stringify(marked));
 
+    // What the plugin and the platform wrote during the case, as the JUnit has it.
+    const xml = readFileSync(file('fail.xml'), 'utf8');
+    const junitOut = (/<testcase name="5: expect read 5"[^>]*>[\s\S]*?<system-out>([\s\S]*?)<\/system-out>/.exec(xml) || [null, null])[1];
+    const unescaped = junitOut === null ? null : junitOut.replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+    const pageOut = await entry.locator('details > pre').first().textContent();
+    check(unescaped !== null && unescaped.length > 0 && pageOut === unescaped, 'the case\'s output is the JUnit\'s system-out: ' + JSON.stringify(pageOut).slice(0, 200));
+
     // A click on the notification lights up what the JSON timeline says it
     // caused: its records on app-common's thread, the hand-over, what QML heard.
     const timeline = readFileSync(file('fail.jsonl'), 'utf8').trim().split('\n').map(l => JSON.parse(l));
