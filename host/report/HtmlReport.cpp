@@ -7,7 +7,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
+
+#include <charconv>
 
 // The page's styles and script, in the library's resources.
 static void initHtmlReportResources()
@@ -139,20 +140,45 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
                        {QStringLiteral("step"), step}};
     // The output is mostly the same few records over and over, each behind
     // its time: a line as its string's number, or as [ms, number] when it
-    // begins with "ms  " after a time.
+    // begins with a time, "N ms  ".
+    QByteArray outs;
     if (!c.systemOut.isEmpty()) {
-        static const QRegularExpression timed(QStringLiteral("^(0|[1-9][0-9]{0,14}) ms  "));
-        QJsonArray lines;
         const std::lock_guard<std::mutex> lock(m_mutex);
-        const QStringList split = c.systemOut.split(QLatin1Char('\n'));
-        for (const QString &line : split) {
-            const QRegularExpressionMatch m = timed.match(line);
-            if (m.hasMatch())
-                lines.append(QJsonArray{m.captured(1).toLongLong(), intern(line.mid(m.capturedLength()))});
-            else
-                lines.append(intern(line));
+        const QString &text = c.systemOut;
+        outs.reserve(text.size() / 8);
+        outs += '[';
+        char number[24];
+        const auto appendNumber = [&outs, &number](qint64 value) {
+            outs.append(number, int(std::to_chars(number, number + sizeof number, value).ptr - number));
+        };
+        for (int from = 0; from <= text.size();) {
+            int to = text.indexOf(QLatin1Char('\n'), from);
+            if (to < 0)
+                to = text.size();
+            if (outs.size() > 1)
+                outs += ',';
+            qint64 ms = 0;
+            int digits = 0;
+            for (; from + digits < to && digits < 15; ++digits) {
+                const ushort c = text.at(from + digits).unicode();
+                if (c < '0' || c > '9')
+                    break;
+                ms = ms * 10 + (c - '0');
+            }
+            const bool timed = digits > 0 && (digits == 1 || text.at(from) != QLatin1Char('0'))
+                && QStringRef(&text, from + digits, qMin(5, to - from - digits)) == QLatin1String(" ms  ");
+            if (timed) {
+                outs += '[';
+                appendNumber(ms);
+                outs += ',';
+                appendNumber(intern(text.mid(from + digits + 5, to - from - digits - 5)));
+                outs += ']';
+            } else {
+                appendNumber(intern(text.mid(from, to - from)));
+            }
+            from = to + 1;
         }
-        record.insert(QStringLiteral("outs"), lines);
+        outs += ']';
     }
     if (!pictures.reference.isEmpty()) {
         record.insert(QStringLiteral("pictures"),
@@ -161,7 +187,7 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
                                   {QStringLiteral("diff"), dataUrl(pictures.diff)},
                                   {QStringLiteral("path"), pictures.reference}});
     }
-    append(record);
+    append(record, outs);
 }
 
 void HtmlReport::endSuite(qint64 timeMs)
@@ -211,45 +237,35 @@ void HtmlReport::write(const TimelineEvent &event)
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)
         return;
-    const int source = intern(event.source);
-    const int text = intern(event.text);
-    int level = -1;
+    // The numbers of a line, the ones left out at the end trimmed: this runs
+    // for every event, at the cost of a few lookups and no allocation.
+    qint64 fields[8] = {event.ms, intern(event.source), event.thread, intern(event.text), qint64(event.cause), -1, -1, 0};
     if (!d.qtLevel.isEmpty())
-        level = intern(d.qtLevel);
+        fields[5] = intern(d.qtLevel);
     else if (d.module >= 0)
-        level = intern(QString::number(d.level));
-    int file = -1;
+        fields[5] = d.level >= 0 && d.level < 10 ? intern(QString(QChar(u'0' + d.level))) : intern(QString::number(d.level));
     if (!d.file.isEmpty()) {
         // By its bytes: no conversion for the many messages of a few files.
         const auto it = m_files.constFind(d.file);
-        file = it != m_files.constEnd() ? it.value() : *m_files.insert(d.file, intern(QString::fromUtf8(d.file)));
+        fields[6] = it != m_files.constEnd() ? it.value() : *m_files.insert(d.file, intern(QString::fromUtf8(d.file)));
+        fields[7] = d.line;
     }
-    QByteArray &out = m_buffer;
-    out += '[';
-    out += QByteArray::number(event.ms);
-    out += ',';
-    out += QByteArray::number(source);
-    out += ',';
-    out += QByteArray::number(event.thread);
-    out += ',';
-    out += QByteArray::number(text);
     // What a click on a notification lights up: the events of its cause.
-    if (event.cause || level >= 0 || file >= 0) {
-        out += ',';
-        out += QByteArray::number(event.cause);
-        if (level >= 0 || file >= 0) {
-            out += ',';
-            out += QByteArray::number(level);
-            if (file >= 0) {
-                out += ',';
-                out += QByteArray::number(file);
-                out += ',';
-                out += QByteArray::number(d.line);
-            }
-        }
+    const int count = fields[6] >= 0 ? 8 : fields[5] >= 0 ? 6
+        : fields[4]                                       ? 5
+                                                          : 4;
+    char line[8 * 21 + 3];
+    char *p = line;
+    *p++ = '[';
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            *p++ = ',';
+        p = std::to_chars(p, line + sizeof line, fields[i]).ptr;
     }
-    out += "]\n";
-    if (out.size() >= bufferBytes || m_sinceFlush.elapsed() >= bufferMs)
+    *p++ = ']';
+    *p++ = '\n';
+    m_buffer.append(line, int(p - line));
+    if (m_buffer.size() >= bufferBytes || m_sinceFlush.elapsed() >= bufferMs)
         flush();
 }
 
@@ -298,9 +314,15 @@ QString HtmlReport::exitMeaning(int exitStatus)
     }
 }
 
-void HtmlReport::append(const QJsonObject &record)
+void HtmlReport::append(const QJsonObject &record, const QByteArray &outs)
 {
     QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    // The numbers of a case's output lines, made by hand: a QJsonArray of
+    // them costs more than the rest of the case.
+    if (!outs.isEmpty()) {
+        line.chop(1);
+        line += ",\"outs\":" + outs + '}';
+    }
     // '<' only occurs inside JSON strings, where \u003c reads the same:
     // no text can close the script element or open a comment in it.
     line.replace('<', "\\u003c");

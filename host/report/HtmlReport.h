@@ -84,7 +84,8 @@ public:
     static QString exitMeaning(int exitStatus);
 
 private:
-    void append(const QJsonObject &record);
+    // `outs`, when given, goes in as the record's "outs", as it is.
+    void append(const QJsonObject &record, const QByteArray &outs = QByteArray());
     // Under m_mutex: the number of `text`, its string record added to the
     // buffer the first time.
     int intern(const QString &text);

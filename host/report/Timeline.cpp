@@ -149,7 +149,8 @@ TimelineEvent Timeline::event(qint64 us, const QString &source, int thread, cons
     e.us = us;
     const Cause &cause = threadCause;
     e.cause = cause.id;
-    const Step *step = cause.id ? cause.step.get() : thread == 1 ? m_step.get() : nullptr;
+    const Step *step = cause.id ? cause.step.get() : thread == 1 ? m_step.get()
+                                                                 : nullptr;
     if (step) {
         e.stepFile = step->file;
         e.stepLine = step->line;

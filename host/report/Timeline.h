@@ -8,8 +8,8 @@
 #include <QString>
 
 #include <cstdio>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>

@@ -97,7 +97,15 @@ struct PlatformObserverHooks {
         details.message = QString::fromUtf8(record->text);
         timeline(user)->add(
             Timeline::Source::PlatformLog,
-            [record] { return QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)); },
+            // "%1/%2 %3", put together in place: a report makes it for every record.
+            [record] {
+                QString text = QString::number(record->module);
+                text += QLatin1Char('/');
+                text += QString::number(record->level);
+                text += QLatin1Char(' ');
+                text += Timeline::quoted(record->text);
+                return text;
+            },
             details);
         qmlReadEnded(observer, text);
     }

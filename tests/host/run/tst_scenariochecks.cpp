@@ -487,7 +487,8 @@ void TestScenarioChecks::notificationsCarryTheirCause_data()
     QTest::addColumn<bool>("delivered");
 
     const QByteArray registered = "0 check\n0 settle\n";
-    QTest::newRow("one") << registered + "case \"flow\"\n10 aux 1\n10 settle\n" << QStringList{"4 1"} << true;
+    QTest::newRow("one") << registered + "case \"flow\"\n10 aux 1\n10 settle\n"
+                         << QStringList{"4 1"} << true;
     // Their hand-overs queue up on the QML thread: each keeps its own cause.
     QTest::newRow("two at once") << registered + "case \"flow\"\n10 aux 1\n10 aux 0\n10 aux 0\n10 settle\n"
                                  << QStringList{"4 1", "5 0", "6 0"} << true;
