@@ -160,7 +160,8 @@ void TestTimeline::eventsCarryTheirStepAndCause()
 
     QStringList seen;
     for (const TimelineEvent &e : qAsConst(sink.events)) {
-        seen << QStringLiteral("%1 cause %2 %3:%4 %5").arg(e.source).arg(e.cause ? QStringLiteral("same") : QStringLiteral("none")).arg(e.stepFile).arg(e.stepLine).arg(e.caseName);
+        seen << QStringLiteral("%1 cause %2 %3:%4 %5")
+                    .arg(e.source, e.cause ? QStringLiteral("same") : QStringLiteral("none"), e.stepFile, QString::number(e.stepLine), e.caseName);
         QCOMPARE(e.ms, e.us / 1000);
     }
     QCOMPARE(seen, QStringList({"scenario cause none a.scenario:3 connects", "host cause none :0 ", "app-common cause same a.scenario:3 connects", "app-common cause none :0 "}));
