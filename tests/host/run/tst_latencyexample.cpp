@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "HostRun.h"
+#include "TargetProcess.h"
 
 /*
  * The jq example of docs/scenarios.md, the latency from each notification
@@ -84,11 +85,14 @@ void TestLatencyExample::latencyPerNotification()
                                  QStringLiteral("--timeline"), m_dir.filePath(QStringLiteral("run.jsonl")), client});
     QCOMPARE(run.status, 4); // nothing judged
 
-    QProcess jq;
+    // A host program, started as one (not through the emulator), by the
+    // QProcess a cross build's emulated test can start.
+    TargetProcess jq;
     jq.setWorkingDirectory(m_dir.path());
     jq.start(QStringLiteral("sh"), {QStringLiteral("-c"), example});
-    QVERIFY(jq.waitForFinished(60000));
-    QVERIFY2(jq.exitCode() == 0, jq.readAllStandardError().constData());
+    QVERIFY2(jq.waitForFinished(60000), qPrintable(jq.errorString()));
+    QVERIFY2(jq.exitStatus() == QProcess::NormalExit && jq.exitCode() == 0,
+             qPrintable(QStringLiteral("exit %1: %2").arg(jq.exitCode()).arg(QString::fromLocal8Bit(jq.readAllStandardError()))));
     const QStringList lines = QString::fromUtf8(jq.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 
     const QMap<int, qint64> expected = latencies(m_dir.filePath(QStringLiteral("run.jsonl")));
