@@ -52,7 +52,11 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<Registration> registrations;
-    std::deque<uint32_t> pending;
+    struct Pending {
+        uint32_t status;
+        uint64_t tag;
+    };
+    std::deque<Pending> pending;
     bool delivering = false;
     bool stopping = false;
     std::thread worker;
@@ -75,10 +79,13 @@ public:
     SimHook<app_common_sim_hook> hook;
     SimHook<app_common_sim_change_hook> changeHook;
 
+    // A callback may notify on the caller in turn: the tag is the innermost delivery's.
+    static thread_local uint64_t deliveryTag;
+
     void emitChange() { changeHook(); }
     void emitEvent(app_common_sim_event event, uint32_t value) { hook(event, value); }
 
-    void deliver(uint32_t value)
+    void deliver(uint32_t value, uint64_t tag = 0)
     {
         std::vector<Registration> targets;
         {
@@ -91,19 +98,23 @@ public:
         if (targets.empty())
             return;
         ++notifyCount;
+        const uint64_t outer = deliveryTag;
+        deliveryTag = tag;
         emitEvent(APP_COMMON_SIM_NOTIFY, value);
         for (const Registration &r : targets) {
             emitEvent(APP_COMMON_SIM_CALLBACK, value);
             reinterpret_cast<AuxCallback>(r.callback)(static_cast<app_common_aux_sts>(value), r.userData);
             ++deliveryCount;
         }
+        emitEvent(APP_COMMON_SIM_DELIVERED, value);
+        deliveryTag = outer;
         emitChange();
     }
 
-    void post(uint32_t value)
+    void post(uint32_t value, uint64_t tag)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        pending.push_back(value);
+        pending.push_back({value, tag});
         if (!worker.joinable())
             worker = std::thread([this] { run(); });
         changed.notify_all();
@@ -116,11 +127,11 @@ public:
             changed.wait(lock, [this] { return stopping || !pending.empty(); });
             if (pending.empty())
                 return;
-            const uint32_t value = pending.front();
+            const Pending next = pending.front();
             pending.pop_front();
             delivering = true;
             lock.unlock();
-            deliver(value);
+            deliver(next.status, next.tag);
             lock.lock();
             delivering = false;
             changed.notify_all();
@@ -147,6 +158,8 @@ public:
         pending.clear();
     }
 };
+
+thread_local uint64_t Client::deliveryTag = 0;
 
 Client &client()
 {
@@ -273,8 +286,16 @@ uint32_t app_common_sim_status(void) { return client().status; }
 void app_common_sim_notify(uint32_t status)
 {
     client().status = status;
-    client().post(status);
+    client().post(status, 0);
 }
+
+void app_common_sim_notify_tagged(uint32_t status, uint64_t tag)
+{
+    client().status = status;
+    client().post(status, tag);
+}
+
+uint64_t app_common_sim_delivery_tag(void) { return Client::deliveryTag; }
 
 void app_common_sim_notify_on_caller(uint32_t status)
 {

@@ -20,7 +20,8 @@ typedef enum {
     APP_COMMON_SIM_REGISTER, /* value: the callback kind */
     APP_COMMON_SIM_QUERY,    /* value: the status stored (0 when nothing was stored) */
     APP_COMMON_SIM_NOTIFY,   /* value: the status about to be delivered */
-    APP_COMMON_SIM_CALLBACK  /* value: the status a kind-4 callback is about to be called with, once a callback */
+    APP_COMMON_SIM_CALLBACK, /* value: the status a kind-4 callback is about to be called with, once a callback */
+    APP_COMMON_SIM_DELIVERED /* value: the status whose callbacks have all returned */
 } app_common_sim_event;
 
 /* Called on the thread the event happens on, before the call returns. */
@@ -62,6 +63,12 @@ uint32_t app_common_sim_status(void);
 void app_common_sim_notify(uint32_t status);
 /* Same, delivered on the calling thread before returning. */
 void app_common_sim_notify_on_caller(uint32_t status);
+/* As app_common_sim_notify, the delivery carrying `tag`: a notification
+ * told from its hooks, whichever thread it lands on. */
+void app_common_sim_notify_tagged(uint32_t status, uint64_t tag);
+/* The tag of the delivery under way on the calling thread; 0 outside one
+ * or for an untagged notification. */
+uint64_t app_common_sim_delivery_tag(void);
 /* Blocks until every notification passed to app_common_sim_notify is delivered. */
 void app_common_sim_wait_idle(void);
 

@@ -3,6 +3,8 @@
 
 #include "PluginSession.h"
 
+#include <QQmlContext>
+
 #include <cstdio>
 #include <utility>
 
@@ -58,6 +60,8 @@ void PluginSession::createAppControl(QQmlContext *context)
     m_loaderCalls = 0;
     m_creating = true;
     m_plugin.createAppControl(context, m_name, &PluginSession::loaderCallback, this);
+    if (QObject *controller = context->contextProperty(m_name).value<QObject *>())
+        m_observer->followHandOvers(controller);
     m_creating = false;
     if (m_loaderCalls != 1)
         contractBroken(m_loaderCalls == 0 ? QStringLiteral("CreateAppControl returned without calling the loader callback")

@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
+
 // The page's styles and script, in the library's resources.
 static void initHtmlReportResources()
 {
@@ -37,6 +39,45 @@ QString outcomeName(JUnitCase::Outcome outcome)
     return QString();
 }
 
+// `text` as a JSON string, '<' escaped so that no text ends the element.
+void appendJsonString(QByteArray *out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    out->reserve(out->size() + utf8.size() + 2);
+    *out += '"';
+    const char *run = utf8.constData();
+    const char *const end = run + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '<')
+            continue;
+        out->append(run, int(p - run));
+        run = p + 1;
+        switch (c) {
+        case '"':
+            *out += "\\\"";
+            break;
+        case '\\':
+            *out += "\\\\";
+            break;
+        case '\n':
+            *out += "\\n";
+            break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+            out->append(escaped, int(sizeof escaped));
+        }
+        }
+    }
+    out->append(run, int(end - run));
+    *out += '"';
+}
+
+// Events gather up to this much, or this long, before they are written.
+constexpr int bufferBytes = 64 * 1024;
+constexpr qint64 bufferMs = 100;
+
 // Where the records go: a script element the browser does not run.
 const char recordsStart[] = "<script type=\"application/json\" id=\"aux-records\">\n";
 const char pageEnd[] = "</script>\n</body>\n</html>\n";
@@ -62,6 +103,7 @@ bool HtmlReport::open(const QString &path, const RunInfo &info, QString *error)
         + "<noscript>This report is drawn by its script: allow scripts for this file.</noscript>\n" + recordsStart;
     m_file.write(head);
     m_open = true;
+    m_sinceFlush.start();
 
     QJsonObject run{{QStringLiteral("t"), QStringLiteral("run")},
                     {QStringLiteral("commandLine"), QJsonArray::fromStringList(info.commandLine)},
@@ -93,10 +135,51 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
                        {QStringLiteral("outcome"), outcomeName(c.outcome)},
                        {QStringLiteral("message"), c.message},
                        {QStringLiteral("text"), c.text},
-                       {QStringLiteral("out"), c.systemOut},
                        {QStringLiteral("time"), c.timeMs},
                        {QStringLiteral("ms"), atMs},
                        {QStringLiteral("step"), step}};
+    // The output is mostly the same few records over and over, each behind
+    // its time: a line as its string's number, or as [ms, number] when it
+    // begins with a time, "N ms  ".
+    QByteArray outs;
+    if (!c.systemOut.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const QString &text = c.systemOut;
+        outs.reserve(text.size() / 8);
+        outs += '[';
+        char number[24];
+        const auto appendNumber = [&outs, &number](qint64 value) {
+            outs.append(number, int(std::to_chars(number, number + sizeof number, value).ptr - number));
+        };
+        for (int from = 0; from <= text.size();) {
+            int to = text.indexOf(QLatin1Char('\n'), from);
+            if (to < 0)
+                to = text.size();
+            if (outs.size() > 1)
+                outs += ',';
+            qint64 ms = 0;
+            int digits = 0;
+            for (; from + digits < to && digits < 15; ++digits) {
+                const ushort c = text.at(from + digits).unicode();
+                if (c < '0' || c > '9')
+                    break;
+                ms = ms * 10 + (c - '0');
+            }
+            const bool timed = digits > 0 && (digits == 1 || text.at(from) != QLatin1Char('0'))
+                && QStringRef(&text, from + digits, qMin(5, to - from - digits)) == QLatin1String(" ms  ");
+            if (timed) {
+                outs += '[';
+                appendNumber(ms);
+                outs += ',';
+                appendNumber(intern(text.mid(from + digits + 5, to - from - digits - 5)));
+                outs += ']';
+            } else {
+                appendNumber(intern(text.mid(from, to - from)));
+            }
+            from = to + 1;
+        }
+        outs += ']';
+    }
     if (!pictures.reference.isEmpty()) {
         record.insert(QStringLiteral("pictures"),
                       QJsonObject{{QStringLiteral("reference"), dataUrl(pictures.reference)},
@@ -104,7 +187,7 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
                                   {QStringLiteral("diff"), dataUrl(pictures.diff)},
                                   {QStringLiteral("path"), pictures.reference}});
     }
-    append(record);
+    append(record, outs);
 }
 
 void HtmlReport::endSuite(qint64 timeMs)
@@ -140,6 +223,7 @@ bool HtmlReport::close(int exitStatus, QString *error)
             {QStringLiteral("meaning"), exitMeaning(exitStatus)}});
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_open = false;
+    flush();
     if (m_file.write(pageEnd) < 0 || !m_file.flush())
         m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
     m_file.close();
@@ -149,21 +233,65 @@ bool HtmlReport::close(int exitStatus, QString *error)
 
 void HtmlReport::write(const TimelineEvent &event)
 {
-    QJsonObject record{{QStringLiteral("t"), QStringLiteral("e")},
-                       {QStringLiteral("ms"), event.ms},
-                       {QStringLiteral("src"), event.sourceName()},
-                       {QStringLiteral("th"), event.thread},
-                       {QStringLiteral("x"), event.text}};
     const TimelineDetails &d = event.details;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open)
+        return;
+    // The numbers of a line, the ones left out at the end trimmed: this runs
+    // for every event, at the cost of a few lookups and no allocation.
+    qint64 fields[8] = {event.ms, intern(event.sourceName()), event.thread, intern(event.text), qint64(event.cause), -1, -1, 0};
     if (!d.qtLevel.isEmpty())
-        record.insert(QStringLiteral("lvl"), d.qtLevel);
-    if (d.level >= 0)
-        record.insert(QStringLiteral("lvl"), d.level);
+        fields[5] = intern(d.qtLevel);
+    else if (d.module >= 0)
+        fields[5] = d.level >= 0 && d.level < 10 ? intern(QString(QChar(u'0' + d.level))) : intern(QString::number(d.level));
     if (!d.file.isEmpty()) {
-        record.insert(QStringLiteral("file"), QString::fromUtf8(d.file));
-        record.insert(QStringLiteral("line"), d.line);
+        // By its bytes: no conversion for the many messages of a few files.
+        const auto it = m_files.constFind(d.file);
+        fields[6] = it != m_files.constEnd() ? it.value() : *m_files.insert(d.file, intern(QString::fromUtf8(d.file)));
+        fields[7] = d.line;
     }
-    append(record);
+    // What a click on a notification lights up: the events of its cause.
+    const int count = fields[6] >= 0 ? 8 : fields[5] >= 0 ? 6
+        : fields[4]                                       ? 5
+                                                          : 4;
+    char line[8 * 21 + 3];
+    char *p = line;
+    *p++ = '[';
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            *p++ = ',';
+        p = std::to_chars(p, line + sizeof line, fields[i]).ptr;
+    }
+    *p++ = ']';
+    *p++ = '\n';
+    m_buffer.append(line, int(p - line));
+    if (m_buffer.size() >= bufferBytes || m_sinceFlush.elapsed() >= bufferMs)
+        flush();
+}
+
+int HtmlReport::intern(const QString &text)
+{
+    const auto it = m_strings.constFind(text);
+    if (it != m_strings.constEnd())
+        return it.value();
+    const int number = m_strings.size();
+    m_strings.insert(text, number);
+    m_buffer += "[\"s\",";
+    appendJsonString(&m_buffer, text);
+    m_buffer += "]\n";
+    return number;
+}
+
+void HtmlReport::flush()
+{
+    m_sinceFlush.start();
+    if (m_buffer.isEmpty())
+        return;
+    if (m_file.write(m_buffer) != m_buffer.size() || !m_file.flush()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+    }
+    m_buffer.clear();
 }
 
 QString HtmlReport::exitMeaning(int exitStatus)
@@ -186,9 +314,15 @@ QString HtmlReport::exitMeaning(int exitStatus)
     }
 }
 
-void HtmlReport::append(const QJsonObject &record)
+void HtmlReport::append(const QJsonObject &record, const QByteArray &outs)
 {
     QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    // The numbers of a case's output lines, made by hand: a QJsonArray of
+    // them costs more than the rest of the case.
+    if (!outs.isEmpty()) {
+        line.chop(1);
+        line += ",\"outs\":" + outs + '}';
+    }
     // '<' only occurs inside JSON strings, where \u003c reads the same:
     // no text can close the script element or open a comment in it.
     line.replace('<', "\\u003c");
@@ -196,11 +330,10 @@ void HtmlReport::append(const QJsonObject &record)
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)
         return;
-    // Flushed at once, as the JUnit is saved at once: a crash loses nothing written.
-    if (m_file.write(line) != line.size() || !m_file.flush()) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
-    }
+    // Flushed at once, with the events before it, as the JUnit is saved at
+    // once: a crash loses none of the run's own records.
+    m_buffer += line;
+    flush();
 }
 
 QString HtmlReport::dataUrl(const QString &path)

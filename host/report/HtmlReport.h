@@ -4,7 +4,9 @@
 #ifndef HTMLREPORT_H
 #define HTMLREPORT_H
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -21,11 +23,20 @@
  * styles and script, the run as JSON records, pictures as data URLs.
  *
  * The page is written as the run goes: its styles and script first, then
- * one record per line, appended and flushed, inside a script element that
- * close() ends. A run cut short leaves a page whose records stop early,
- * which the page reads as incomplete. Every text in a record is outside
- * input (scenarios, QML, the plugin's log): it is JSON with '<' escaped,
- * so that none can end the element, and the page puts it in as text.
+ * one record per line, appended, inside a script element that close()
+ * ends. A run cut short leaves a page whose records stop early, which the
+ * page reads as incomplete. Every text in a record is outside input
+ * (scenarios, QML, the plugin's log): it is JSON with '<' escaped, so that
+ * none can end the element, and the page puts it in as text.
+ *
+ * A run of a hundred thousand events stays a page of a few MB, written at
+ * little cost: each text is written once, as a string record
+ * `["s","text"]`, and numbered in order; an event is an array of numbers,
+ * `[ms,source,thread,text,cause,level,file,line]` (the strings by number,
+ * -1 or 0 for none, trailing ones left out), and a case's output the
+ * numbers of its lines. The run's own records (cases, suites, the end)
+ * are flushed at once; events are flushed with them, or when 64 KB or
+ * 100 ms of them have gathered, so that a crash loses at most those.
  *
  * Events arrive from any thread (as a timeline sink); the rest from the
  * QML thread. Use: open(), then as JUnitReport: beginSuite(), addCase()...,
@@ -73,10 +84,20 @@ public:
     static QString exitMeaning(int exitStatus);
 
 private:
-    void append(const QJsonObject &record);
+    // `outs`, when given, goes in as the record's "outs", as it is.
+    void append(const QJsonObject &record, const QByteArray &outs = QByteArray());
+    // Under m_mutex: the number of `text`, its string record added to the
+    // buffer the first time.
+    int intern(const QString &text);
+    // Under m_mutex: the buffer to the file, flushed.
+    void flush();
     static QString dataUrl(const QString &path);
 
     std::mutex m_mutex; // events come from the platform's threads too
+    QHash<QString, int> m_strings;
+    QHash<QByteArray, int> m_files; // the same numbers, by a Qt message's file name
+    QByteArray m_buffer;
+    QElapsedTimer m_sinceFlush;
     QFile m_file;
     QString m_error;
     bool m_open = false;

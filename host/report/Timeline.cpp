@@ -5,6 +5,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// The cause of what the thread does now; its own to read and set.
+thread_local Timeline::Cause threadCause;
+
+constexpr std::size_t causesKept = 65536;
+
+} // namespace
+
 Timeline::Timeline(std::FILE *out, bool quiet)
     : m_out(out)
     , m_quiet(quiet)
@@ -31,6 +40,79 @@ int Timeline::threadNumber(std::thread::id id)
     const int number = int(m_threads.size()) + 1;
     m_threads.emplace(id, number);
     return number;
+}
+
+void Timeline::setStep(const Step &step)
+{
+    auto shared = std::make_shared<const Step>(step);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_step = std::move(shared);
+}
+
+void Timeline::clearStep()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_step.reset();
+}
+
+Timeline::Cause Timeline::newCause()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    Cause cause;
+    cause.id = m_firstCause + m_causes.size();
+    if (threadNumber(std::this_thread::get_id()) == 1)
+        cause.step = m_step;
+    m_causes.push_back(cause);
+    if (m_causes.size() > causesKept) {
+        m_causes.pop_front();
+        ++m_firstCause;
+    }
+    return cause;
+}
+
+Timeline::Cause Timeline::cause(quint64 id) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (id >= m_firstCause && id - m_firstCause < m_causes.size())
+        return m_causes[std::size_t(id - m_firstCause)];
+    Cause unknown;
+    unknown.id = id;
+    return unknown;
+}
+
+Timeline::Cause Timeline::swapCause(Cause cause)
+{
+    std::swap(cause, threadCause);
+    return cause;
+}
+
+Timeline::Cause Timeline::currentCause()
+{
+    return threadCause;
+}
+
+// Under the lock: the step under way is the timeline thread's, read here
+// from any thread.
+TimelineEvent Timeline::event(qint64 us, Source source, int thread, const QString &text,
+                              const TimelineDetails &details) const
+{
+    TimelineEvent e;
+    e.ms = us / 1000;
+    e.source = source;
+    e.thread = thread;
+    e.text = text;
+    e.details = details;
+    e.us = us;
+    const Cause &cause = threadCause;
+    e.cause = cause.id;
+    const Step *step = cause.id ? cause.step.get() : thread == 1 ? m_step.get()
+                                                                 : nullptr;
+    if (step) {
+        e.stepFile = step->file;
+        e.stepLine = step->line;
+        e.caseName = step->caseName;
+    }
+    return e;
 }
 
 void Timeline::addSink(TimelineSink *sink)
@@ -83,7 +165,8 @@ void Timeline::add(Source source, const QString *event, const Text *text, const 
     if (!print && m_sinks.empty())
         return;
     // Timed under the lock, so that times never decrease down the page.
-    const qint64 ms = m_clock.elapsed();
+    const qint64 us = m_clock.nsecsElapsed() / 1000;
+    const qint64 ms = us / 1000;
     const int thread = threadNumber(std::this_thread::get_id());
     QString made;
     if (!event && (print || sinksReadText())) {
@@ -92,8 +175,11 @@ void Timeline::add(Source source, const QString *event, const Text *text, const 
     }
     if (print)
         write(line(ms, source, thread, *event));
+    if (m_sinks.empty())
+        return;
+    const TimelineEvent e = this->event(us, source, thread, event ? *event : QString(), details);
     for (TimelineSink *sink : m_sinks)
-        sink->write({ms, source, thread, event ? *event : QString(), details});
+        sink->write(e);
 }
 
 QByteArray Timeline::line(qint64 ms, Source source, int thread, const QString &event)
@@ -130,8 +216,11 @@ void Timeline::note(const QString &text)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     write((text + QLatin1Char('\n')).toLocal8Bit());
+    if (m_sinks.empty())
+        return;
+    const TimelineEvent e = event(m_clock.nsecsElapsed() / 1000, Source::Note, threadNumber(std::this_thread::get_id()), text, {});
     for (TimelineSink *sink : m_sinks)
-        sink->write({m_clock.elapsed(), Source::Note, threadNumber(std::this_thread::get_id()), text, {}});
+        sink->write(e);
 }
 
 void Timeline::setWriter(Writer writer)

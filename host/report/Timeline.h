@@ -8,8 +8,10 @@
 #include <QString>
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +28,19 @@ class Timeline
 {
 public:
     using Source = TimelineSource;
+
+    // The scenario step an event comes of: where it is written, and its case.
+    struct Step {
+        QString file;
+        int line = 0;
+        QString caseName;
+    };
+    // What an event comes of, wherever it happens: an id shared by all that
+    // one notification caused, and the step that asked for it (if any).
+    struct Cause {
+        quint64 id = 0;
+        std::shared_ptr<const Step> step;
+    };
 
     explicit Timeline(std::FILE *out, bool quiet);
     Timeline(const Timeline &) = delete;
@@ -54,6 +69,36 @@ public:
     void note(const QString &text);
     qint64 elapsedMs() const;
 
+    // The step under way on the timeline's own thread (the QML thread), until
+    // clearStep(): the events added there without a cause are its.
+    void setStep(const Step &step);
+    void clearStep();
+    // A new cause, of the step under way when made on the timeline's thread.
+    Cause newCause();
+    // The cause `id` names, made by newCause(); of the last 65,536 made, so
+    // that the timeline holds no more than those, and an older id keeps
+    // its id but loses its step.
+    Cause cause(quint64 id) const;
+    // The calling thread's events carry `cause` (none: an id of 0) from now
+    // on; returns the one they carried before, to be put back.
+    static Cause swapCause(Cause cause);
+    static Cause currentCause();
+    // The thread's cause for the scope's life.
+    class CauseScope
+    {
+    public:
+        explicit CauseScope(Cause cause)
+            : m_outer(swapCause(std::move(cause)))
+        {
+        }
+        ~CauseScope() { swapCause(std::move(m_outer)); }
+        CauseScope(const CauseScope &) = delete;
+        CauseScope &operator=(const CauseScope &) = delete;
+
+    private:
+        Cause m_outer;
+    };
+
     static bool seenByQml(Source source);
     // `text` as a C string literal: "updateAUXConnectState() \n".
     static QString quoted(const QByteArray &text);
@@ -63,6 +108,7 @@ private:
     bool sinksReadText() const;
     // One event as the page shows it, its lines ended.
     static QByteArray line(qint64 ms, Source source, int thread, const QString &event);
+    TimelineEvent event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details) const;
     int threadNumber(std::thread::id id);
     void write(const QByteArray &text);
 
@@ -71,10 +117,13 @@ private:
     bool m_quiet;
     // A std::mutex, which ThreadSanitizer sees; Qt's own locks are in a
     // library it does not instrument.
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::map<std::thread::id, int> m_threads;
     Writer m_writer;
     std::vector<TimelineSink *> m_sinks;
+    std::shared_ptr<const Step> m_step;
+    std::deque<Cause> m_causes; // the last ones made, by id from m_firstCause
+    quint64 m_firstCause = 1;
 };
 
 #endif // TIMELINE_H

@@ -38,6 +38,16 @@ struct TimelineEvent {
 
     // The source as the text timeline names it: "platform log".
     QString sourceName() const { return timelineSourceName(source); }
+    qint64 us = 0; // the same moment in microseconds; ms is us / 1000
+    // What the event came of: one id on a notification and on everything it
+    // caused, on any thread (its records, its hand-over, what QML heard and
+    // read); 0 for none.
+    quint64 cause = 0;
+    // The scenario step that caused it, and the case of that step; empty
+    // for none (the screen's own doing, the console, a test function).
+    QString stepFile;
+    int stepLine = 0;
+    QString caseName;
 };
 
 /*

@@ -313,7 +313,14 @@ void ScenarioReport::write(const TimelineEvent &event)
     if (!isOutput(event))
         return;
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_output += QStringLiteral("%1 ms  %2  %3\n").arg(event.ms).arg(event.sourceName(), event.text);
+    // Appended in place, as "%1 ms  %2  %3\n" would make it: this runs for
+    // every event while a report is written.
+    m_output += QString::number(event.ms);
+    m_output += QLatin1String(" ms  ");
+    m_output += event.sourceName();
+    m_output += QLatin1String("  ");
+    m_output += event.text;
+    m_output += QLatin1Char('\n');
     if (m_output.size() > 2 * outputKept) {
         m_output.remove(0, m_output.indexOf(QLatin1Char('\n'), m_output.size() - outputKept) + 1);
         m_output.prepend(QStringLiteral("(earlier output left out)\n"));

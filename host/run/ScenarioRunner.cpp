@@ -248,6 +248,7 @@ void ScenarioRunner::runDue()
             break;
         }
         tellJudged(judgedBefore);
+        m_timeline->clearStep();
         Q_EMIT stepFinished(step);
     }
     m_running = false;
@@ -319,6 +320,8 @@ void ScenarioRunner::announce(const ScenarioStep &step)
 {
     m_announced = true;
     m_lastRun = step;
+    // What the step does, and the notifications it asks for, are its own.
+    m_timeline->setStep({step.source, step.line, step.caseName});
     m_timeline->add(step.fromPanel ? Timeline::Source::Panel : Timeline::Source::Scenario, step.text());
     Q_EMIT stepStarting(step);
 }
@@ -350,6 +353,7 @@ void ScenarioRunner::timedCheckTick()
         m_expectations.judge(m_timedStep);
     }
     tellJudged(m_timedJudgedBefore);
+    m_timeline->clearStep();
     Q_EMIT stepFinished(m_timedStep);
     runDue();
 }

@@ -3,10 +3,13 @@
 
 #include "PlatformObserver.h"
 
+#include <QEvent>
+#include <QObject>
 #include <QRegularExpression>
 #include <QString>
 
 #include <cstring>
+#include <vector>
 
 #include "PlatformCalls.h"
 #include "QmlDiagnostics.h"
@@ -21,7 +24,33 @@ PlatformObserver *activeObserver = nullptr;
 // A read of auxConnectState under way on this thread, and what app-common answered it.
 thread_local bool readUnderWay = false;
 thread_local quint32 readAnswer = 0;
+
+// The causes the deliveries under way on this thread replaced, innermost last.
+thread_local std::vector<Timeline::Cause> outerCauses;
 } // namespace
+
+// Runs each queued slot call of the controller itself, under the cause
+// of the notification that posted it.
+class PlatformObserver::HandOverFilter : public QObject
+{
+public:
+    explicit HandOverFilter(PlatformObserver *observer)
+        : m_observer(observer)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MetaCall)
+            return false;
+        const Timeline::CauseScope scope(m_observer->handOverArriving());
+        watched->event(event);
+        return true;
+    }
+
+private:
+    PlatformObserver *m_observer;
+};
 
 struct PlatformObserverHooks {
     static Timeline *timeline(void *user) { return static_cast<PlatformObserver *>(user)->m_timeline; }
@@ -59,13 +88,24 @@ struct PlatformObserverHooks {
         auto *observer = static_cast<PlatformObserver *>(user);
         const QByteArray text(record->text);
         qmlCallBegun(observer, text);
+        // The adapter emits next: off the controller's thread, Qt posts the slot call.
+        if (text == "CAUXLib::notifyAUXCallBack() \n" && std::this_thread::get_id() != observer->m_thread)
+            observer->handOverLeaving(Timeline::currentCause());
         TimelineDetails details;
         details.module = record->module;
         details.level = record->level;
         details.message = QString::fromUtf8(record->text);
         timeline(user)->add(
             Timeline::Source::PlatformLog,
-            [record] { return QStringLiteral("%1/%2 %3").arg(record->module).arg(record->level).arg(Timeline::quoted(record->text)); },
+            // "%1/%2 %3", put together in place: a report makes it for every record.
+            [record] {
+                QString text = QString::number(record->module);
+                text += QLatin1Char('/');
+                text += QString::number(record->level);
+                text += QLatin1Char(' ');
+                text += Timeline::quoted(record->text);
+                return text;
+            },
             details);
         qmlReadEnded(observer, text);
     }
@@ -157,6 +197,7 @@ struct PlatformObserverHooks {
             return QStringLiteral("status query: %1").arg(PlatformObserver::status(value));
         case APP_COMMON_SIM_NOTIFY:
         case APP_COMMON_SIM_CALLBACK:
+        case APP_COMMON_SIM_DELIVERED:
             break;
         }
         return QStringLiteral("notify status %1").arg(PlatformObserver::status(value));
@@ -171,12 +212,23 @@ struct PlatformObserverHooks {
             readAnswer = value;
             observer->tellCalls([](PlatformCalls *calls) { calls->statusQueried(); });
             break;
-        case APP_COMMON_SIM_NOTIFY:
+        case APP_COMMON_SIM_NOTIFY: {
             ++observer->m_notificationsDelivered;
+            // A notification aux-host asked for is the cause it made then;
+            // one made otherwise (a test's own) is a new one.
+            const quint64 tag = app_common_sim_delivery_tag();
+            outerCauses.push_back(Timeline::swapCause(tag ? timeline(user)->cause(tag) : timeline(user)->newCause()));
             break;
+        }
         case APP_COMMON_SIM_CALLBACK:
             // The notification's line stands for its callbacks.
             observer->tellCalls([value](PlatformCalls *calls) { calls->callbackMade(value); });
+            return;
+        case APP_COMMON_SIM_DELIVERED:
+            if (!outerCauses.empty()) {
+                Timeline::swapCause(std::move(outerCauses.back()));
+                outerCauses.pop_back();
+            }
             return;
         case APP_COMMON_SIM_ATTACH:
         case APP_COMMON_SIM_REGISTER:
@@ -252,6 +304,30 @@ PlatformObserver::~PlatformObserver()
     oxa_sim_set_log_keep(1);
     oxa_sim_set_log_stderr(1);
     activeObserver = nullptr;
+}
+
+void PlatformObserver::followHandOvers(QObject *controller)
+{
+    if (!m_handOverFilter)
+        m_handOverFilter = std::make_unique<HandOverFilter>(this);
+    // Installed again, a filter is moved to the front, not doubled.
+    controller->installEventFilter(m_handOverFilter.get());
+}
+
+void PlatformObserver::handOverLeaving(const Timeline::Cause &cause)
+{
+    const std::lock_guard<std::mutex> lock(m_handOversMutex);
+    m_handOvers.push_back(cause);
+}
+
+Timeline::Cause PlatformObserver::handOverArriving()
+{
+    const std::lock_guard<std::mutex> lock(m_handOversMutex);
+    if (m_handOvers.empty())
+        return {};
+    Timeline::Cause cause = std::move(m_handOvers.front());
+    m_handOvers.pop_front();
+    return cause;
 }
 
 qint64 PlatformObserver::msSinceStartRequested() const

@@ -8,11 +8,16 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
+
+#include "Timeline.h"
 
 class PlatformCalls;
-class Timeline;
+class QObject;
 
 /*
  * Puts on the timeline what the platform stand-ins see of the plugin (log
@@ -26,6 +31,10 @@ class Timeline;
  * "getAUXConnectState() \n" and queries app-common, reqEnterAUX() logs
  * "reqEnterAUX() \n", checkCommonApp() asks process control for the state
  * of "app-common". The plugin is loaded as it is; nothing else calls those.
+ *
+ * A notification is a cause on the timeline: the events of its delivery on
+ * app-common's thread carry it, and so do those of its hand-over to the
+ * controller's thread, the slot the plugin queues there.
  */
 class PlatformObserver
 {
@@ -78,8 +87,18 @@ public:
     // null; setting it waits for a call under way to return.
     void setCallsListener(PlatformCalls *listener);
 
+    // The controller's queued slots (the hand-overs of notifications from
+    // app-common's thread) run under the cause of their notification. Call
+    // on the controller's thread, which is the observer's; again for the
+    // same controller, nothing changes.
+    void followHandOvers(QObject *controller);
+
 private:
     friend struct PlatformObserverHooks;
+    class HandOverFilter;
+    void handOverLeaving(const Timeline::Cause &cause);
+    Timeline::Cause handOverArriving();
+
     void startsChanged();
     template <typename Call>
     void tellCalls(Call call);
@@ -100,6 +119,12 @@ private:
     PlatformCalls *m_calls = nullptr;
     bool m_forwardQtMessages;
     QString m_controllerName;
+    std::thread::id m_thread = std::this_thread::get_id();
+    // The causes of hand-overs posted and not yet run, in the order posted,
+    // which is the order Qt runs them in.
+    std::mutex m_handOversMutex;
+    std::deque<Timeline::Cause> m_handOvers;
+    std::unique_ptr<HandOverFilter> m_handOverFilter;
 };
 
 #endif // PLATFORMOBSERVER_H

@@ -159,12 +159,17 @@ int Simulator::statusQueries() const
 
 void Simulator::notify(quint32 status)
 {
-    if (m_timeline && registrations() == 0)
+    // The notification's cause, made now, is the step's under way: its
+    // delivery and hand-over carry it, on whichever thread they happen.
+    const Timeline::Cause cause = m_timeline ? m_timeline->newCause() : Timeline::Cause();
+    if (m_timeline && registrations() == 0) {
+        const Timeline::CauseScope scope(cause);
         m_timeline->add(Timeline::Source::AppCommon,
                         QStringLiteral("status %1, but no AUX status callback is registered: nothing delivered")
                             .arg(PlatformObserver::status(status)));
+    }
     // Delivered on app-common's own thread, as the real client does.
-    app_common_sim_notify(status);
+    app_common_sim_notify_tagged(status, cause.id);
     refresh();
 }
 

@@ -39,6 +39,7 @@ struct PlatformTraceHooks {
             e.line = QStringLiteral("app-common: notify %1").arg(value);
             break;
         case APP_COMMON_SIM_CALLBACK:
+        case APP_COMMON_SIM_DELIVERED:
             return; // a notification's line stands for its callbacks
         }
         e.thread = PlatformTrace::currentThread();

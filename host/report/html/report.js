@@ -36,14 +36,28 @@
 
   // The run as the records tell it. A last line cut short (the process died
   // while writing it) is left out; so is anything else that does not parse.
+  // Texts come once, as ["s", text], numbered in order; an event is
+  // [ms, source, thread, text, cause, level, file, line], its strings by
+  // number (-1, or 0 for the cause: none), trailing ones left out.
   function readRun() {
     const run = { info: {}, suites: [], events: [], end: null, interrupted: null };
+    const strings = [];
     let suite = null;
     const text = document.getElementById('aux-records').textContent;
     for (const line of text.split('\n')) {
-      if (!line.trim()) continue;
+      if (!line) continue;
       let r;
       try { r = JSON.parse(line); } catch (e) { continue; }
+      if (Array.isArray(r)) {
+        if (r[0] === 's') { strings.push(r[1]); continue; }
+        const e = { ms: r[0], src: strings[r[1]], th: r[2], x: strings[r[3]], i: run.events.length };
+        if (r[4]) e.c = r[4];
+        if (r[5] >= 0) e.lvl = strings[r[5]];
+        if (r[6] >= 0) { e.file = strings[r[6]]; e.line = r[7]; }
+        run.events.push(e);
+        continue;
+      }
+      if (r.outs) r.out = r.outs.map(n => (Array.isArray(n) ? n[0] + ' ms  ' + strings[n[1]] : strings[n])).join('\n');
       switch (r.t) {
         case 'run': run.info = r; break;
         case 'suite': suite = { name: r.name, file: r.file, cases: [], time: -1 }; run.suites.push(suite); break;
@@ -53,7 +67,6 @@
           r.suite = suite.name;
           suite.cases.push(r);
           break;
-        case 'e': r.i = run.events.length; run.events.push(r); break;
         case 'interrupted': run.interrupted = r; break;
         case 'end': run.end = r; break;
         default: break;
@@ -157,6 +170,26 @@
     const entry = el('details', { class: 'case ' + c.outcome, 'data-outcome': c.outcome });
     const where = c.file ? c.file + (c.line ? ':' + c.line : '') : '';
     entry.append(el('summary', {}, el('span', { class: 'outcome ' + c.outcome }, c.outcome), ' ', c.name));
+    entry.search = [c.name, c.message, where, c.step, c.text, c.suite].join('\n').toLowerCase();
+    // Opening or closing a case marks its moment on the timeline.
+    entry.querySelector('summary').addEventListener('click', () => {
+      document.querySelectorAll('details.case.marked').forEach(d => d.classList.remove('marked'));
+      entry.classList.add('marked');
+      if (c.ms >= 0) timeline.mark(c.ms, c.step);
+    });
+    // What is inside is made when it is first opened: a pack's thousands of
+    // cases cost a line each until then.
+    let filled = false;
+    const fill = () => {
+      if (filled || !entry.open) return;
+      filled = true;
+      caseBody(entry, c, where);
+    };
+    entry.addEventListener('toggle', fill);
+    return entry;
+  }
+
+  function caseBody(entry, c, where) {
     const fields = el('dl', { class: 'fields' });
     const add = (key, value, mono) => { if (value) fields.append(el('dt', {}, key), el('dd', { class: mono ? 'mono' : '' }, value)); };
     add('where', where, true);
@@ -172,14 +205,6 @@
     if (c.text) entry.append(el('pre', {}, c.text));
     if (c.pictures) entry.append(pictures(c));
     if (c.out) entry.append(el('details', {}, el('summary', {}, 'output during the case'), el('pre', {}, c.out)));
-    entry.search = [c.name, c.message, where, c.step, c.text, c.suite].join('\n').toLowerCase();
-    // Opening or closing a case marks its moment on the timeline.
-    entry.querySelector('summary').addEventListener('click', () => {
-      document.querySelectorAll('details.case.marked').forEach(d => d.classList.remove('marked'));
-      entry.classList.add('marked');
-      if (c.ms >= 0) timeline.mark(c.ms, c.step);
-    });
-    return entry;
   }
 
   function cases(run, timeline) {
@@ -240,27 +265,63 @@
     box.append(scroller, detail);
 
     const laneKey = e => e.src + (e.th > 1 ? ' [thread ' + e.th + ']' : '');
-    const lanes = [...new Set(events.map(laneKey))];
+    const keys = new Map();
+    for (const e of events) {
+      const k = laneKey(e);
+      if (!keys.has(k)) keys.set(k, keys.size);
+    }
+    const lanes = [...keys.keys()];
     const order = k => { const i = SOURCE_ORDER.indexOf(k.replace(/ \[thread \d+\]$/, '')); return i < 0 ? SOURCE_ORDER.length : i; };
     lanes.sort((a, b) => (order(a) - order(b)) || a.localeCompare(b, 'en', { numeric: true }));
     const laneOf = new Map(lanes.map((k, i) => [k, i]));
-    const endMs = Math.max(1, ...events.map(e => e.ms));
+    for (const e of events) e.lane = laneOf.get(laneKey(e));
+    // The events come in time order.
+    const endMs = Math.max(1, events.length ? events[events.length - 1].ms : 0);
     const steps = events.filter(e => e.src === 'scenario');
     const state = { zoom: 1, mark: null, judgedTo: null, marked: new Set(), related: new Set() };
     let svgNode = null;
+    let drawn = null; // what the last draw covered: its width and visible range
 
+    // The first of `list` (in time order) at or after `ms`.
+    function firstAt(list, ms) {
+      let lo = 0;
+      let hi = list.length;
+      while (lo < hi) {
+        const mid = (lo + hi) >> 1;
+        if (list[mid].ms < ms) lo = mid + 1; else hi = mid;
+      }
+      return lo;
+    }
+
+    // Drawn lazily: only what is in view (and a screen's width either side),
+    // one mark per lane and pixel however many events fall on it, and every
+    // event marked or lit up, wherever it is.
     function draw() {
       const width = Math.max(800, scroller.clientWidth - 2 || 800) * state.zoom;
       const height = lanes.length * LANE_HEIGHT + 24;
       const x = ms => LABEL_WIDTH + (ms / endMs) * (width - LABEL_WIDTH - 10);
+      const msAt = px => ((px - LABEL_WIDTH) / (width - LABEL_WIDTH - 10)) * endMs;
+      const view = Math.max(800, scroller.clientWidth || 800);
+      const left = Math.max(0, (svgNode ? scroller.scrollLeft : 0) - view);
+      const right = left + 3 * view;
+      const fromMs = msAt(left) - 1;
+      const toMs = msAt(right) + 1;
+      drawn = { width, left, right };
       const node = svg('svg', { id: 'timeline', width: width, height: height, 'data-end-ms': endMs });
-      steps.forEach((s, i) => {
-        const to = i + 1 < steps.length ? steps[i + 1].ms : endMs;
+      let lastWindowPx = -1;
+      for (let i = Math.max(0, firstAt(steps, fromMs) - 1); i < steps.length && steps[i].ms <= toMs; ++i) {
+        const s = steps[i];
+        const from = Math.round(x(s.ms));
+        if (from === lastWindowPx) continue;
+        lastWindowPx = from;
+        let next = i + 1;
+        while (next < steps.length && Math.round(x(steps[next].ms)) === from) ++next;
+        const to = next < steps.length ? steps[next].ms : endMs;
         const w = Math.max(1, x(to) - x(s.ms));
         const r = svg('rect', { class: 'window' + (i % 2 ? ' odd' : ''), x: x(s.ms), y: 0, width: w, height: height - 20, 'data-ms': s.ms });
         const t = svg('title', {}); t.textContent = s.x + ' (from ' + s.ms + ' ms)'; r.append(t);
         node.append(r);
-      });
+      }
       if (state.judgedTo !== null && state.mark !== null)
         node.append(svg('rect', { class: 'judged', id: 'timeline-judged', x: x(state.mark), y: 0, width: Math.max(2, x(state.judgedTo) - x(state.mark)), height: height - 20 }));
       lanes.forEach((k, i) => {
@@ -271,19 +332,34 @@
       const ticks = 10;
       for (let i = 0; i <= ticks * state.zoom; ++i) {
         const ms = Math.round((endMs * i) / (ticks * state.zoom));
+        if (x(ms) < left - 100 || x(ms) > right + 100) continue;
         const t = svg('text', { class: 'axis', x: x(ms), y: height - 6 }); t.textContent = ms + ' ms'; node.append(t);
       }
-      for (const e of events) {
-        const lane = laneOf.get(laneKey(e));
+      const eventMark = e => {
         const cls = ['ev'];
         if (e.lvl === 'error' || e.lvl === 'critical' || e.lvl === 'fatal' || /^error: /.test(e.x)) cls.push('error');
         else if (e.lvl === 'warn' || e.lvl === 'warning') cls.push('warn');
         if (state.marked.has(e.i)) cls.push('marked');
         if (state.related.has(e.i)) cls.push('related');
-        const r = svg('rect', { class: cls.join(' '), x: x(e.ms) - 2, y: lane * LANE_HEIGHT + 5, width: 5, height: 12, 'data-ms': e.ms, 'data-i': e.i });
+        const r = svg('rect', { class: cls.join(' '), x: x(e.ms) - 2, y: e.lane * LANE_HEIGHT + 5, width: 5, height: 12, 'data-ms': e.ms, 'data-i': e.i });
         const t = svg('title', {}); t.textContent = e.ms + ' ms  ' + e.src + '  ' + e.x; r.append(t);
-        node.append(r);
+        return r;
+      };
+      const taken = new Set();
+      const marks = document.createDocumentFragment();
+      for (let i = firstAt(events, fromMs); i < events.length && events[i].ms <= toMs; ++i) {
+        const e = events[i];
+        if (state.marked.has(e.i) || state.related.has(e.i)) continue;
+        const key = e.lane * 1e7 + Math.round(x(e.ms));
+        if (taken.has(key)) continue;
+        taken.add(key);
+        marks.append(eventMark(e));
       }
+      for (const i of [...state.related, ...state.marked]) {
+        const e = run.events[i];
+        if (e && e.lane !== undefined) marks.append(eventMark(e));
+      }
+      node.append(marks);
       if (state.mark !== null)
         node.append(svg('line', { class: 'mark', id: 'timeline-mark', x1: x(state.mark), x2: x(state.mark), y1: 0, y2: height - 18, 'data-ms': state.mark }));
       node.addEventListener('click', ev => {
@@ -296,23 +372,46 @@
       return x;
     }
 
+    // Scrolling near the edge of what was drawn draws what comes into view,
+    // once a frame at most.
+    let pending = false;
+    scroller.addEventListener('scroll', () => {
+      if (pending || !drawn) return;
+      const view = scroller.clientWidth;
+      const before = drawn.left > 0 && scroller.scrollLeft < drawn.left + view / 2;
+      const after = drawn.right < drawn.width && scroller.scrollLeft + view > drawn.right - view / 2;
+      if (!before && !after) return;
+      pending = true;
+      requestAnimationFrame(() => {
+        pending = false;
+        draw();
+      });
+    });
+
     function show(e) {
       detail.textContent = e.ms + ' ms  ' + e.src + (e.th > 1 ? ' [thread ' + e.th + ']' : '') + '  ' + e.x + (e.file ? '  (' + e.file + ':' + e.line + ')' : '');
     }
 
-    // A notification of app-common: what it caused are the events of the
-    // other lanes after it, up to the next event of app-common.
-    function select(e) {
-      show(e);
-      state.related = new Set();
-      state.judgedTo = null;
-      if (e.src === 'app-common') {
-        for (let i = e.i + 1; i < run.events.length; ++i) {
-          const next = run.events[i];
-          if (next.src === 'app-common' || next.src === 'scenario') break;
-          if (next.src !== 'note') state.related.add(next.i);
+    // What an event came of is its cause: a click on a notification (or on
+    // anything it caused) lights up every event of that cause, the records
+    // on app-common's thread, the hand-over, what QML heard and read.
+    let byCause = null;
+    function ofCause(c) {
+      if (!byCause) {
+        byCause = new Map();
+        for (const e of run.events) {
+          if (e.c === undefined) continue;
+          if (!byCause.has(e.c)) byCause.set(e.c, []);
+          byCause.get(e.c).push(e.i);
         }
       }
+      return byCause.get(c) || [];
+    }
+
+    function select(e) {
+      show(e);
+      state.judgedTo = null;
+      state.related = new Set(e.c === undefined ? [] : ofCause(e.c).filter(i => i !== e.i));
       state.marked = new Set([e.i]);
       draw();
     }
@@ -380,14 +479,26 @@
       if (!sources.includes(e.src)) continue;
       // A QML error is on the timeline too, as "error: ...": listed once, from its case.
       if (e.src === 'qml console' && /^error: /.test(e.x) && rows.some(r => e.x === 'error: ' + r.text)) continue;
-      const level = typeof e.lvl === 'string' ? e.lvl : e.src === 'qml warning' ? 'warning' : e.src === 'qt warning' ? 'warn' : 'debug';
+      const level = e.lvl !== undefined ? e.lvl : e.src === 'qml warning' ? 'warning' : e.src === 'qt warning' ? 'warn' : 'debug';
       rows.push({ ms: e.ms, level, src: e.src, text: e.x + (e.file ? '  (' + e.file + ':' + e.line + ')' : '') });
     }
     rows.sort((a, b) => a.ms - b.ms);
-    for (const r of rows)
-      table.append(el('tr', { class: 'level-' + r.level }, el('td', { class: 'mono' }, r.ms >= 0 ? r.ms + ' ms' : ''),
-        el('td', {}, r.level), el('td', {}, r.src), el('td', { class: 'mono' }, r.text)));
-    box.append(rows.length ? table : el('p', {}, 'none'));
+    // A long run's thousands of messages come a page at a time, on demand.
+    const PAGE = 500;
+    let shown = 0;
+    const more = el('button', { type: 'button', id: 'console-more' });
+    const showMore = () => {
+      const rest = rows.slice(shown, shown + PAGE);
+      for (const r of rest)
+        table.append(el('tr', { class: 'level-' + r.level }, el('td', { class: 'mono' }, r.ms >= 0 ? r.ms + ' ms' : ''),
+          el('td', {}, r.level), el('td', {}, r.src), el('td', { class: 'mono' }, r.text)));
+      shown += rest.length;
+      more.textContent = 'show ' + Math.min(PAGE, rows.length - shown) + ' more of ' + (rows.length - shown);
+      more.hidden = shown >= rows.length;
+    };
+    more.addEventListener('click', showMore);
+    showMore();
+    box.append(rows.length ? table : el('p', {}, 'none'), more);
     return box;
   }
 
@@ -399,5 +510,9 @@
     main.append(cases(run, line), line.box, diagnostics(run));
     document.body.append(main);
     line.draw();
+    // The first view is drawn once laid out: its moment, for whoever measures it.
+    requestAnimationFrame(() => setTimeout(() => {
+      document.documentElement.dataset.firstView = String(Math.round(performance.now()));
+    }, 0));
   });
 })();

@@ -4,6 +4,7 @@
 // The HTML report as the page's script reads it: one JSON record a line in
 // the records element, whole after every call, none able to end it early.
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -18,7 +19,9 @@ namespace {
 
 const char recordsStart[] = "<script type=\"application/json\" id=\"aux-records\">\n";
 
-// The records, as the page's script parses them; `end` is what follows them.
+// The records, as the page's script parses them (an event's array as an
+// object, its strings looked up; the string records themselves left out);
+// `end` is what follows them.
 QVector<QJsonObject> records(const QString &path, QByteArray *end = nullptr)
 {
     QFile file(path);
@@ -32,10 +35,27 @@ QVector<QJsonObject> records(const QString &path, QByteArray *end = nullptr)
     const int from = start + int(qstrlen(recordsStart));
     const QByteArray body = page.mid(from, close < 0 ? -1 : close - from);
     QVector<QJsonObject> out;
+    QStringList strings;
     const QList<QByteArray> lines = body.split('\n');
     for (const QByteArray &line : lines) {
-        if (!line.isEmpty())
-            out << QJsonDocument::fromJson(line).object();
+        if (line.isEmpty())
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(line);
+        if (!doc.isArray()) {
+            out << doc.object();
+            continue;
+        }
+        const QJsonArray a = doc.array();
+        if (a.at(0).isString()) {
+            strings << a.at(1).toString();
+            continue;
+        }
+        out << QJsonObject{{QStringLiteral("t"), QStringLiteral("e")},
+                           {QStringLiteral("ms"), a.at(0)},
+                           {QStringLiteral("src"), strings.value(a.at(1).toInt())},
+                           {QStringLiteral("th"), a.at(2)},
+                           {QStringLiteral("x"), strings.value(a.at(3).toInt())},
+                           {QStringLiteral("c"), a.at(4).toInt()}};
     }
     return out;
 }

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void linesAreIndentedAndNameTheirThread();
     void textIsMadeOnlyForWhoReadsIt_data();
     void textIsMadeOnlyForWhoReadsIt();
+    void eventsCarryTheirStepAndCause();
 };
 
 void TestTimeline::quoted_data()
@@ -126,4 +127,45 @@ void TestTimeline::textIsMadeOnlyForWhoReadsIt()
 }
 
 QTEST_GUILESS_MAIN(TestTimeline)
+// The step under way belongs to the timeline's thread; another thread's
+// events carry a step only through a cause made during it, and keep it
+// after the step ended.
+void TestTimeline::eventsCarryTheirStepAndCause()
+{
+    Timeline timeline(nullptr, false);
+    RecordingSink sink(false);
+    timeline.addSink(&sink);
+    const auto onOtherThread = [&timeline](const Timeline::Cause &cause) {
+        std::thread([&timeline, cause] {
+            const Timeline::CauseScope scope(cause);
+            timeline.add(Timeline::Source::AppCommon, QStringLiteral("caused"));
+        }).join();
+        std::thread([&timeline] { timeline.add(Timeline::Source::AppCommon, QStringLiteral("uncaused")); }).join();
+    };
+
+    timeline.setStep({QStringLiteral("a.scenario"), 3, QStringLiteral("connects")});
+    timeline.add(Timeline::Source::Scenario, QStringLiteral("aux 1"));
+    const Timeline::Cause cause = timeline.newCause();
+    timeline.clearStep();
+    timeline.add(Timeline::Source::Host, QStringLiteral("between steps"));
+    onOtherThread(cause);
+    // A cause made off the timeline's thread has no step, whatever is under way.
+    timeline.setStep({QStringLiteral("b.scenario"), 1, QString()});
+    Timeline::Cause elsewhere;
+    std::thread([&] { elsewhere = timeline.newCause(); }).join();
+    QVERIFY(elsewhere.id > cause.id);
+    QVERIFY(!elsewhere.step);
+    QCOMPARE(timeline.cause(cause.id).step, cause.step);
+    timeline.removeSink(&sink);
+
+    QStringList seen;
+    for (const TimelineEvent &e : qAsConst(sink.events)) {
+        seen << QStringLiteral("%1 cause %2 %3:%4 %5")
+                    .arg(e.sourceName(), e.cause ? QStringLiteral("same") : QStringLiteral("none"), e.stepFile, QString::number(e.stepLine), e.caseName);
+        QCOMPARE(e.ms, e.us / 1000);
+    }
+    QCOMPARE(seen, QStringList({"scenario cause none a.scenario:3 connects", "host cause none :0 ", "app-common cause same a.scenario:3 connects", "app-common cause none :0 "}));
+    QCOMPARE(sink.events.at(2).cause, cause.id);
+}
+
 #include "tst_timeline.moc"

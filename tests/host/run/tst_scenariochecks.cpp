@@ -33,6 +33,8 @@ private Q_SLOTS:
     void checkReadsAsARunReads();
     void checkTakesFolders();
     void timelineAsJsonLines();
+    void notificationsCarryTheirCause_data();
+    void notificationsCarryTheirCause();
     void junitReport();
     void junitOfEveryEnding_data();
     void junitOfEveryEnding();
@@ -51,6 +53,28 @@ void TestScenarioChecks::initTestCase()
 {
     m_client = writeFile(m_dir, QStringLiteral("Quiet.qml"), "import QtQuick 2.15\nItem {}\n");
     QVERIFY(!m_client.isEmpty());
+}
+
+// Every line of a JSON Lines file as an object; false (and the test
+// failed) at a line that is not one.
+static bool readJsonLines(const QString &path, QVector<QJsonObject> *objects)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("cannot read %s", qPrintable(path));
+        return false;
+    }
+    while (!file.atEnd()) {
+        QJsonParseError error;
+        const QByteArray line = file.readLine();
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+            qWarning("not a JSON object: %s", line.constData());
+            return false;
+        }
+        *objects << doc.object();
+    }
+    return true;
 }
 
 HostRun TestScenarioChecks::runScenario(const QString &scenario, const QStringList &more) const
@@ -423,16 +447,8 @@ void TestScenarioChecks::timelineAsJsonLines()
     const HostRun run = runScenario(scenario, {QStringLiteral("--timeline"), json});
     QCOMPARE(run.status, 1);
 
-    QFile file(json);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     QVector<QJsonObject> objects;
-    while (!file.atEnd()) {
-        QJsonParseError error;
-        const QByteArray line = file.readLine();
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-        QVERIFY2(error.error == QJsonParseError::NoError && doc.isObject(), line.constData());
-        objects << doc.object();
-    }
+    QVERIFY(readJsonLines(json, &objects));
     // One object per line of the text timeline (the summary is a note).
     QCOMPARE(objects.size(), run.lines.size());
     QCOMPARE(objects.last().value(QStringLiteral("source")).toString(), QStringLiteral("note"));
@@ -448,7 +464,7 @@ void TestScenarioChecks::timelineAsJsonLines()
     // A platform record from app-common's thread, with its parts.
     const QJsonObject record = find(QStringLiteral("platform log"), QStringLiteral("CAUXLib::notifyAUXCallBack()"));
     QCOMPARE(record.value(QStringLiteral("module")).toInt(), 2003);
-    QCOMPARE(record.value(QStringLiteral("level")).toInt(), 2);
+    QCOMPARE(record.value(QStringLiteral("level")).toString(), QStringLiteral("2"));
     QCOMPARE(record.value(QStringLiteral("message")).toString(), QStringLiteral("CAUXLib::notifyAUXCallBack() \n"));
     QVERIFY(record.value(QStringLiteral("thread")).toInt() > 1);
     QVERIFY(record.value(QStringLiteral("ms")).toDouble() >= 0);
@@ -462,6 +478,85 @@ void TestScenarioChecks::timelineAsJsonLines()
     // What QML heard, and the failed expectation.
     QVERIFY(!find(QStringLiteral("qml"), QStringLiteral("auxConnectStateChanged(1)")).isEmpty());
     QVERIFY(!find(QStringLiteral("scenario"), scenario + QStringLiteral(":5: expected a read of 2, saw 1")).isEmpty());
+    // One type of level, whatever the source; times in microseconds too, never going back.
+    qint64 lastUs = 0;
+    for (const QJsonObject &o : qAsConst(objects)) {
+        QVERIFY2(!o.contains(QStringLiteral("level")) || o.value(QStringLiteral("level")).isString(), qPrintable(QJsonDocument(o).toJson()));
+        const qint64 us = qint64(o.value(QStringLiteral("us")).toDouble());
+        QVERIFY(us >= lastUs);
+        QCOMPARE(qint64(o.value(QStringLiteral("ms")).toDouble()), us / 1000);
+        lastUs = us;
+    }
+}
+
+void TestScenarioChecks::notificationsCarryTheirCause_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QStringList>("notified"); // "LINE STATUS" of each `aux` step, in order
+    QTest::addColumn<bool>("delivered");
+
+    const QByteArray registered = "0 check\n0 settle\n";
+    QTest::newRow("one") << registered + "case \"flow\"\n10 aux 1\n10 settle\n"
+                         << QStringList{"4 1"} << true;
+    // Their hand-overs queue up on the QML thread: each keeps its own cause.
+    QTest::newRow("two at once") << registered + "case \"flow\"\n10 aux 1\n10 aux 0\n10 aux 0\n10 settle\n"
+                                 << QStringList{"4 1", "5 0", "6 0"} << true;
+    // Nobody to deliver to: only the line that says so is its.
+    QTest::newRow("none registered") << QByteArray("case \"flow\"\n0 aux 1\n0 settle\n") << QStringList{"2 1"} << false;
+}
+
+// What a notification caused, found by its cause: its delivery on
+// app-common's thread, its hand-over to the QML thread and what QML heard
+// there, each with the step and case that notified.
+void TestScenarioChecks::notificationsCarryTheirCause()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QStringList, notified);
+    QFETCH(bool, delivered);
+
+    const QString json = m_dir.filePath(QStringLiteral("causes.jsonl"));
+    const QString path = writeFile(m_dir, QStringLiteral("causes.scenario"), scenario);
+    const HostRun run = runScenario(path, {QStringLiteral("--timeline"), json});
+    QCOMPARE(run.status, 4); // nothing judged
+    QVector<QJsonObject> objects;
+    QVERIFY(readJsonLines(json, &objects));
+
+    // Each cause's events, as "thread source: text", in order.
+    QMap<qint64, QStringList> caused;
+    QMap<qint64, QString> stepOf;
+    QList<qint64> causes; // in the order first seen
+    for (const QJsonObject &o : qAsConst(objects)) {
+        const qint64 cause = qint64(o.value(QStringLiteral("cause")).toDouble());
+        if (!cause)
+            continue;
+        if (!caused.contains(cause))
+            causes << cause;
+        caused[cause] << QStringLiteral("%1 %2: %3").arg(o.value(QStringLiteral("thread")).toInt(1)).arg(o.value(QStringLiteral("source")).toString(), o.value(QStringLiteral("text")).toString());
+        const QString step = QStringLiteral("%1:%2 %3").arg(o.value(QStringLiteral("scenario")).toString()).arg(o.value(QStringLiteral("scenarioLine")).toInt()).arg(o.value(QStringLiteral("case")).toString());
+        QVERIFY2(stepOf.value(cause, step) == step, qPrintable(step));
+        stepOf[cause] = step;
+    }
+    QCOMPARE(causes.size(), notified.size());
+    for (int i = 0; i < causes.size(); ++i) {
+        const QStringList events = caused.value(causes.at(i));
+        const QString line = notified.at(i).section(QLatin1Char(' '), 0, 0);
+        const QString status = notified.at(i).section(QLatin1Char(' '), 1, 1);
+        QCOMPARE(stepOf.value(causes.at(i)), QStringLiteral("%1:%2 flow").arg(path, line));
+        if (!delivered) {
+            QCOMPARE(events, QStringList{QStringLiteral("1 app-common: status %1, but no AUX status callback is registered: nothing delivered").arg(status)});
+            continue;
+        }
+        const QString thread = events.value(0).section(QLatin1Char(' '), 0, 0);
+        QVERIFY2(thread.toInt() > 1, qPrintable(events.join('\n')));
+        const QStringList wanted{
+            thread + QStringLiteral(" app-common: notify status ") + status,
+            thread + QStringLiteral(" platform log: 2003/2 \"CAUXLib::notifyAUXCallBack() \\n\""),
+            QStringLiteral("1 platform log: 2003/2 \"updateAUXConnectState() \\n\""),
+            QStringLiteral("1 qml: auxConnectStateChanged(%1)").arg(status),
+        };
+        const QString missing = missingInOrder(events, wanted);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing + QStringLiteral("\n") + events.join('\n')));
+    }
 }
 
 void TestScenarioChecks::junitReport()

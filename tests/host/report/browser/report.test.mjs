@@ -116,6 +116,20 @@ check(reference.code === 0, 'the reference picture is written (' + reference.cod
 const picture = await run(['--scenario', 'picture.scenario', '--gui', '--no-panel', '--screenshot', 'end.png', '--html', 'picture.html', '--junit', 'picture.xml']);
 check(picture.code === 1, 'a picture that differs fails the run (was ' + picture.code + ')');
 
+// Qt Quick tests under --test: one function passes, one fails with a message.
+writeFileSync(file('tst_flow.qml'), [
+  'import QtQuick 2.15',
+  'import QtTest 1.2',
+  'TestCase {',
+  '    name: "Flow"',
+  '    function test_passes() { compare(auxCtrl.auxConnectState, 0) }',
+  '    function test_fails() { compare(1 + 1, 3, "one and one") }',
+  '}',
+  '',
+].join('\n'));
+const quick = await run(['--test', 'tst_flow.qml', '--html', 'quick.html', '--junit', 'quick.xml']);
+check(quick.code === 1, 'a failing test function ends --test with 1 (was ' + quick.code + ')');
+
 // A run ended by SIGTERM while its next step is a minute away.
 writeFileSync(file('long.scenario'), '0 settle\n0 expect read 0\n60000 expect read 0\n');
 const ended = await run(['--scenario', 'long.scenario', '--html', 'long.html', '--junit', 'long.xml'],
@@ -174,6 +188,34 @@ try {
     const marked = await page.$$eval('#timeline .ev.marked', nodes => nodes.map(n => [Number(n.dataset.ms), n.textContent]));
     check(marked.length === 1 && marked[0][0] === stepMs && marked[0][1].includes('expect read 5'), 'the step\'s own event is marked: ' + JSON.stringify(marked));
 
+    // What the plugin and the platform wrote during the case, as the JUnit has it.
+    const xml = readFileSync(file('fail.xml'), 'utf8');
+    const junitOut = (/<testcase name="5: expect read 5"[^>]*>[\s\S]*?<system-out>([\s\S]*?)<\/system-out>/.exec(xml) || [null, null])[1];
+    const unescaped = junitOut === null ? null : junitOut.replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+    const pageOut = await entry.locator('details > pre').first().textContent();
+    check(unescaped !== null && unescaped.length > 0 && pageOut === unescaped, 'the case\'s output is the JUnit\'s system-out: ' + JSON.stringify(pageOut).slice(0, 200));
+
+    // A click on the notification lights up what the JSON timeline says it
+    // caused: its records on app-common's thread, the hand-over, what QML heard.
+    const timeline = readFileSync(file('fail.jsonl'), 'utf8').trim().split('\n').map(l => JSON.parse(l));
+    const notify = timeline.find(e => e.source === 'app-common' && e.text === 'notify status 1');
+    const title = e => e.ms + ' ms  ' + e.source + '  ' + e.text;
+    const caused = timeline.filter(e => notify && e.cause === notify.cause && e !== notify).map(title).sort();
+    check(caused.some(t => t.includes('qml  auxConnectStateChanged(1)')) && caused.some(t => t.includes('updateAUXConnectState() ')),
+      'the JSON timeline links the notification to its hand-over and signal: ' + JSON.stringify(caused));
+    const own = page.locator('#timeline .ev', { hasText: notify ? title(notify) : 'no notification' });
+    await own.dispatchEvent('click');
+    const lit = await page.$$eval('#timeline .ev.related', nodes => nodes.map(n => n.textContent).sort());
+    check(JSON.stringify(lit) === JSON.stringify(caused), 'the notification lights up what it caused, and nothing else: ' + JSON.stringify(lit));
+    const markedNow = await page.$$eval('#timeline .ev.marked', nodes => nodes.map(n => n.textContent));
+    check(markedNow.length === 1 && markedNow[0] === title(notify), 'the notification itself is marked: ' + JSON.stringify(markedNow));
+    // A click on what it caused lights up the same cause; an event of none, nothing.
+    await page.locator('#timeline .ev', { hasText: 'qml  auxConnectStateChanged(1)' }).first().dispatchEvent('click');
+    const fromSignal = await page.$$eval('#timeline .ev.related, #timeline .ev.marked', nodes => nodes.map(n => n.textContent).sort());
+    check(JSON.stringify(fromSignal) === JSON.stringify([...caused, title(notify)].sort()), 'the signal lights up its notification and the rest');
+    await page.locator('#timeline .ev', { hasText: 'scenario  settle' }).first().dispatchEvent('click');
+    check((await page.$$('#timeline .ev.related')).length === 0, 'a step\'s own event lights up nothing');
+
     // The filter and the search box.
     await page.selectOption('#filter', 'passed');
     const shown = await page.$$eval('details.case:not(.hidden)', nodes => nodes.map(n => n.dataset.outcome));
@@ -207,6 +249,22 @@ try {
     const blinked = await page.waitForFunction(src => document.querySelector('img.picture-blink').getAttribute('src') === src, actual, { timeout: 5000 })
       .then(() => true, () => false);
     check(before !== actual && blinked, 'the blink toggle shows the actual frame in turn');
+    check(problems.length === 0, 'no console error, no request: ' + problems.join('; '));
+    await page.close();
+  }
+  {
+    // A --test run's page: its counts are the JUnit's, the failed function is listed with its message.
+    const { page, problems } = await open('quick.html');
+    const counts = await pageCounts(page);
+    const junit = junitCounts(file('quick.xml'));
+    check(junit.tests > 0 && JSON.stringify(counts) === JSON.stringify(junit), 'the --test run\'s counts are the JUnit\'s: ' + JSON.stringify(counts) + ' / ' + JSON.stringify(junit));
+    const failure = /<testcase name="Flow::test_fails"[^>]*>\s*<failure message="([^"]*)"/.exec(readFileSync(file('quick.xml'), 'utf8'));
+    const entry = page.locator('details.case[data-outcome=failed]', { hasText: 'Flow::test_fails' });
+    check((await entry.count()) === 1, 'the failed test function is listed as failed');
+    await entry.locator('summary').first().click();
+    const fields = await entry.locator('dl.fields').textContent();
+    check(failure !== null && failure[1].includes('one and one') && fields.includes(failure[1]), 'its entry has the JUnit\'s message: ' + fields);
+    check((await page.locator('details.case[data-outcome=passed]', { hasText: 'Flow::test_passes' }).count()) === 1, 'the passing function is listed as passed');
     check(problems.length === 0, 'no console error, no request: ' + problems.join('; '));
     await page.close();
   }
