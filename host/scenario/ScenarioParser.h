@@ -12,6 +12,9 @@
 
 #include "ScenarioStep.h"
 
+class ScenarioWords;
+struct ScenarioCommand;
+
 /*
  * Reads scenario steps, one a line: `<ms> <command> [argument]`, `#` starting
  * a comment. Times count from the start of the scenario (once the plugin and the QML
@@ -45,9 +48,6 @@ public:
     Result parseLine(const QString &line, ScenarioStep *step);
     // The same for a line's bytes, which must be UTF-8 text.
     Result parseLine(const QByteArray &line, ScenarioStep *step);
-    // Parses a whole text; on the first bad line stops and returns false.
-    // Steps after a quit are left out, with a warning.
-    bool parse(const QString &text, QVector<ScenarioStep> *steps);
     // What was wrong with the last line that gave Result::Error.
     QString errorString() const;
     // What parse() found questionable but not wrong, "source:line: warning: ...".
@@ -69,6 +69,10 @@ public:
 
 private:
     Result fail(const QString &what);
+    // The line's time, taken from the front of `words` into `step`: Step when good.
+    Result readTime(ScenarioWords *words, ScenarioStep *step);
+    // The row of the table the line's words are a step of: Step when one is.
+    Result findCommand(const ScenarioWords &words, const ScenarioCommand **found);
     // Appends a parsed step, unless it comes after a quit.
     void keep(const ScenarioStep &step, QVector<ScenarioStep> *steps);
     // The warning about the steps after a quit, once the text is read.

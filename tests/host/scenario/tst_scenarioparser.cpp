@@ -170,6 +170,19 @@ void TestScenarioParser::countsAndTexts_data()
         << "expect platform-log \"say \\\"hi\\\" # to C:\\\\\"";
     QTest::newRow("empty text") << "expect qt-debug \"\" 0 times" << ScenarioStep::ExpectQtDebug << 0u << QString()
                                 << "expect qt-debug \"\" 0 times";
+    // A record's module and level, a message's category and type, written before the text.
+    QTest::newRow("record of a module and level") << "expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"" << ScenarioStep::ExpectPlatformLog
+                                                  << 1u << "CAUXLib::notifyAUXCallBack()"
+                                                  << "expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"";
+    QTest::newRow("no such record for a while") << "expect no platform-log 0/5 \"a\" for 60 ms" << ScenarioStep::ExpectPlatformLog << 0u << "a"
+                                                << "expect no platform-log 0/5 \"a\" for 60 ms";
+    QTest::newRow("message of a category and type, counted")
+        << "expect qt-debug default/debug \"updateAUXConnectState 1\" 2 times" << ScenarioStep::ExpectQtDebug << 2u << "updateAUXConnectState 1"
+        << "expect qt-debug default/debug \"updateAUXConnectState 1\" 2 times";
+    QTest::newRow("a dotted category, info") << "expect no qt-debug qt.qpa.xcb/info \"a\"" << ScenarioStep::ExpectQtDebug << 0u << "a"
+                                             << "expect qt-debug qt.qpa.xcb/info \"a\" 0 times";
+    QTest::newRow("warning and critical") << "expect qt-debug my-app_2/critical \"a\" once" << ScenarioStep::ExpectQtDebug << 1u << "a"
+                                          << "expect qt-debug my-app_2/critical \"a\"";
 }
 
 void TestScenarioParser::countsAndTexts()
@@ -239,6 +252,24 @@ void TestScenarioParser::badCountsAndTexts_data()
         << "unexpected 'more' after 'expect qt-debug \"\\x1b[2J" + QString(56, QLatin1Char('a')) + "…'";
     QTest::newRow("something after the count") << "expect signal enterAUX() 2 times more"
                                                << "unexpected 'more' after 'expect signal enterAUX() 2 times'";
+    QTest::newRow("level not a number") << "expect platform-log 2003/x \"a\""
+                                        << "bad module/level '2003/x' (MODULE/LEVEL, two numbers: 2003/2)";
+    QTest::newRow("negative module") << "expect platform-log -1/2 \"a\""
+                                     << "bad module/level '-1/2' (MODULE/LEVEL, two numbers: 2003/2)";
+    QTest::newRow("module past an int") << "expect no platform-log 2147483648/2 \"a\""
+                                        << "bad module/level '2147483648/2' (MODULE/LEVEL, two numbers: 2003/2)";
+    QTest::newRow("origin without a text") << "expect platform-log 2003/2"
+                                           << "expect platform-log needs a text in double quotes (\"TEXT\")";
+    QTest::newRow("origin after the text") << "expect platform-log \"a\" 2003/2"
+                                           << "unexpected '2003/2' after 'expect platform-log \"a\"'";
+    QTest::newRow("fatal is no type to expect") << "expect qt-debug default/fatal \"a\""
+                                                << "bad category/type 'default/fatal' (CATEGORY/TYPE: a logging category, then debug, info, warning or critical)";
+    QTest::newRow("no category") << "expect qt-debug /debug \"a\""
+                                 << "bad category/type '/debug' (CATEGORY/TYPE: a logging category, then debug, info, warning or critical)";
+    QTest::newRow("a record's origin on a message") << "expect qt-debug 2003/2 \"a\""
+                                                    << "bad category/type '2003/2' (CATEGORY/TYPE: a logging category, then debug, info, warning or critical)";
+    QTest::newRow("expect no, and nothing more") << "expect no"
+                                                 << "expect no needs signal, platform-log or qt-debug";
 }
 
 void TestScenarioParser::badCountsAndTexts()
@@ -273,9 +304,11 @@ void TestScenarioParser::blankAndCommentLines()
 
 void TestScenarioParser::wholeTextCountsLinesAndKeepsOrder()
 {
-    ScenarioParser parser(QStringLiteral("demo.scenario"));
     QVector<ScenarioStep> steps;
-    QVERIFY(parser.parse(QStringLiteral("# header\n\n0 check\n  # note\n600 aux 1\n600 read\n"), &steps));
+    QStringList errors;
+    QStringList warnings;
+    QVERIFY(ScenarioParser::parseBytes(QStringLiteral("demo.scenario"), "# header\n\n0 check\n  # note\n600 aux 1\n600 read\n", &steps,
+                                       &errors, &warnings));
     QCOMPARE(steps.size(), 3);
     QCOMPARE(steps.at(0).command, ScenarioStep::Check);
     QCOMPARE(steps.at(0).line, 3);
@@ -283,12 +316,6 @@ void TestScenarioParser::wholeTextCountsLinesAndKeepsOrder()
     QCOMPARE(steps.at(1).line, 5);
     QCOMPARE(steps.at(2).command, ScenarioStep::Read);
     QCOMPARE(steps.at(2).line, 6);
-
-    // The first bad line stops the parse and is named by its number.
-    ScenarioParser bad(QStringLiteral("demo.scenario"));
-    steps.clear();
-    QVERIFY(!bad.parse(QStringLiteral("0 check\n# fine so far\n100 launch\n200 nonsense\n"), &steps));
-    QCOMPARE(bad.errorString(), QStringLiteral("demo.scenario:3: unknown command 'launch'"));
 }
 
 void TestScenarioParser::timeMayRepeatButNotGoBack()
