@@ -3,15 +3,9 @@
 
 #include "ScenarioParser.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
-#include <limits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Printable.h"
 #include "ScenarioCommands.h"
@@ -271,45 +265,12 @@ QString ScenarioParser::errorString() const
     return m_error;
 }
 
-namespace {
-
-// Opens `file` for reading if it is a regular file (or one of the
-// program's resources); why not, or empty. Opened without waiting: a FIFO
-// would block open() until someone wrote to it, and is refused like a
-// device.
-QString openRegular(QFile *file)
-{
-    if (file->fileName().startsWith(QLatin1Char(':')))
-        return file->open(QIODevice::ReadOnly) ? QString() : file->errorString();
-    const int fd = ::open(QFile::encodeName(file->fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return file->open(QIODevice::ReadOnly) ? QString() : file->errorString();
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return S_ISDIR(info.st_mode) ? QStringLiteral("a folder") : QStringLiteral("not a regular file (a FIFO, a device or a socket)");
-    }
-    return file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) ? QString() : file->errorString();
-}
-
-} // namespace
-
 bool ScenarioParser::parseFile(const QString &path, QVector<ScenarioStep> *steps, QStringList *errors, QStringList *warnings)
 {
-    QFile file(path);
-    if (const QString why = openRegular(&file); !why.isEmpty()) {
-        *errors = QStringList{QStringLiteral("%1: cannot read the scenario: %2").arg(path, why)};
-        return false;
-    }
-    // One byte over the limit tells a file that is too large from one that
-    // just fits, without reading the rest of it (or all of /dev/zero).
-    const QByteArray bytes = file.read(ScenarioText::maxBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *errors = QStringList{QStringLiteral("%1: cannot read the scenario: %2").arg(path, file.errorString())};
-        return false;
-    }
-    if (bytes.size() > ScenarioText::maxBytes) {
-        *errors = QStringList{QStringLiteral("%1: more than %2 MiB: too large for a scenario").arg(path).arg(ScenarioText::maxBytes / (1024 * 1024))};
+    QByteArray bytes;
+    QString why;
+    if (!ScenarioText::readFile(path, &bytes, &why)) {
+        *errors = QStringList{why};
         return false;
     }
     return parseBytes(path, bytes, steps, errors, warnings);

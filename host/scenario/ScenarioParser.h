@@ -19,8 +19,9 @@ struct ScenarioCommand;
  * Reads scenario steps, one a line: `<ms> <command> [argument]`, `#` starting
  * a comment. Times count from the start of the scenario (once the plugin and the QML
  * are loaded) and never go backwards; `+<ms>` is that long after the previous
- * step. No time is later than 24 hours. The commands, their arguments and
- * what they do are ScenarioCommands' table.
+ * step. No time is later than 24 hours. The rest of a line is read by
+ * the row of ScenarioCommands' table whose fixed words it starts with, the
+ * longest of them, and then by that row's arguments.
  *
  * The console takes the same lines with the time left out, meaning "now",
  * a time already past meaning now too, and `help` and `pending`; a file
