@@ -22,7 +22,7 @@ const char formSeparator[] = " | ";
 
 QString ScenarioCommand::name() const
 {
-    return fixedWords().first();
+    return QString::fromLatin1(words).section(QLatin1Char(' '), 0, 0);
 }
 
 QStringList ScenarioCommand::fixedWords() const
