@@ -153,7 +153,7 @@ Reading readNoneFor(const ScenarioArgument &argument, ScenarioWords *words, Scen
     return readForMore(argument, words, step, command, error);
 }
 
-Reading readValue(const ScenarioArgument &, ScenarioWords *words, ScenarioStep *step, const QString &command, QString *error)
+Reading readExpectedRead(const ScenarioArgument &, ScenarioWords *words, ScenarioStep *step, const QString &command, QString *error)
 {
     if (words->atEnd())
         return bad(error, QStringLiteral("%1 needs a value (%2)").arg(command, QLatin1String(statusForm)));
@@ -349,7 +349,7 @@ const ScenarioArgument changedSignal{"auxConnectStateChanged(N)", readChangedSig
 const ScenarioArgument times{"[N times]", readTimes};
 const ScenarioArgument within{"[within MS ms]", readWithin};
 const ScenarioArgument forMore{"[for MS ms]", readForMore};
-const ScenarioArgument readValue{"N", ::readValue};
+const ScenarioArgument readValue{"N", readExpectedRead};
 const ScenarioArgument registrations{"N", readRegistrations};
 const ScenarioArgument recordOrigin{"[MODULE/LEVEL]", readRecordOrigin};
 const ScenarioArgument messageOrigin{"[CATEGORY/TYPE]", readMessageOrigin};

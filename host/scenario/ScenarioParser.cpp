@@ -250,11 +250,6 @@ void ScenarioParser::warnAboutStepsAfterQuit()
                       .arg(QLatin1String(m_afterQuit == 1 ? "runs" : "run"));
 }
 
-QStringList ScenarioParser::warnings() const
-{
-    return m_warnings;
-}
-
 void ScenarioParser::setTimeBase(qint64 ms)
 {
     m_lastMs = ms;
@@ -303,7 +298,7 @@ bool ScenarioParser::parseBytes(const QString &source, const QByteArray &bytes, 
         }
     }
     parser.warnAboutStepsAfterQuit();
-    *warnings = parser.warnings();
+    *warnings = parser.m_warnings;
     return errors->isEmpty();
 }
 

@@ -51,8 +51,6 @@ public:
     Result parseLine(const QByteArray &line, ScenarioStep *step);
     // What was wrong with the last line that gave Result::Error.
     QString errorString() const;
-    // What parse() found questionable but not wrong, "source:line: warning: ...".
-    QStringList warnings() const;
     // The time `+<ms>` counts from on the next line; the console sets it to now.
     void setTimeBase(qint64 ms);
 
@@ -84,7 +82,7 @@ private:
     int m_line = 0;
     qint64 m_lastMs = 0;
     QString m_error;
-    QStringList m_warnings;
+    QStringList m_warnings;          // what is questionable but not wrong, "source:line: warning: ..."
     int m_quitLine = 0;              // the line of the first quit, 0 before it
     int m_afterQuit = 0;             // steps after it, left out
     int m_firstAfterQuit = 0;        // the line of the first of them
