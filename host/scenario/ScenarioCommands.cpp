@@ -3,7 +3,8 @@
 
 #include "ScenarioCommands.h"
 
-#include <algorithm>
+#include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -25,9 +26,41 @@ QString ScenarioCommand::name() const
     return QString::fromLatin1(words).section(QLatin1Char(' '), 0, 0);
 }
 
+namespace {
+
+// The table by the first word of a line, made once: the parser looks a
+// command up on every line.
+struct Lookup {
+    QHash<QString, QVector<const ScenarioCommand *>> inFiles;
+    QHash<QString, QVector<const ScenarioCommand *>> atConsole;
+    QSet<QString> fileOnly;
+    QHash<const ScenarioCommand *, QStringList> fixedWords;
+};
+
+const Lookup &lookup()
+{
+    static const Lookup made = [] {
+        Lookup lookup;
+        for (const ScenarioCommand &command : ScenarioCommands::all()) {
+            const QStringList fixed = QString::fromLatin1(command.words).split(QLatin1Char(' '));
+            lookup.fixedWords.insert(&command, fixed);
+            if (command.where != Where::ConsoleOnly)
+                lookup.inFiles[fixed.first()] << &command;
+            if (command.where != Where::FileOnly)
+                lookup.atConsole[fixed.first()] << &command;
+            if (command.where == Where::FileOnly)
+                lookup.fileOnly.insert(fixed.first());
+        }
+        return lookup;
+    }();
+    return made;
+}
+
+} // namespace
+
 QStringList ScenarioCommand::fixedWords() const
 {
-    return QString::fromLatin1(words).split(QLatin1Char(' '));
+    return lookup().fixedWords.value(this);
 }
 
 QString ScenarioCommand::form() const
@@ -130,20 +163,12 @@ const QVector<ScenarioCommand> &ScenarioCommands::all()
 
 QVector<const ScenarioCommand *> ScenarioCommands::named(const QString &name, bool atConsole)
 {
-    QVector<const ScenarioCommand *> found;
-    for (const ScenarioCommand &command : all()) {
-        const bool taken = command.where == Where::Anywhere || (command.where == Where::ConsoleOnly) == atConsole;
-        if (taken && command.name() == name)
-            found << &command;
-    }
-    return found;
+    return (atConsole ? lookup().atConsole : lookup().inFiles).value(name);
 }
 
 bool ScenarioCommands::isFileOnly(const QString &name)
 {
-    const QVector<ScenarioCommand> &commands = all();
-    return std::any_of(commands.cbegin(), commands.cend(),
-                       [&name](const ScenarioCommand &command) { return command.where == Where::FileOnly && command.name() == name; });
+    return lookup().fileOnly.contains(name);
 }
 
 QStringList ScenarioCommands::names()
