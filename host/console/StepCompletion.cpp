@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "ScenarioCommands.h"
 
 namespace {
@@ -44,25 +46,26 @@ bool isTime(const QString &word)
 // A word of a form that stands for a value the user types.
 bool isValue(const QString &formWord)
 {
-    return formWord == QLatin1String("N") || formWord == QLatin1String("MS") || formWord == QLatin1String("\"TEXT\"")
+    return formWord == QLatin1String("N") || formWord == QLatin1String("MS") || formWord.startsWith(QLatin1Char('"'))
         || formWord == QLatin1String("P%") || formWord == QLatin1String("FILE.png") || formWord == QLatin1String("NAME")
-        || formWord == QLatin1String("MODULE/LEVEL") || formWord == QLatin1String("CATEGORY/TYPE");
+        || formWord.contains(QLatin1Char('/'));
 }
 
-// Whether the word typed can be the form's word there.
+// Whether the word typed can be the form's word there. A quoted text
+// stands where a form has one, and a MODULE/LEVEL or CATEGORY/TYPE is
+// never one, so that an optional one before the text is told from it.
 bool fits(const QString &typed, const QString &formWord)
 {
-    if (formWord == signalWithValue)
-        return typed.startsWith(signalOpening) && typed.endsWith(QLatin1Char(')'));
-    // A text is quoted, and an origin before it is not: which of the two forms the line follows.
-    const bool quoted = typed.startsWith(QLatin1Char('"'));
-    if (formWord == QLatin1String("\"TEXT\""))
-        return quoted;
-    if (formWord == QLatin1String("MODULE/LEVEL") || formWord == QLatin1String("CATEGORY/TYPE"))
-        return !quoted && typed.contains(QLatin1Char('/'));
+    if (formWord.startsWith(QLatin1Char('"')))
+        return typed.startsWith(QLatin1Char('"'));
+    if (formWord.contains(QLatin1Char('/')))
+        return !typed.startsWith(QLatin1Char('"')) && typed.contains(QLatin1Char('/'));
     if (isValue(formWord))
         return true;
-    return formWord.split(QLatin1Char('|')).contains(typed);
+    const QStringList alternatives = formWord.split(QLatin1Char('|'));
+    return std::any_of(alternatives.cbegin(), alternatives.cend(), [&typed](const QString &alternative) {
+        return alternative == signalWithValue ? typed.startsWith(signalOpening) && typed.endsWith(QLatin1Char(')')) : alternative == typed;
+    });
 }
 
 // The pictures and folders in `folder` (or the folder `word` names) that
@@ -107,7 +110,7 @@ StepCompletion::Choices StepCompletion::of(const QString &before, const QString 
         // What only a file may say is not offered at the console.
         if (command.where == ScenarioCommand::Where::FileOnly)
             continue;
-        const QStringList forms = command.forms();
+        const QStringList forms = command.spellings();
         for (const QString &form : forms) {
             const QStringList formWords = form.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (formWords.size() <= typed.size())
@@ -124,16 +127,15 @@ StepCompletion::Choices StepCompletion::of(const QString &before, const QString 
                     offer(name);
                 if (!choices.hints.contains(next))
                     choices.hints << next;
-            } else if (next == signalWithValue) {
-                if (signalOpening.startsWith(word))
-                    offer(signalOpening);
             } else if (isValue(next)) {
                 if (!choices.hints.contains(next))
                     choices.hints << next;
             } else {
                 const QStringList alternatives = next.split(QLatin1Char('|'));
                 for (const QString &alternative : alternatives) {
-                    if (alternative.startsWith(word))
+                    if (alternative == signalWithValue && signalOpening.startsWith(word))
+                        offer(signalOpening);
+                    else if (alternative != signalWithValue && alternative.startsWith(word))
                         offer(alternative);
                 }
             }

@@ -8,25 +8,18 @@
 #include <QStringList>
 #include <QVector>
 
+#include "ScenarioArgument.h"
 #include "ScenarioStep.h"
 
 /*
- * One command of the scenario format: its name, how its arguments are
- * written and read, and what it does, as the console's help says it.
+ * One command of the scenario format, a row of the table: the words it
+ * starts with, its arguments (each with the function that reads it), and
+ * what it does, in short for the help and at length for docs/scenarios.md.
+ * The parser reads a line by the row whose words it starts with; the help,
+ * aux-host --help, Tab completion and the documentation's table are
+ * written from the rows.
  */
 struct ScenarioCommand {
-    // How the parser reads what follows the name.
-    enum class Argument {
-        None,         // nothing
-        Status,       // N, a 32-bit value
-        Milliseconds, // MS, up to 24 hours
-        Switch,       // one of the two words of `syntax` ("up|down"): value 1 for the first, 0 for the second
-        Word,         // `syntax` itself ("restart")
-        Expectation,  // what follows expect, read by the expectations' own grammar
-        Picture,      // FILE.png, a path without blanks
-        PictureName,  // NAME, a path without blanks: NAME.png
-        Case,         // "NAME", then xfail "REASON" or skip "REASON" or nothing
-    };
     enum class Where {
         Anywhere,
         ConsoleOnly,
@@ -36,23 +29,24 @@ struct ScenarioCommand {
     };
 
     ScenarioStep::Command command;
-    const char *name; // the first word, the one Tab completes
-    // The arguments as written after the name; " | " between the forms of
-    // a command that is written in more than one way.
-    const char *syntax;
-    Argument argument;
+    const char *words; // the fixed words, the first the name Tab completes ("expect no signal enterAUX")
+    QVector<const ScenarioArgument *> arguments;
     Where where;
-    const char *help;
+    const char *help; // the console's help: one line
+    const char *doc;  // the steps table of docs/scenarios.md: what happens, in Markdown
+    // The signal the words name, for the signal expectations.
+    ScenarioStep::Signal signal = ScenarioStep::Signal::None;
 
-    // The command as written, without its time: one string per form.
-    QStringList forms() const;
+    QString name() const;
+    QStringList fixedWords() const;
+    // The command as written, without its time, optional parts in brackets:
+    // "expect signal enterAUX() [N times] [within MS ms]".
+    QString form() const;
+    // The form with each optional part in or out (in first), brackets
+    // dropped, for Tab to follow word by word.
+    QStringList spellings() const;
 };
 
-/*
- * The table of scenario commands. The parser reads steps by it; the
- * console's help, aux-host --help and Tab completion are written from it;
- * tst_scenariocommands holds the steps table in docs/scenarios.md to it.
- */
 class ScenarioCommands
 {
 public:
@@ -60,6 +54,8 @@ public:
     static const QVector<ScenarioCommand> &all();
     // The commands called `name` that a file, or the console, takes.
     static QVector<const ScenarioCommand *> named(const QString &name, bool atConsole);
+    // Whether `name` is a command of a file's own structure, written without a time.
+    static bool isFileOnly(const QString &name);
     // The names of the commands the console takes, each once, in the table's order.
     static QStringList names();
 
@@ -68,6 +64,8 @@ public:
     // The commands' forms in short, as many to a line as fit, for aux-host --help:
     // the timed steps, then the file's own lines, then the console's.
     static QString synopsis();
+    // The steps table of docs/scenarios.md, header included, a line each.
+    static QStringList docsTable();
 };
 
 #endif // SCENARIOCOMMANDS_H

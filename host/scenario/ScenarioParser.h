@@ -12,12 +12,16 @@
 
 #include "ScenarioStep.h"
 
+class ScenarioWords;
+struct ScenarioCommand;
+
 /*
  * Reads scenario steps, one a line: `<ms> <command> [argument]`, `#` starting
  * a comment. Times count from the start of the scenario (once the plugin and the QML
  * are loaded) and never go backwards; `+<ms>` is that long after the previous
- * step. No time is later than 24 hours. The commands, their arguments and
- * what they do are ScenarioCommands' table.
+ * step. No time is later than 24 hours. The rest of a line is read by
+ * the row of ScenarioCommands' table whose fixed words it starts with, the
+ * longest of them, and then by that row's arguments.
  *
  * The console takes the same lines with the time left out, meaning "now",
  * a time already past meaning now too, and `help` and `pending`; a file
@@ -45,13 +49,8 @@ public:
     Result parseLine(const QString &line, ScenarioStep *step);
     // The same for a line's bytes, which must be UTF-8 text.
     Result parseLine(const QByteArray &line, ScenarioStep *step);
-    // Parses a whole text; on the first bad line stops and returns false.
-    // Steps after a quit are left out, with a warning.
-    bool parse(const QString &text, QVector<ScenarioStep> *steps);
     // What was wrong with the last line that gave Result::Error.
     QString errorString() const;
-    // What parse() found questionable but not wrong, "source:line: warning: ...".
-    QStringList warnings() const;
     // The time `+<ms>` counts from on the next line; the console sets it to now.
     void setTimeBase(qint64 ms);
 
@@ -69,6 +68,10 @@ public:
 
 private:
     Result fail(const QString &what);
+    // The line's time, taken from the front of `words` into `step`: Step when good.
+    Result readTime(ScenarioWords *words, ScenarioStep *step);
+    // The row of the table the line's words are a step of: Step when one is.
+    Result findCommand(const ScenarioWords &words, const ScenarioCommand **found);
     // Appends a parsed step, unless it comes after a quit.
     void keep(const ScenarioStep &step, QVector<ScenarioStep> *steps);
     // The warning about the steps after a quit, once the text is read.
@@ -79,7 +82,7 @@ private:
     int m_line = 0;
     qint64 m_lastMs = 0;
     QString m_error;
-    QStringList m_warnings;
+    QStringList m_warnings;          // what is questionable but not wrong, "source:line: warning: ..."
     int m_quitLine = 0;              // the line of the first quit, 0 before it
     int m_afterQuit = 0;             // steps after it, left out
     int m_firstAfterQuit = 0;        // the line of the first of them

@@ -65,9 +65,10 @@ void TestCompletion::choices_data()
     QTest::newRow("times") << "expect signal enterAUX() 2 " << QStringList{"times"} << QStringList() << false;
     QTest::newRow("for") << "expect no signal enterAUX " << QStringList{"for"} << QStringList() << false;
     QTest::newRow("no what") << "expect no " << QStringList{"signal", "platform-log", "qt-debug"} << QStringList() << false;
-    QTest::newRow("a quoted text or an origin") << "expect platform-log " << QStringList() << QStringList{"\"TEXT\"", "MODULE/LEVEL"} << false;
-    QTest::newRow("a message's origin") << "expect no qt-debug " << QStringList() << QStringList{"\"TEXT\"", "CATEGORY/TYPE"} << false;
-    QTest::newRow("a quoted text after the origin") << "expect platform-log 2003/2 " << QStringList() << QStringList{"\"TEXT\""} << false;
+    QTest::newRow("an origin or a quoted text") << "expect platform-log " << QStringList() << QStringList{"MODULE/LEVEL", "\"TEXT\""}
+                                                << false;
+    QTest::newRow("a quoted text after the origin") << "expect qt-debug default/debug " << QStringList() << QStringList{"\"TEXT\""} << false;
+    QTest::newRow("a message's origin") << "expect no qt-debug " << QStringList() << QStringList{"CATEGORY/TYPE", "\"TEXT\""} << false;
     QTest::newRow("inside a quoted text") << "expect platform-log \"reqEnterAUX() " << QStringList() << QStringList() << false;
     QTest::newRow("after a quoted text") << "expect platform-log \"reqEnterAUX() \\n\" " << QStringList() << QStringList{"N"} << false;
     QTest::newRow("times after a quoted text") << "expect qt-debug \"a b\" 2 t" << QStringList{"times"} << QStringList() << false;
@@ -76,7 +77,7 @@ void TestCompletion::choices_data()
     QTest::newRow("in a folder") << "expect picture pictures/c"
                                  << QStringList{"pictures/closed.png", "pictures/connected.png"} << QStringList{"FILE.png"} << false;
     QTest::newRow("fuzz") << "expect picture top.png f" << QStringList{"fuzz"} << QStringList() << false;
-    QTest::newRow("max") << "expect picture top.png fuzz 8 " << QStringList{"max"} << QStringList() << false;
+    QTest::newRow("max or animating") << "expect picture top.png fuzz 8 " << QStringList{"max", "animating"} << QStringList() << false;
     QTest::newRow("a reference by name") << "picture pictures/con" << QStringList{"pictures/connected"} << QStringList{"NAME"}
                                          << false;
     QTest::newRow("no such command") << "jump " << QStringList() << QStringList() << false;

@@ -290,18 +290,18 @@ void TestScenarioChecks::check_data()
                       "0 expect read\n0 expect read -1\n0 expect registrations one\n0 expect something\n"
                       "0 expect read 1 2\n0 app-common restart now\n5 settle 1\n")
         << QStringList{
-               "1:2: expect needs signal, no signal, read, registrations, platform-log, qt-debug or picture",
+               "1:2: expect needs signal, no, read, registrations, platform-log, qt-debug or picture",
                "1:3: expect signal needs auxConnectStateChanged(N) or enterAUX()",
                "1:4: bad signal 'auxConnectStateChanged' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
                "1:5: bad signal 'auxConnectStateChanged(x)' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
                "1:6: bad signal 'enterAUX(1)' (auxConnectStateChanged(N) or enterAUX(), N a 32-bit value, decimal or 0x-hex)",
                "2:1: expect no signal needs auxConnectStateChanged or enterAUX",
-               "2:2: bad signal 'auxConnectStateChanged(1)' (auxConnectStateChanged or enterAUX)",
-               "2:3: expect no signal needs auxConnectStateChanged or enterAUX",
+               "2:2: unknown expectation 'no signal auxConnectStateChanged(1)' (no signal auxConnectStateChanged or no signal enterAUX)",
+               "2:3: unknown expectation 'no enterAUX' (no signal, no platform-log or no qt-debug)",
                "2:4: expect read needs a value (a 32-bit value, decimal or 0x-hex)",
                "2:5: bad value '-1' (a 32-bit value, decimal or 0x-hex)",
                "2:6: bad count 'one' (a number of registrations)",
-               "2:7: unknown expectation 'something' (signal, no signal, read, registrations, platform-log, qt-debug or picture)",
+               "2:7: unknown expectation 'something' (signal, no, read, registrations, platform-log, qt-debug or picture)",
                "2:8: unexpected '2' after 'expect read 1'",
                "2:9: unexpected 'now' after 'app-common restart'",
                "2:10: unexpected '1' after 'settle'",

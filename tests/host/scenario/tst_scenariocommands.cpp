@@ -28,15 +28,9 @@ QStringList formsOf(ScenarioCommand::Where where)
     QStringList forms;
     for (const ScenarioCommand &command : ScenarioCommands::all()) {
         if (command.where == where)
-            forms << command.forms();
+            forms << command.form();
     }
     return forms;
-}
-
-QStringList allForms()
-{
-    return formsOf(ScenarioCommand::Where::Anywhere) + formsOf(ScenarioCommand::Where::ConsoleOnly)
-        + formsOf(ScenarioCommand::Where::FileOnly);
 }
 
 // Empty when `got` holds the forms of `expected`, each once; otherwise
@@ -55,9 +49,8 @@ QString difference(QStringList expected, QStringList got)
     return QStringLiteral("missing: [%1]; besides: [%2]").arg(missing.join(QStringLiteral(", ")), got.join(QStringLiteral(", ")));
 }
 
-// The lines a form stands for, with example arguments: each word of "up|down",
-// N as 7, MS as 250, P% as 1.5%, a record's origin as 2003/2 and a message's
-// as default/warning.
+// The lines a spelling stands for, with example arguments: each word of
+// "up|down", N as 7, MS as 250, P% as 1.5%, MODULE/LEVEL as 2003/2.
 QStringList examples(const QString &form)
 {
     QStringList lines{QString()};
@@ -74,7 +67,7 @@ QStringList examples(const QString &form)
             else if (word == QLatin1String("MODULE/LEVEL"))
                 word = QStringLiteral("2003/2");
             else if (word == QLatin1String("CATEGORY/TYPE"))
-                word = QStringLiteral("default/warning");
+                word = QStringLiteral("default/info");
             word.replace(QLatin1String("(N)"), QLatin1String("(7)"));
         }
         QStringList longer;
@@ -96,7 +89,7 @@ class TestScenarioCommands : public QObject
 private Q_SLOTS:
     void formsParse_data();
     void formsParse();
-    void docsTableListsEveryForm();
+    void docsTableIsTheTable();
     void consoleHelpNamesEveryCommand();
     void completionIsTheNames();
     void hostHelpNamesEveryForm();
@@ -109,17 +102,18 @@ void TestScenarioCommands::formsParse_data()
     QTest::addColumn<ScenarioCommand::Where>("where");
 
     for (const ScenarioCommand &command : ScenarioCommands::all()) {
-        const QStringList forms = command.forms();
-        for (const QString &form : forms) {
-            const QStringList lines = examples(form);
+        const QStringList spellings = command.spellings();
+        for (const QString &spelling : spellings) {
+            const QStringList lines = examples(spelling);
             for (const QString &line : lines)
                 QTest::newRow(qPrintable(line)) << line << command.command << command.where;
         }
     }
 }
 
-// What the table says a command looks like is what the parser takes, and
-// what a step reads back as.
+// Every way the table says a command may be written is what the parser
+// takes, and the step it gives is written back as text that reads as the
+// same step.
 void TestScenarioCommands::formsParse()
 {
     QFETCH(QString, line);
@@ -139,9 +133,12 @@ void TestScenarioCommands::formsParse()
         QCOMPARE(file.parseLine(QStringLiteral("10 ") + line, &step), ScenarioParser::Result::Error);
         return;
     }
-    QCOMPARE(console.parseLine(line, &step), ScenarioParser::Result::Step);
+    QVERIFY2(console.parseLine(line, &step) == ScenarioParser::Result::Step, qPrintable(console.errorString()));
     QCOMPARE(step.command, command);
-    QCOMPARE(step.text(), line);
+    ScenarioStep again;
+    QCOMPARE(ScenarioParser(QStringLiteral("<stdin>"), ScenarioParser::Time::Optional).parseLine(step.text(), &again),
+             ScenarioParser::Result::Step);
+    QCOMPARE(again, step);
 
     if (where == ScenarioCommand::Where::ConsoleOnly) {
         QCOMPARE(file.parseLine(QStringLiteral("10 ") + line, &step), ScenarioParser::Result::Error);
@@ -153,7 +150,9 @@ void TestScenarioCommands::formsParse()
     }
 }
 
-void TestScenarioCommands::docsTableListsEveryForm()
+// The steps table of docs/scenarios.md is the command table's, row for row:
+// on a difference, the table as it should stand is printed, to paste in.
+void TestScenarioCommands::docsTableIsTheTable()
 {
     QFile doc(QStringLiteral(AUX_SCENARIOS_DOC));
     QVERIFY2(doc.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(doc.errorString()));
@@ -162,31 +161,21 @@ void TestScenarioCommands::docsTableListsEveryForm()
     const int end = lines.indexOf(QStringLiteral("<!-- end of steps table -->"));
     QVERIFY2(begin >= 0 && end > begin, "no steps table between its two marker lines");
 
-    // | `form` | what happens |, a pipe in the form written \|.
-    static const QRegularExpression row(QStringLiteral("^\\| `([^`]+)` \\| (.+) \\|$"));
-    QStringList forms;
-    const QStringList rows = lines.mid(begin + 1, end - begin - 1);
-    for (const QString &line : rows) {
-        if (line == QLatin1String("| step | what happens |") || line == QLatin1String("|---|---|"))
-            continue;
-        const QRegularExpressionMatch m = row.match(line);
-        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("not a row of one step: ") + line));
-        const QString form = m.captured(1).replace(QLatin1String("\\|"), QLatin1String("|"));
-        forms << form;
-        // The console's own commands say so.
-        if (formsOf(ScenarioCommand::Where::ConsoleOnly).contains(form))
-            QVERIFY2(m.captured(2).contains(QLatin1String("console only")), qPrintable(line));
+    const QStringList expected = ScenarioCommands::docsTable();
+    const QStringList written = lines.mid(begin + 1, end - begin - 1);
+    QVERIFY2(written == expected, qPrintable(QStringLiteral("the steps table should read:\n") + expected.join(QLatin1Char('\n'))));
+    // The console's own commands say so.
+    for (const ScenarioCommand &command : ScenarioCommands::all()) {
+        if (command.where == ScenarioCommand::Where::ConsoleOnly)
+            QVERIFY2(QLatin1String(command.doc).startsWith(QLatin1String("at the console only")), command.words);
     }
-    const QString wrong = difference(allForms(), forms);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TestScenarioCommands::consoleHelpNamesEveryCommand()
 {
     const QStringList help = ScenarioParser::commandHelp().split(QLatin1Char('\n'));
     for (const ScenarioCommand &command : ScenarioCommands::all()) {
-        const QString usage = QLatin1String(command.where == ScenarioCommand::Where::Anywhere ? "[ms] " : "")
-            + command.forms().join(formSeparator);
+        const QString usage = QLatin1String(command.where == ScenarioCommand::Where::Anywhere ? "[ms] " : "") + command.form();
         const auto line = std::find_if(help.cbegin(), help.cend(), [&usage](const QString &l) {
             return l.startsWith(usage + QLatin1Char(' ')) || l == usage;
         });

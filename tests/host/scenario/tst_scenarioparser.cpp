@@ -172,6 +172,19 @@ void TestScenarioParser::countsAndTexts_data()
         << "expect platform-log \"say \\\"hi\\\" # to C:\\\\\"";
     QTest::newRow("empty text") << "expect qt-debug \"\" 0 times" << ScenarioStep::ExpectQtDebug << 0u << QString()
                                 << "expect qt-debug \"\" 0 times";
+    // A record's module and level, a message's category and type, written before the text.
+    QTest::newRow("record of a module and level") << "expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"" << ScenarioStep::ExpectPlatformLog
+                                                  << 1u << "CAUXLib::notifyAUXCallBack()"
+                                                  << "expect platform-log 2003/2 \"CAUXLib::notifyAUXCallBack()\"";
+    QTest::newRow("no such record for a while") << "expect no platform-log 0/5 \"a\" for 60 ms" << ScenarioStep::ExpectPlatformLog << 0u << "a"
+                                                << "expect no platform-log 0/5 \"a\" for 60 ms";
+    QTest::newRow("message of a category and type, counted")
+        << "expect qt-debug default/debug \"updateAUXConnectState 1\" 2 times" << ScenarioStep::ExpectQtDebug << 2u << "updateAUXConnectState 1"
+        << "expect qt-debug default/debug \"updateAUXConnectState 1\" 2 times";
+    QTest::newRow("a dotted category, info") << "expect no qt-debug qt.qpa.xcb/info \"a\"" << ScenarioStep::ExpectQtDebug << 0u << "a"
+                                             << "expect qt-debug qt.qpa.xcb/info \"a\" 0 times";
+    QTest::newRow("warning and critical") << "expect qt-debug my-app_2/critical \"a\" once" << ScenarioStep::ExpectQtDebug << 1u << "a"
+                                          << "expect qt-debug my-app_2/critical \"a\"";
 }
 
 void TestScenarioParser::countsAndTexts()
@@ -280,29 +293,49 @@ void TestScenarioParser::badCountsAndTexts_data()
     QTest::newRow("the text shown escaped and cut short")
         << "expect qt-debug \"\x1b[2J" + QString(100, QLatin1Char('a')) + "\" 2 times more"
         << "unexpected 'more' after 'expect qt-debug \"\\x1b[2J" + QString(56, QLatin1Char('a')) + "…'";
+    // A lone word before the text is read as the text, which is not quoted.
     QTest::newRow("a module without its level") << "expect platform-log 2003 \"a\""
-                                                << "bad record origin '2003' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+                                                << "bad text '2003' (a text in double quotes: \"TEXT\")";
+    const QString recordOrigin = QStringLiteral("(MODULE/LEVEL, two numbers: 2003/2)");
     QTest::newRow("a level that is no number") << "expect no platform-log 2003/x \"a\" for 5 ms"
-                                               << "bad record origin '2003/x' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+                                               << "bad module/level '2003/x' " + recordOrigin;
     QTest::newRow("a module past int") << "expect platform-log 2147483648/2 \"a\""
-                                       << "bad record origin '2147483648/2' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+                                       << "bad module/level '2147483648/2' " + recordOrigin;
     QTest::newRow("a message's origin on a record") << "expect platform-log default/debug \"a\""
-                                                    << "bad record origin 'default/debug' (MODULE/LEVEL, two numbers as the timeline prints them: 2003/2)";
+                                                    << "bad module/level 'default/debug' " + recordOrigin;
     QTest::newRow("an origin and no text") << "expect platform-log 2003/2"
-                                           << "expect platform-log 2003/2 needs a text in double quotes (\"TEXT\")";
-    const QString messageOrigin = QStringLiteral("(CATEGORY/TYPE as in default/debug, TYPE one of debug, info, warning, critical)");
+                                           << "expect platform-log needs a text in double quotes (\"TEXT\")";
+    const QString messageOrigin = QStringLiteral("(CATEGORY/TYPE: a logging category, then debug, info, warning or critical)");
     QTest::newRow("a type Qt has not") << "expect qt-debug default/trace \"a\""
-                                       << "bad message origin 'default/trace' " + messageOrigin;
+                                       << "bad category/type 'default/trace' " + messageOrigin;
     QTest::newRow("fatal, which ends the run") << "expect qt-debug default/fatal \"a\""
-                                               << "bad message origin 'default/fatal' " + messageOrigin;
+                                               << "bad category/type 'default/fatal' " + messageOrigin;
     QTest::newRow("a type without its category") << "expect qt-debug /debug \"a\""
-                                                 << "bad message origin '/debug' " + messageOrigin;
+                                                 << "bad category/type '/debug' " + messageOrigin;
     QTest::newRow("a category without its type") << "expect qt-debug default \"a\""
-                                                 << "bad message origin 'default' " + messageOrigin;
+                                                 << "bad text 'default' (a text in double quotes: \"TEXT\")";
     QTest::newRow("an origin, the text unquoted") << "expect qt-debug default/debug a"
                                                   << "bad text 'a' (a text in double quotes: \"TEXT\")";
     QTest::newRow("something after the count") << "expect signal enterAUX() 2 times more"
                                                << "unexpected 'more' after 'expect signal enterAUX() 2 times'";
+    QTest::newRow("level not a number") << "expect platform-log 2003/x \"a\""
+                                        << "bad module/level '2003/x' (MODULE/LEVEL, two numbers: 2003/2)";
+    QTest::newRow("negative module") << "expect platform-log -1/2 \"a\""
+                                     << "bad module/level '-1/2' (MODULE/LEVEL, two numbers: 2003/2)";
+    QTest::newRow("module past an int") << "expect no platform-log 2147483648/2 \"a\""
+                                        << "bad module/level '2147483648/2' (MODULE/LEVEL, two numbers: 2003/2)";
+    QTest::newRow("origin without a text") << "expect platform-log 2003/2"
+                                           << "expect platform-log needs a text in double quotes (\"TEXT\")";
+    QTest::newRow("origin after the text") << "expect platform-log \"a\" 2003/2"
+                                           << "unexpected '2003/2' after 'expect platform-log \"a\"'";
+    QTest::newRow("fatal is no type to expect") << "expect qt-debug default/fatal \"a\""
+                                                << "bad category/type 'default/fatal' (CATEGORY/TYPE: a logging category, then debug, info, warning or critical)";
+    QTest::newRow("no category") << "expect qt-debug /debug \"a\""
+                                 << "bad category/type '/debug' (CATEGORY/TYPE: a logging category, then debug, info, warning or critical)";
+    QTest::newRow("a record's origin on a message") << "expect qt-debug 2003/2 \"a\""
+                                                    << "bad category/type '2003/2' (CATEGORY/TYPE: a logging category, then debug, info, warning or critical)";
+    QTest::newRow("expect no, and nothing more") << "expect no"
+                                                 << "expect no needs signal, platform-log or qt-debug";
 }
 
 void TestScenarioParser::badCountsAndTexts()
@@ -337,9 +370,11 @@ void TestScenarioParser::blankAndCommentLines()
 
 void TestScenarioParser::wholeTextCountsLinesAndKeepsOrder()
 {
-    ScenarioParser parser(QStringLiteral("demo.scenario"));
     QVector<ScenarioStep> steps;
-    QVERIFY(parser.parse(QStringLiteral("# header\n\n0 check\n  # note\n600 aux 1\n600 read\n"), &steps));
+    QStringList errors;
+    QStringList warnings;
+    QVERIFY(ScenarioParser::parseBytes(QStringLiteral("demo.scenario"), "# header\n\n0 check\n  # note\n600 aux 1\n600 read\n", &steps,
+                                       &errors, &warnings));
     QCOMPARE(steps.size(), 3);
     QCOMPARE(steps.at(0).command, ScenarioStep::Check);
     QCOMPARE(steps.at(0).line, 3);
@@ -347,12 +382,6 @@ void TestScenarioParser::wholeTextCountsLinesAndKeepsOrder()
     QCOMPARE(steps.at(1).line, 5);
     QCOMPARE(steps.at(2).command, ScenarioStep::Read);
     QCOMPARE(steps.at(2).line, 6);
-
-    // The first bad line stops the parse and is named by its number.
-    ScenarioParser bad(QStringLiteral("demo.scenario"));
-    steps.clear();
-    QVERIFY(!bad.parse(QStringLiteral("0 check\n# fine so far\n100 launch\n200 nonsense\n"), &steps));
-    QCOMPARE(bad.errorString(), QStringLiteral("demo.scenario:3: unknown command 'launch'"));
 }
 
 void TestScenarioParser::timeMayRepeatButNotGoBack()
