@@ -130,7 +130,7 @@ private:
 void TestAUXCtrl::initTestCase()
 {
     m_qmlThread = PlatformTrace::currentThread();
-    QVERIFY2(m_plugin.load(QStringLiteral(AUXCTRL_PLUGIN_PATH)), qPrintable(m_plugin.errorString()));
+    QVERIFY2(m_plugin.load(PluginLibrary::pathUnderTest()), qPrintable(m_plugin.errorString()));
     m_engine.rootContext()->setContextProperty("probe", &m_probe);
 }
 
@@ -402,26 +402,33 @@ void TestAUXCtrl::checkCommonAppWhileRunning()
 
 void TestAUXCtrl::checkCommonAppWhileStopped_data()
 {
+    QTest::addColumn<int>("state");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("start succeeds") << int(OXA_CAS_OK);
-    QTest::newRow("start fails") << int(OXA_CAS_FAILED);
+    QTest::newRow("state 1, start succeeds") << 1 << int(OXA_CAS_OK);
+    QTest::newRow("state 1, start fails") << 1 << int(OXA_CAS_FAILED);
+    // Only 0 is running: a negative state (process control's own error)
+    // and any other value are started as well.
+    QTest::newRow("state -1") << -1 << int(OXA_CAS_OK);
+    QTest::newRow("state 2") << 2 << int(OXA_CAS_OK);
 }
 
 void TestAUXCtrl::checkCommonAppWhileStopped()
 {
+    QFETCH(int, state);
     QFETCH(int, result);
 
     registerWithRunningAppCommon();
     app_common_sim_reset();
-    oxa_sim_set_proc_state("app-common", 1);
+    oxa_sim_set_proc_state("app-common", state);
     oxa_sim_set_start_delay_ms(20);
     oxa_sim_set_start_result(static_cast<oxa_cas_int>(result));
 
     evaluate("auxCtrl.checkCommonApp()");
 
     // Only the start request; nothing is logged on this path.
-    QCOMPARE(m_trace->lines(), QStringList({"proc: state app-common 1", "proc: start app-common"}));
+    const QString asked = QStringLiteral("proc: state app-common %1").arg(state);
+    QCOMPARE(m_trace->lines(), QStringList({asked, "proc: start app-common"}));
     QCOMPARE(oxa_sim_last_info(), g_info);
 
     // Process control's thread ends before the QML thread handles what it
@@ -430,7 +437,7 @@ void TestAUXCtrl::checkCommonAppWhileStopped()
     oxa_sim_wait_starts();
     QTRY_COMPARE(app_common_sim_get_counts().register_callback, 1);
     QCOMPARE(m_trace->lines(), QStringList({
-                                   "proc: state app-common 1",
+                                   asked,
                                    "proc: start app-common",
                                    QStringLiteral("proc: started app-common %1").arg(result),
                                    "app-common: attach",
