@@ -116,6 +116,7 @@ private Q_SLOTS:
 private:
     void create(QQmlContext *context, const QString &name, void (*callback)(void *, int), void *data);
     QObject *controller() const;
+    void ensureController();
     QVariant evaluate(const QString &expression);
     void registerWithRunningAppCommon();
 
@@ -167,6 +168,18 @@ QObject *TestAUXCtrl::controller() const
     return m_engine.rootContext()->contextProperty("auxCtrl").value<QObject *>();
 }
 
+// Each test function runs alone as well as after the others: one that needs
+// the controller published as "auxCtrl" has it made here when no function
+// before it did, and starts with an empty trace and no loader calls.
+void TestAUXCtrl::ensureController()
+{
+    if (controller())
+        return;
+    create(m_engine.rootContext(), "auxCtrl", &firstLoaderCallback, &hostDataA);
+    firstLoaderCalls.clear();
+    m_trace->clear();
+}
+
 QVariant TestAUXCtrl::evaluate(const QString &expression)
 {
     return evaluateQml(m_engine.rootContext(), expression);
@@ -174,8 +187,7 @@ QVariant TestAUXCtrl::evaluate(const QString &expression)
 
 void TestAUXCtrl::registerWithRunningAppCommon()
 {
-    if (!controller())
-        create(m_engine.rootContext(), "auxCtrl", &firstLoaderCallback, &hostDataA);
+    ensureController();
     if (!m_client) {
         QQmlComponent component(&m_engine);
         component.setData(clientQml, QUrl("qrc:/client.qml"));
@@ -190,6 +202,9 @@ void TestAUXCtrl::registerWithRunningAppCommon()
 
 void TestAUXCtrl::createPublishesAndCallsBack()
 {
+    // The controller is one per process: only the first creation shows.
+    if (controller())
+        QSKIP("the controller exists already: run createPublishesAndCallsBack first or alone");
     m_plugin.destroyAppControl();
     QVERIFY(m_trace->lines().isEmpty());
     QVERIFY(!controller());
@@ -210,6 +225,7 @@ void TestAUXCtrl::createPublishesAndCallsBack()
 
 void TestAUXCtrl::createAgainUnderAnotherName()
 {
+    ensureController();
     QObject *ctrl = controller();
     QVERIFY(ctrl);
 
@@ -224,6 +240,7 @@ void TestAUXCtrl::createAgainUnderAnotherName()
 
 void TestAUXCtrl::secondCopyPublishesTheSameController()
 {
+    ensureController();
     QObject *ctrl = controller();
     QVERIFY(ctrl);
     // Another file, loaded beside the first: its own code and entry points.
@@ -279,6 +296,7 @@ void TestAUXCtrl::nullArguments()
     QFETCH(QString, name);
     QFETCH(QString, warning);
 
+    ensureController();
     QQmlContext *context = withContext ? m_engine.rootContext() : nullptr;
     create(context, name, withCallback ? &firstLoaderCallback : nullptr, &hostDataC);
 
