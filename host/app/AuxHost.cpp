@@ -727,7 +727,6 @@ void AuxHost::onSignal(int signalNumber)
 
 void AuxHost::finishNow()
 {
-    m_abandoning = true;
     m_wait->cancel();
     m_waitingFor = WaitFor::Nothing;
     finishSettled();

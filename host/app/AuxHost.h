@@ -204,7 +204,6 @@ private:
     bool m_nothingChecked = false; // scenarios given, and not one expectation judged
     bool m_finished = false;
     bool m_quitAsked = false; // by a quit step
-    bool m_abandoning = false;
     bool m_leftWorkBehind = false;
 };
 
