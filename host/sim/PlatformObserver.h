@@ -11,14 +11,16 @@
 #include <functional>
 #include <mutex>
 
+#include "PlatformEvents.h"
+
 class PlatformCalls;
 class Timeline;
 
 /*
  * Puts on the timeline what the platform stand-ins see of the plugin (log
  * records, the calls process control and app-common receive) and the
- * process's Qt messages. For its lifetime it owns the stand-ins' hooks and
- * the Qt message handler; the hooks run on the threads the events happen on.
+ * process's Qt messages, as PlatformEvents hands them over on the threads
+ * they happen on.
  *
  * It also puts there QML's calls on the controller and its reads of
  * auxConnectState, whoever makes them (a binding, a handler, a step), by
@@ -27,13 +29,13 @@ class Timeline;
  * "reqEnterAUX() \n", checkCommonApp() asks process control for the state
  * of "app-common". The plugin is loaded as it is; nothing else calls those.
  */
-class PlatformObserver
+class PlatformObserver : private PlatformEvents::Listener
 {
 public:
     // With `forwardQtMessages` Qt's messages also go on to the handler that
     // was installed before (Qt's own, or QtTest's), as under --test.
     explicit PlatformObserver(Timeline *timeline, bool forwardQtMessages = false);
-    ~PlatformObserver();
+    ~PlatformObserver() override;
     PlatformObserver(const PlatformObserver &) = delete;
     PlatformObserver &operator=(const PlatformObserver &) = delete;
 
@@ -80,12 +82,15 @@ public:
 
 private:
     friend struct PlatformObserverHooks;
+    void logRecord(const oxa_sim_log_record &record) override;
+    void processEvent(oxa_sim_proc_event event, const char *name, int value) override;
+    void appCommonEvent(app_common_sim_event event, uint32_t value) override;
+    void qtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) override;
     void startsChanged();
     template <typename Call>
     void tellCalls(Call call);
 
     Timeline *m_timeline;
-    QtMessageHandler m_previousHandler;
     std::atomic<qint64> m_startRequestedMs{0};
     std::atomic<int> m_statusQueries{0};
     std::atomic<int> m_notificationsDelivered{0};
@@ -100,6 +105,8 @@ private:
     PlatformCalls *m_calls = nullptr;
     bool m_forwardQtMessages;
     QString m_controllerName;
+    // Last: the hooks go before what they use.
+    PlatformEvents m_hooks{this};
 };
 
 #endif // PLATFORMOBSERVER_H
