@@ -18,6 +18,7 @@
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
 #include "ExitStatus.h"
+#include "HostAssembly.h"
 #include "InteractiveSteps.h"
 #include "JUnitReport.h"
 #include "PictureSteps.h"
@@ -112,8 +113,10 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
     : QObject(parent)
     , m_options(options)
     , m_timeline(timeline)
+    , m_parts(options, timeline)
+    , m_engine(m_parts.engine())
 {
-    setUpEngine(&m_engine);
+    setUpEngine(m_engine);
 }
 
 void AuxHost::setUpEngine(QQmlEngine *engine)
@@ -168,14 +171,14 @@ int AuxHost::run()
     m_signals = std::make_unique<SignalWatcher>();
     connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
 
-    m_session = std::make_unique<PluginSession>(m_options, m_timeline);
-    if (!m_session->setUp())
-        return refuse(ExitStatus::BadInput, m_session->errorString());
+    QString error;
+    if (!m_parts.setUpPlatform(&error))
+        return refuse(ExitStatus::BadInput, error);
+    m_session = m_parts.session();
     describePlatform();
     // What the first file sets at its very start holds for the screen's own first steps too.
     if (!m_files.isEmpty())
         applyLeadingSettings(&m_files.first());
-    QString error;
     if (!createController(&error))
         return refuse(ExitStatus::BadInput, error);
     const ExitStatus loaded = loadQml(&error);
@@ -185,39 +188,31 @@ int AuxHost::run()
     if (loaded == ExitStatus::QmlErrors)
         return endUnloaded();
 
-    Simulator *simulator = m_session->simulator();
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), simulator);
-    m_runner->setSettleTimeout(m_options.settleTimeoutMs);
-    m_runner->setFast(m_options.fast);
+    m_parts.makeRunner();
+    m_runner = m_parts.runner();
+    m_wait = m_parts.wait();
+    m_pictures = m_parts.pictures();
+    m_steps = m_parts.steps();
     if (m_options.checkContract) {
         m_runner->checkContract(m_session->observer());
         m_session->onContractBroken([this](const QString &what) { m_runner->contractBroken(what); });
     }
-    connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
-    connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
-    connect(m_runner.get(), &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
+    connect(m_runner, &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
+    connect(m_runner, &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
+    connect(m_runner, &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
     // An expect picture step that wrote its reference (--update-pictures)
     // judged nothing: the summary counts it as written, not as met.
-    connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) {
+    connect(m_runner, &ScenarioRunner::judged, this, [this](const ExpectationResult &result) {
         if (m_options.updatePictures && result.met && result.step.command == ScenarioStep::ExpectPicture)
             ++m_fileReferences;
     });
     if (m_report) {
-        connect(m_runner.get(), &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
-        connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
+        connect(m_runner, &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
+        connect(m_runner, &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
     }
-    m_wait = std::make_unique<PlatformWait>(simulator);
-    m_wait->setTimeout(m_options.settleTimeoutMs);
-    connect(m_wait.get(), &PlatformWait::settled, this, [this] { waitEnded(QString()); });
-    connect(m_wait.get(), &PlatformWait::timedOut, this, &AuxHost::waitEnded);
-    connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
-    if (m_options.gui) {
-        m_pictures = std::make_unique<PictureSteps>(m_screen.get(), simulator, m_timeline, DisplaySetup::softwareRenderer(),
-                                                    m_options.updatePictures);
-        m_pictures->setSettleTimeout(m_options.settleTimeoutMs);
-        m_runner->setPictureSteps(m_pictures.get());
-    }
-    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), simulator, m_timeline);
+    connect(m_wait, &PlatformWait::settled, this, [this] { waitEnded(QString()); });
+    connect(m_wait, &PlatformWait::timedOut, this, &AuxHost::waitEnded);
+    connect(m_screen, &QmlScreen::closed, this, &AuxHost::finish);
     if (!m_files.isEmpty())
         startFile(0);
     else
@@ -238,7 +233,7 @@ int AuxHost::run()
     // A script that never returns to the loop is interrupted when a signal
     // cannot reach it; one in the screen's creation above ends by the
     // watchdog's report alone, as a refusal would read as a QML error.
-    m_signals->watchdog()->setEngine(&m_engine);
+    m_signals->watchdog()->setEngine(m_engine);
     QCoreApplication::exec();
     m_signals->watchdog()->setEngine(nullptr);
     if (m_signalStatus)
@@ -461,16 +456,11 @@ void AuxHost::describePlatform()
 
 bool AuxHost::createController(QString *error)
 {
-    QQmlContext *context = m_engine.rootContext();
-    m_session->createAppControl(context);
-
-    m_probe = std::make_unique<QmlProbe>(context, m_options.name, m_timeline);
-    QString why;
-    if (!m_probe->attach(&why)) {
-        *error = QStringLiteral("aux-host: %1: %2").arg(m_session->pluginPath(), why);
+    QQmlContext *context = m_engine->rootContext();
+    if (!m_parts.publishController(error))
         return false;
-    }
-    connect(m_probe.get(), &QmlProbe::errorRaised, this, [this](const QString &text) {
+    m_probe = m_parts.probe();
+    connect(m_probe, &QmlProbe::errorRaised, this, [this](const QString &text) {
         if (m_report)
             m_report->qmlError(text);
     });
@@ -498,26 +488,9 @@ ExitStatus AuxHost::loadQml(QString *error)
     m_screenUrl = url;
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loading the QML client %1").arg(url.toString()));
     for (const QString &folder : qAsConst(m_options.imports))
-        m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
-    m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
-    m_screen->setWindowSize(m_options.size);
-    connect(m_screen.get(), &QmlScreen::sizeless, this, [this](const QSize &size) {
-        m_timeline->addNotable(Timeline::Source::Host,
-                               QStringLiteral("warning: the root item has no size (width and height): the window is "
-                                              "%1x%2; give the root a size, or the window one with --size WxH")
-                                   .arg(size.width())
-                                   .arg(size.height()));
-    });
-    connect(m_screen.get(), &QmlScreen::scaledToFit, this, [this](const QSize &size, const QSize &room, qreal scale) {
-        m_timeline->addNotable(Timeline::Source::Host,
-                               QStringLiteral("warning: the root item (%1x%2) is larger than the display's %3x%4: it is "
-                                              "shown at %5%, whole; pictures and --screenshot are of what is shown")
-                                   .arg(size.width())
-                                   .arg(size.height())
-                                   .arg(room.width())
-                                   .arg(room.height())
-                                   .arg(qRound(scale * 100)));
-    });
+        m_engine->addImportPath(QFileInfo(folder).absoluteFilePath());
+    m_parts.makeScreen();
+    m_screen = m_parts.screen();
     // A window to work in, rather than one to take a picture of: it follows
     // the files, which the reloader sees from the first load on.
     if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())
@@ -562,33 +535,25 @@ int AuxHost::endUnloaded()
 
 bool AuxHost::startRecording(QString *error)
 {
-    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
-                                                    m_session->simulator(), m_session->observer(), m_timeline);
-    m_recorder->setSettleTimeout(m_options.settleTimeoutMs);
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
-    // A picture taken by hand goes beside the recording, where its expect picture step looks.
-    m_runner->setPictureFolder(QFileInfo(m_options.recordFile).absolutePath());
-    QString why;
-    if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &why)) {
-        *error = QStringLiteral("aux-host: ") + why;
-        return false;
-    }
-    return true;
+    const bool started = m_parts.startRecording(error);
+    m_recorder = m_parts.recorder();
+    return started;
 }
 
 void AuxHost::watchScreen(const QUrl &url)
 {
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
-    connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
-    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
-    connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) {
+    m_parts.watchScreen(url);
+    m_reloader = m_parts.reloader();
+    connect(m_reloader, &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
+    connect(m_reloader, &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
+    connect(m_reloader, &ScreenReloader::failed, this, [this](int errors) {
         // The last version tried: its errors are there until a version loads.
         m_loadErrors = errors;
         m_allErrors += errors;
         if (m_report)
             m_report->qmlError(QStringLiteral("%1 in the reloaded screen (on the timeline)").arg(counted(errors, "QML error", "QML errors")));
     });
-    connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
+    connect(m_reloader, &ScreenReloader::reloaded, this, [this](bool ok) {
         if (!ok)
             return;
         m_loadErrors = 0;
@@ -613,7 +578,7 @@ void AuxHost::replaceScreen(QQmlContext *context)
     // The plugin's controller is one object for the process; the probe hears
     // the one it published first.
     QObject *published = context->contextProperty(m_options.name).value<QObject *>();
-    if (published != m_engine.rootContext()->contextProperty(m_options.name).value<QObject *>())
+    if (published != m_engine->rootContext()->contextProperty(m_options.name).value<QObject *>())
         m_timeline->add(Timeline::Source::Host,
                         QStringLiteral("warning: the plugin published another object as \"%1\" for the new screen; "
                                        "the timeline's qml lines are of the first one")
@@ -622,14 +587,13 @@ void AuxHost::replaceScreen(QQmlContext *context)
 
 void AuxHost::showPanel()
 {
-    m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
-    if (!m_panel->show(m_screen->window())) {
+    QList<QQmlError> errors;
+    if (!m_parts.showPanel(&errors)) {
         // The screen works without it; say why it is missing.
-        const QList<QQmlError> errors = m_panel->errors();
-        for (const QQmlError &e : errors)
+        for (const QQmlError &e : qAsConst(errors))
             m_timeline->add(Timeline::Source::Host, QStringLiteral("no control panel: ") + QmlDiagnostics::located(e));
-        m_panel.reset();
     }
+    m_panel = m_parts.panel();
 }
 
 void AuxHost::checkRenderer()
@@ -886,7 +850,7 @@ void AuxHost::finishRecording()
 
 int AuxHost::qmlErrors() const
 {
-    const QQmlEngine *shown = m_screen ? m_screen->engine() : &m_engine;
+    const QQmlEngine *shown = m_screen ? m_screen->engine() : m_engine;
     return m_engineErrors.value(shown) + m_loadErrors + m_probe->errors();
 }
 

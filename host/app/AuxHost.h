@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ExitStatus.h"
+#include "HostAssembly.h"
 #include "HostOptions.h"
 #include "ScenarioStep.h"
 
@@ -149,14 +150,20 @@ private:
 
     HostOptions m_options;
     Timeline *m_timeline;
-    // The plugin, the platform's hooks and the simulator: before the
-    // engine, which uses the simulator as a singleton and goes first.
-    std::unique_ptr<PluginSession> m_session;
-    QQmlEngine m_engine;
-    std::unique_ptr<QmlProbe> m_probe;
-    std::unique_ptr<QmlScreen> m_screen;
-    std::unique_ptr<ScenarioRunner> m_runner;
-    std::unique_ptr<PlatformWait> m_wait;
+    // The object graph, the same the tests drive in-process; the run uses
+    // its parts by the names below, each null until the assembly has made it.
+    HostAssembly m_parts;
+    PluginSession *m_session = nullptr;
+    QQmlEngine *m_engine;
+    QmlProbe *m_probe = nullptr;
+    QmlScreen *m_screen = nullptr;
+    ScenarioRunner *m_runner = nullptr;
+    PlatformWait *m_wait = nullptr;
+    InteractiveSteps *m_steps = nullptr;
+    PictureSteps *m_pictures = nullptr;
+    ControlPanel *m_panel = nullptr;
+    ScreenReloader *m_reloader = nullptr;
+    ScenarioRecorder *m_recorder = nullptr;
     WaitFor m_waitingFor = WaitFor::Nothing;
     QVector<ScenarioFile> m_files;
     int m_fileIndex = -1;       // the one playing, or played last
@@ -184,14 +191,9 @@ private:
     int m_unexpectedPasses = 0;     // xfail cases that held, counted in m_failed
     QString m_interruption;         // what ended the run early: "SIGTERM"
     QVector<ScenarioStep> m_notRun; // the steps that did not run
-    std::unique_ptr<InteractiveSteps> m_steps;
-    std::unique_ptr<PictureSteps> m_pictures;
-    std::unique_ptr<ControlPanel> m_panel;
-    std::unique_ptr<ScreenReloader> m_reloader;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<Console> m_console;
     std::unique_ptr<ScenarioParser> m_consoleParser;
-    std::unique_ptr<ScenarioRecorder> m_recorder;
     std::unique_ptr<ScenarioReport> m_report;
     HtmlReport *m_html = nullptr;
     QUrl m_screenUrl;
