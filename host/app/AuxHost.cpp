@@ -487,8 +487,6 @@ ExitStatus AuxHost::loadQml(QString *error)
     }
     m_screenUrl = url;
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loading the QML client %1").arg(url.toString()));
-    for (const QString &folder : qAsConst(m_options.imports))
-        m_engine->addImportPath(QFileInfo(folder).absoluteFilePath());
     m_parts.makeScreen();
     m_screen = m_parts.screen();
     // A window to work in, rather than one to take a picture of: it follows

@@ -52,6 +52,8 @@ bool HostAssembly::publishController(QString *error)
 
 void HostAssembly::makeScreen()
 {
+    for (const QString &folder : qAsConst(m_options.imports))
+        m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
     m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
     m_screen->setWindowSize(m_options.size);
     connect(m_screen.get(), &QmlScreen::sizeless, this, [this](const QSize &size) {

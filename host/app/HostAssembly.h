@@ -53,7 +53,8 @@ public:
     // CreateAppControl into the engine's root context under --name, and the
     // probe on what it published; false, `error` saying why, when there is none.
     bool publishController(QString *error);
-    // The screen the client is shown in: a window with --gui, of --size,
+    // The screen the client is shown in, its engine importing from the -I
+    // folders: a window with --gui, of --size,
     // which says on the timeline when it sizes a root it cannot take as it is.
     void makeScreen();
     // The runner (--settle-timeout, --fast), the wait for the platform to
