@@ -29,6 +29,7 @@
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
+#include "RunSummary.h"
 #include "ScenarioParser.h"
 #include "ScenarioPaths.h"
 #include "ScenarioRecorder.h"
@@ -54,30 +55,10 @@ void complain(const QString &text)
     std::fflush(stderr);
 }
 
-QString counted(int n, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-
-// ", K failures expected (xfail), 1 unexpected pass", or nothing when no xfail case was judged.
-QString knownFailures(int expected, int unexpectedPasses)
-{
-    QString text;
-    if (expected > 0)
-        text += QStringLiteral(", %1 (xfail)").arg(counted(expected, "failure expected", "failures expected"));
-    if (unexpectedPasses > 0)
-        text += QStringLiteral(", %1").arg(counted(unexpectedPasses, "unexpected pass", "unexpected passes"));
-    return text;
-}
-
-// ", N expectations met, M failed", or nothing when none was judged.
-QString judged(int met, int failed)
-{
-    if (met + failed == 0)
-        return QString();
-    return QStringLiteral(", %1, %2 failed").arg(counted(met, "expectation met", "expectations met")).arg(failed);
-}
+// The summary's words, for the run's other lines too.
+constexpr auto counted = &RunSummary::counted;
+constexpr auto judged = &RunSummary::judged;
+constexpr auto knownFailures = &RunSummary::knownFailures;
 
 bool hasExpectation(const QVector<ScenarioStep> &steps)
 {
@@ -85,23 +66,6 @@ bool hasExpectation(const QVector<ScenarioStep> &steps)
 }
 
 } // namespace
-
-AuxHost::Activity AuxHost::Activity::since(const Activity &start) const
-{
-    return {delivered - start.delivered, heard - start.heard, reads - start.reads, requests - start.requests,
-            entersHeard - start.entersHeard};
-}
-
-// Each side's count on its own: a plugin that drops notifications, or
-// signals enterAUX twice a request, shows.
-QString AuxHost::Activity::text() const
-{
-    return QStringLiteral("%1, %2 auxConnectStateChanged heard, %3, %4, %5 enterAUX heard")
-        .arg(counted(delivered, "notification delivered", "notifications delivered"))
-        .arg(heard)
-        .arg(counted(reads, "read", "reads"), counted(requests, "enter request", "enter requests"))
-        .arg(entersHeard);
-}
 
 AuxHost::Activity AuxHost::activity() const
 {
@@ -854,37 +818,26 @@ int AuxHost::qmlErrors() const
 
 void AuxHost::printSummary()
 {
-    QString summary = QStringLiteral("summary: ") + activity().text();
-    // The errors still there at the end count; those of versions a reload
-    // replaced are named apart.
+    RunSummary summary;
+    summary.activity = activity();
     const int errors = qmlErrors();
-    const int fixed = m_allErrors + m_probe->errors() - errors;
-    if (errors)
-        summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
-    if (fixed > 0)
-        summary += errors ? QStringLiteral(", %1 fixed by a reload").arg(fixed)
-                          : QStringLiteral(", %1 fixed by a reload").arg(counted(fixed, "QML error", "QML errors"));
-    summary += judged(m_met, m_failed) + knownFailures(m_expectedFailures, m_unexpectedPasses);
-    const QStringList written = m_pictures ? m_pictures->written() : QStringList();
-    if (m_options.updatePictures || !written.isEmpty()) {
-        summary += QStringLiteral(", %1").arg(counted(written.size(), "reference picture written", "reference pictures written"));
-        if (!written.isEmpty())
-            summary += QStringLiteral(": ") + written.join(QStringLiteral(", "));
-    }
+    summary.qmlErrors = errors;
+    summary.fixedErrors = m_allErrors + m_probe->errors() - errors;
+    summary.met = m_met;
+    summary.failed = m_failed;
+    summary.expectedFailures = m_expectedFailures;
+    summary.unexpectedPasses = m_unexpectedPasses;
+    summary.updatePictures = m_options.updatePictures;
+    summary.picturesWritten = m_pictures ? m_pictures->written() : QStringList();
+    summary.interruption = m_interruption;
     if (!m_interruption.isEmpty()) {
         auto notJudged = std::count_if(m_notRun.cbegin(), m_notRun.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
         for (int i = m_fileIndex + 1; i < m_files.size(); ++i)
             notJudged += m_files.at(i).expectations;
-        QStringList left;
-        if (notJudged)
-            left << counted(int(notJudged), "expectation not judged", "expectations not judged");
-        if (const int files = m_files.size() - m_fileIndex - 1; files > 0)
-            left << counted(files, "file not run", "files not run");
-        summary += QStringLiteral(", ended by %1").arg(m_interruption);
-        if (!left.isEmpty())
-            summary += QStringLiteral(" with ") + left.join(QStringLiteral(", "));
+        summary.expectationsNotJudged = int(notJudged);
+        summary.filesNotRun = m_files.size() - m_fileIndex - 1;
     }
-    m_timeline->note(summary);
+    m_timeline->note(summary.text());
 }
 
 void AuxHost::writeJUnitReport()

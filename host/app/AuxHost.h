@@ -17,6 +17,7 @@
 #include "ExitStatus.h"
 #include "HostAssembly.h"
 #include "HostOptions.h"
+#include "RunSummary.h"
 #include "ScenarioStep.h"
 
 class Console;
@@ -74,19 +75,7 @@ private:
         int expectations = 0;
         bool selected = true; // --filter: anything of it plays
     };
-    // What each side did: app-common's notifications, the signals QML heard,
-    // the reads, the enter requests made and the enterAUX signals heard.
-    struct Activity {
-        int delivered = 0;
-        int heard = 0;
-        int reads = 0;
-        int requests = 0;
-        int entersHeard = 0;
-
-        Activity since(const Activity &start) const;
-        // "3 notifications delivered, 3 auxConnectStateChanged heard, ..."
-        QString text() const;
-    };
+    using Activity = RunSummary::Activity;
     // What the host waits for the platform to settle for.
     enum class WaitFor {
         Nothing,
