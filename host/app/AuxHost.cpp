@@ -507,7 +507,6 @@ void AuxHost::watchScreen(const QUrl &url)
     m_parts.watchScreen(url);
     m_reloader = m_parts.reloader();
     connect(m_reloader, &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
-    connect(m_reloader, &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
     connect(m_reloader, &ScreenReloader::failed, this, [this](int errors) {
         // The last version tried: its errors are there until a version loads.
         m_loadErrors = errors;
@@ -520,31 +519,7 @@ void AuxHost::watchScreen(const QUrl &url)
             return;
         m_loadErrors = 0;
         checkRenderer();
-        // The window took the new root's size.
-        if (m_panel)
-            m_panel->placeBeside(m_screen->window());
     });
-}
-
-// The new screen starts on the platform as the panel shows it, with none
-// of the old screen's registrations (a screen that registers when created
-// would otherwise add one a reload), and with the controller published into
-// its engine's context as an HMI that rebuilds its engine publishes it.
-void AuxHost::replaceScreen(QQmlContext *context)
-{
-    if (!m_options.keepRegistrations) {
-        const int dropped = m_session->simulator()->replaceScreen();
-        m_timeline->add(Timeline::Source::Host, QStringLiteral("the new screen on app-common as it is: %1 of the old one dropped").arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
-    }
-    m_session->createAppControl(context);
-    // The plugin's controller is one object for the process; the probe hears
-    // the one it published first.
-    QObject *published = context->contextProperty(m_options.name).value<QObject *>();
-    if (published != m_engine->rootContext()->contextProperty(m_options.name).value<QObject *>())
-        m_timeline->add(Timeline::Source::Host,
-                        QStringLiteral("warning: the plugin published another object as \"%1\" for the new screen; "
-                                       "the timeline's qml lines are of the first one")
-                            .arg(m_options.name));
 }
 
 void AuxHost::showPanel()

@@ -109,7 +109,6 @@ private:
     int endUnloaded();
     bool startRecording(QString *error);
     void watchScreen(const QUrl &url);
-    void replaceScreen(QQmlContext *context);
     void showPanel();
     void checkRenderer();
     void startConsole();

@@ -16,6 +16,8 @@
 #include "ScenarioRecorder.h"
 #include "ScenarioRunner.h"
 #include "ScreenReloader.h"
+#include "ScreenReplacement.h"
+#include "Simulator.h"
 #include "Timeline.h"
 
 HostAssembly::HostAssembly(const HostOptions &options, Timeline *timeline, QObject *parent)
@@ -95,8 +97,11 @@ void HostAssembly::makeRunner()
 bool HostAssembly::showPanel(QList<QQmlError> *errors)
 {
     m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
-    if (m_panel->show(m_screen->window()))
+    if (m_panel->show(m_screen->window())) {
+        if (m_replacement)
+            m_replacement->setPanel(m_panel.get());
         return true;
+    }
     *errors = m_panel->errors();
     m_panel.reset();
     return false;
@@ -105,6 +110,12 @@ bool HostAssembly::showPanel(QList<QQmlError> *errors)
 void HostAssembly::watchScreen(const QUrl &url)
 {
     m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
+    m_replacement = std::make_unique<ScreenReplacement>(m_reloader.get(), m_screen.get(), m_timeline, m_options.name, &m_engine);
+    // app-common otherwise goes on as it is.
+    if (!m_options.keepRegistrations)
+        m_replacement->setDropRegistrations([this] { return m_session->simulator()->replaceScreen(); });
+    m_replacement->setPublish([this](QQmlContext *context) { m_session->createAppControl(context); });
+    m_replacement->setPanel(m_panel.get());
 }
 
 bool HostAssembly::startRecording(QString *error)

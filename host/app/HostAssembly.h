@@ -25,6 +25,7 @@ class QmlScreen;
 class ScenarioRecorder;
 class ScenarioRunner;
 class ScreenReloader;
+class ScreenReplacement;
 class Timeline;
 
 /*
@@ -63,7 +64,8 @@ public:
     // The control panel beside the screen's window; false, with the errors
     // of its QML, when it cannot be shown (and then there is none).
     bool showPanel(QList<QQmlError> *errors);
-    // Reload on save of the files of `url`, the screen loaded from it.
+    // Reload on save of the files of `url`, the screen loaded from it: each
+    // new screen on the platform and with the controller as ScreenReplacement says.
     void watchScreen(const QUrl &url);
     // --record: the steps taken by hand written to the options' file; false, `error` saying why, when it cannot be.
     bool startRecording(QString *error);
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<PictureSteps> m_pictures;
     std::unique_ptr<ControlPanel> m_panel;
     std::unique_ptr<ScreenReloader> m_reloader;
+    std::unique_ptr<ScreenReplacement> m_replacement;
     std::unique_ptr<ScenarioRecorder> m_recorder;
 };
 

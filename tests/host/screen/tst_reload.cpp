@@ -227,10 +227,9 @@ void TestReload::makeHost()
     QVERIFY2(m_host->setUpPlatform(&error), qPrintable(error));
     QVERIFY2(m_host->publishController(&error), qPrintable(error));
     m_host->makeScreen();
-    m_host->watchScreen(QUrl::fromLocalFile(m_file));
     // As the host does: the controller published into the first engine and
     // into each fresh one a reload makes.
-    connect(reloader(), &ScreenReloader::aboutToReplace, this, [this](QQmlContext *context) { m_host->session()->createAppControl(context); });
+    m_host->watchScreen(QUrl::fromLocalFile(m_file));
 }
 
 void TestReload::cleanup()
