@@ -31,7 +31,6 @@
 #include "QmlScreen.h"
 #include "RunSummary.h"
 #include "ScenarioParser.h"
-#include "ScenarioPaths.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioReport.h"
 #include "ScenarioRunner.h"
@@ -59,11 +58,6 @@ void complain(const QString &text)
 constexpr auto counted = &RunSummary::counted;
 constexpr auto judged = &RunSummary::judged;
 constexpr auto knownFailures = &RunSummary::knownFailures;
-
-bool hasExpectation(const QVector<ScenarioStep> &steps)
-{
-    return std::any_of(steps.cbegin(), steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
-}
 
 } // namespace
 
@@ -142,7 +136,7 @@ int AuxHost::run()
     describePlatform();
     // What the first file sets at its very start holds for the screen's own first steps too.
     if (!m_files.isEmpty())
-        applyLeadingSettings(&m_files.first());
+        m_files.first().applyLeadingSettings(m_session->simulator(), m_timeline);
     if (!createController(&error))
         return refuse(ExitStatus::BadInput, error);
     const ExitStatus loaded = loadQml(&error);
@@ -229,21 +223,6 @@ int AuxHost::refuse(ExitStatus status, const QString &message)
     return Exit::code(status);
 }
 
-// Settings at the very start of a file (app-common, start-result,
-// start-delay, attach-null at 0 ms, as --record writes them) are the
-// platform the file runs on: they apply before the screen is made, as the
-// command line's do, so that a recording replays with no options.
-void AuxHost::applyLeadingSettings(ScenarioFile *file)
-{
-    int settings = 0;
-    while (settings < file->steps.size() && file->steps.at(settings).isPlatformSetting() && file->steps.at(settings).atMs <= 0) {
-        const ScenarioStep &step = file->steps.at(settings++);
-        m_timeline->add(Timeline::Source::Scenario, step.text());
-        ScenarioRunner::applyPlatformSetting(m_session->simulator(), step);
-    }
-    file->steps.remove(0, settings);
-}
-
 bool AuxHost::loadScenarios()
 {
     // The bundled scenario goes with the bundled sample: a screen of the
@@ -258,41 +237,7 @@ bool AuxHost::loadScenarios()
         for (int i = 0; i < m_options.scenarioFiles.size(); ++i)
             files.append({m_options.scenarioFiles.at(i), m_options.scenarioNames.value(i), {}});
     }
-    // Every file is read before anything runs, and each says what --check
-    // would say of it, word for word.
-    bool good = true;
-    for (ScenarioFile &file : files) {
-        QStringList errors;
-        QStringList warnings;
-        good &= ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings);
-        const QStringList outside = ScenarioPaths::problems(file.steps);
-        errors << outside;
-        good &= outside.isEmpty();
-        // The run's own word, not --check's: a file of a pack that checks nothing.
-        if (files.size() > 1 && errors.isEmpty() && !hasExpectation(file.steps))
-            warnings << QStringLiteral("%1: warning: no expect step: a run of it checks nothing").arg(file.path);
-        file.takesPictures = std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
-            return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
-        });
-        file.takesScreenshots = std::any_of(file.steps.cbegin(), file.steps.cend(),
-                                            [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
-        file.expectations = int(std::count_if(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); }));
-        file.selected = ScenarioSelection(m_options.filters).selects(file.name, file.steps);
-        // A pack is held one file at a time: the others are read again as they play.
-        if (&file != &files.first())
-            file.steps.clear();
-        const QStringList messages = errors + warnings;
-        for (const QString &message : messages)
-            complain(message);
-        if (m_report && !errors.isEmpty()) {
-            m_report->beginFile(file.name, file.path);
-            for (const QString &message : qAsConst(errors))
-                m_report->badInput(message);
-            m_report->endFile();
-        }
-    }
-    // --filter: a file with nothing selected is not played at all.
-    files.erase(std::remove_if(files.begin(), files.end(), [](const ScenarioFile &file) { return !file.selected; }), files.end());
+    const bool good = ScenarioFile::readAll(&files, m_options.filters, m_report.get());
     m_files = files;
     return good;
 }
@@ -305,22 +250,9 @@ void AuxHost::startFile(int index)
     if (m_report)
         m_report->beginFile(file.name, file.path);
     if (index > 0) {
-        // Read as it was when the run began; what it said then was said then.
-        QStringList errors;
-        QStringList warnings;
-        if (!ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings)) {
-            for (const QString &message : qAsConst(errors))
-                complain(message);
-        }
-        // Changed since: a step naming a file outside its folder is not taken.
-        const QStringList outside = ScenarioPaths::problems(file.steps);
-        for (const QString &message : outside)
-            complain(message);
-        file.steps.erase(std::remove_if(file.steps.begin(), file.steps.end(),
-                                        [](const ScenarioStep &step) { return !ScenarioPaths::problem(step).isEmpty(); }),
-                         file.steps.end());
+        file.readAgain();
         m_session->simulator()->resetWithoutWaiting();
-        applyLeadingSettings(&file);
+        file.applyLeadingSettings(m_session->simulator(), m_timeline);
         m_timeline->add(Timeline::Source::Host,
                         QStringLiteral("next scenario %1: the platform as the command line set it up, app-common restarted, "
                                        "a fresh screen")

@@ -18,6 +18,7 @@
 #include "HostAssembly.h"
 #include "HostOptions.h"
 #include "RunSummary.h"
+#include "ScenarioFile.h"
 #include "ScenarioStep.h"
 
 class Console;
@@ -62,19 +63,6 @@ public:
     void setHtmlReport(HtmlReport *html) { m_html = html; }
 
 private:
-    // A scenario file of the run, and the name its report goes by.
-    struct ScenarioFile {
-        QString path;
-        QString name;
-        // Held only until the runner has them: the first file's from the
-        // start, each other's read again as it begins to play.
-        QVector<ScenarioStep> steps;
-        // What the steps are, kept when they are not: for the end of the run.
-        bool takesPictures = false;    // a screenshot or expect picture step
-        bool takesScreenshots = false; // a screenshot step
-        int expectations = 0;
-        bool selected = true; // --filter: anything of it plays
-    };
     using Activity = RunSummary::Activity;
     // What the host waits for the platform to settle for.
     enum class WaitFor {
@@ -89,7 +77,6 @@ private:
     // Ends a run that could not start: `message` on standard error and in the report.
     int refuse(ExitStatus status, const QString &message);
     bool loadScenarios();
-    void applyLeadingSettings(ScenarioFile *file);
     // Plays the next file: on the platform as the command line set it up,
     // app-common restarted, a fresh root object of the screen.
     void startFile(int index);
