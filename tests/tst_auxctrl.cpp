@@ -116,6 +116,7 @@ private Q_SLOTS:
 private:
     void create(QQmlContext *context, const QString &name, void (*callback)(void *, int), void *data);
     QObject *controller() const;
+    void ensureController();
     QVariant evaluate(const QString &expression);
     void registerWithRunningAppCommon();
 
@@ -130,7 +131,7 @@ private:
 void TestAUXCtrl::initTestCase()
 {
     m_qmlThread = PlatformTrace::currentThread();
-    QVERIFY2(m_plugin.load(QStringLiteral(AUXCTRL_PLUGIN_PATH)), qPrintable(m_plugin.errorString()));
+    QVERIFY2(m_plugin.load(PluginLibrary::pathUnderTest()), qPrintable(m_plugin.errorString()));
     m_engine.rootContext()->setContextProperty("probe", &m_probe);
 }
 
@@ -167,6 +168,18 @@ QObject *TestAUXCtrl::controller() const
     return m_engine.rootContext()->contextProperty("auxCtrl").value<QObject *>();
 }
 
+// Each test function runs alone as well as after the others: one that needs
+// the controller published as "auxCtrl" has it made here when no function
+// before it did, and starts with an empty trace and no loader calls.
+void TestAUXCtrl::ensureController()
+{
+    if (controller())
+        return;
+    create(m_engine.rootContext(), "auxCtrl", &firstLoaderCallback, &hostDataA);
+    firstLoaderCalls.clear();
+    m_trace->clear();
+}
+
 QVariant TestAUXCtrl::evaluate(const QString &expression)
 {
     return evaluateQml(m_engine.rootContext(), expression);
@@ -174,8 +187,7 @@ QVariant TestAUXCtrl::evaluate(const QString &expression)
 
 void TestAUXCtrl::registerWithRunningAppCommon()
 {
-    if (!controller())
-        create(m_engine.rootContext(), "auxCtrl", &firstLoaderCallback, &hostDataA);
+    ensureController();
     if (!m_client) {
         QQmlComponent component(&m_engine);
         component.setData(clientQml, QUrl("qrc:/client.qml"));
@@ -190,6 +202,9 @@ void TestAUXCtrl::registerWithRunningAppCommon()
 
 void TestAUXCtrl::createPublishesAndCallsBack()
 {
+    // The controller is one per process: only the first creation shows.
+    if (controller())
+        QSKIP("the controller exists already: run createPublishesAndCallsBack first or alone");
     m_plugin.destroyAppControl();
     QVERIFY(m_trace->lines().isEmpty());
     QVERIFY(!controller());
@@ -210,6 +225,7 @@ void TestAUXCtrl::createPublishesAndCallsBack()
 
 void TestAUXCtrl::createAgainUnderAnotherName()
 {
+    ensureController();
     QObject *ctrl = controller();
     QVERIFY(ctrl);
 
@@ -224,6 +240,7 @@ void TestAUXCtrl::createAgainUnderAnotherName()
 
 void TestAUXCtrl::secondCopyPublishesTheSameController()
 {
+    ensureController();
     QObject *ctrl = controller();
     QVERIFY(ctrl);
     // Another file, loaded beside the first: its own code and entry points.
@@ -279,6 +296,7 @@ void TestAUXCtrl::nullArguments()
     QFETCH(QString, name);
     QFETCH(QString, warning);
 
+    ensureController();
     QQmlContext *context = withContext ? m_engine.rootContext() : nullptr;
     create(context, name, withCallback ? &firstLoaderCallback : nullptr, &hostDataC);
 
@@ -402,26 +420,33 @@ void TestAUXCtrl::checkCommonAppWhileRunning()
 
 void TestAUXCtrl::checkCommonAppWhileStopped_data()
 {
+    QTest::addColumn<int>("state");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("start succeeds") << int(OXA_CAS_OK);
-    QTest::newRow("start fails") << int(OXA_CAS_FAILED);
+    QTest::newRow("state 1, start succeeds") << 1 << int(OXA_CAS_OK);
+    QTest::newRow("state 1, start fails") << 1 << int(OXA_CAS_FAILED);
+    // Only 0 is running: a negative state (process control's own error)
+    // and any other value are started as well.
+    QTest::newRow("state -1") << -1 << int(OXA_CAS_OK);
+    QTest::newRow("state 2") << 2 << int(OXA_CAS_OK);
 }
 
 void TestAUXCtrl::checkCommonAppWhileStopped()
 {
+    QFETCH(int, state);
     QFETCH(int, result);
 
     registerWithRunningAppCommon();
     app_common_sim_reset();
-    oxa_sim_set_proc_state("app-common", 1);
+    oxa_sim_set_proc_state("app-common", state);
     oxa_sim_set_start_delay_ms(20);
     oxa_sim_set_start_result(static_cast<oxa_cas_int>(result));
 
     evaluate("auxCtrl.checkCommonApp()");
 
     // Only the start request; nothing is logged on this path.
-    QCOMPARE(m_trace->lines(), QStringList({"proc: state app-common 1", "proc: start app-common"}));
+    const QString asked = QStringLiteral("proc: state app-common %1").arg(state);
+    QCOMPARE(m_trace->lines(), QStringList({asked, "proc: start app-common"}));
     QCOMPARE(oxa_sim_last_info(), g_info);
 
     // Process control's thread ends before the QML thread handles what it
@@ -430,7 +455,7 @@ void TestAUXCtrl::checkCommonAppWhileStopped()
     oxa_sim_wait_starts();
     QTRY_COMPARE(app_common_sim_get_counts().register_callback, 1);
     QCOMPARE(m_trace->lines(), QStringList({
-                                   "proc: state app-common 1",
+                                   asked,
                                    "proc: start app-common",
                                    QStringLiteral("proc: started app-common %1").arg(result),
                                    "app-common: attach",

@@ -90,6 +90,7 @@ private Q_SLOTS:
 
     void createdOnLoaderThread();
     void firstCalledWithoutContextOnWorker();
+    void publishedOffTheApplicationThread();
 
 private:
     void create(QQmlContext *context);
@@ -104,7 +105,7 @@ private:
 
 void TestWrongThread::initTestCase()
 {
-    QVERIFY2(m_plugin.load(QStringLiteral(AUXCTRL_PLUGIN_PATH)), qPrintable(m_plugin.errorString()));
+    QVERIFY2(m_plugin.load(PluginLibrary::pathUnderTest()), qPrintable(m_plugin.errorString()));
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->rootContext()->setContextProperty("probe", &m_probe);
 }
@@ -205,6 +206,29 @@ void TestWrongThread::firstCalledWithoutContextOnWorker()
     QCOMPARE(m_trace->lines("warning"), warnings);
     QCOMPARE(loaderCalls, 2);
     verifyServesQml();
+}
+
+void TestWrongThread::publishedOffTheApplicationThread()
+{
+    // A host whose QML lives on a thread of its own publishes there, then
+    // calls again without a context on that thread: the published
+    // controller stays with the thread its QML uses it on.
+    bool published = false;
+    bool stayed = false;
+    runOnOtherThread([this, &published, &stayed] {
+        QQmlEngine engine;
+        create(engine.rootContext());
+        create(nullptr);
+        const QObject *ctrl = engine.rootContext()->contextProperty("aux").value<QObject *>();
+        published = ctrl != nullptr;
+        stayed = ctrl && ctrl->thread() == QThread::currentThread();
+    });
+    QVERIFY(published);
+    QCOMPARE(m_trace->lines("warning"), QStringList({
+                                            "warning: CreateAppControl: context is null; the controller is not published as \"aux\"",
+                                        }));
+    QVERIFY(stayed);
+    QCOMPARE(loaderCalls, 2);
 }
 
 QTEST_GUILESS_MAIN(TestWrongThread)

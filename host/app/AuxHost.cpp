@@ -18,6 +18,7 @@
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
 #include "ExitStatus.h"
+#include "HostAssembly.h"
 #include "InteractiveSteps.h"
 #include "JUnitReport.h"
 #include "PictureSteps.h"
@@ -28,8 +29,8 @@
 #include "QmlDiagnostics.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
+#include "RunSummary.h"
 #include "ScenarioParser.h"
-#include "ScenarioPaths.h"
 #include "ScenarioRecorder.h"
 #include "ScenarioReport.h"
 #include "ScenarioRunner.h"
@@ -53,54 +54,12 @@ void complain(const QString &text)
     std::fflush(stderr);
 }
 
-QString counted(int n, const char *one, const char *many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-
-// ", K failures expected (xfail), 1 unexpected pass", or nothing when no xfail case was judged.
-QString knownFailures(int expected, int unexpectedPasses)
-{
-    QString text;
-    if (expected > 0)
-        text += QStringLiteral(", %1 (xfail)").arg(counted(expected, "failure expected", "failures expected"));
-    if (unexpectedPasses > 0)
-        text += QStringLiteral(", %1").arg(counted(unexpectedPasses, "unexpected pass", "unexpected passes"));
-    return text;
-}
-
-// ", N expectations met, M failed", or nothing when none was judged.
-QString judged(int met, int failed)
-{
-    if (met + failed == 0)
-        return QString();
-    return QStringLiteral(", %1, %2 failed").arg(counted(met, "expectation met", "expectations met")).arg(failed);
-}
-
-bool hasExpectation(const QVector<ScenarioStep> &steps)
-{
-    return std::any_of(steps.cbegin(), steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
-}
+// The summary's words, for the run's other lines too.
+constexpr auto counted = &RunSummary::counted;
+constexpr auto judged = &RunSummary::judged;
+constexpr auto knownFailures = &RunSummary::knownFailures;
 
 } // namespace
-
-AuxHost::Activity AuxHost::Activity::since(const Activity &start) const
-{
-    return {delivered - start.delivered, heard - start.heard, reads - start.reads, requests - start.requests,
-            entersHeard - start.entersHeard};
-}
-
-// Each side's count on its own: a plugin that drops notifications, or
-// signals enterAUX twice a request, shows.
-QString AuxHost::Activity::text() const
-{
-    return QStringLiteral("%1, %2 auxConnectStateChanged heard, %3, %4, %5 enterAUX heard")
-        .arg(counted(delivered, "notification delivered", "notifications delivered"))
-        .arg(heard)
-        .arg(counted(reads, "read", "reads"), counted(requests, "enter request", "enter requests"))
-        .arg(entersHeard);
-}
 
 AuxHost::Activity AuxHost::activity() const
 {
@@ -112,8 +71,10 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
     : QObject(parent)
     , m_options(options)
     , m_timeline(timeline)
+    , m_parts(options, timeline)
+    , m_engine(m_parts.engine())
 {
-    setUpEngine(&m_engine);
+    setUpEngine(m_engine);
 }
 
 void AuxHost::setUpEngine(QQmlEngine *engine)
@@ -168,14 +129,14 @@ int AuxHost::run()
     m_signals = std::make_unique<SignalWatcher>();
     connect(m_signals.get(), &SignalWatcher::signalled, this, &AuxHost::onSignal);
 
-    m_session = std::make_unique<PluginSession>(m_options, m_timeline);
-    if (!m_session->setUp())
-        return refuse(ExitStatus::BadInput, m_session->errorString());
+    QString error;
+    if (!m_parts.setUpPlatform(&error))
+        return refuse(ExitStatus::BadInput, error);
+    m_session = m_parts.session();
     describePlatform();
     // What the first file sets at its very start holds for the screen's own first steps too.
     if (!m_files.isEmpty())
-        applyLeadingSettings(&m_files.first());
-    QString error;
+        m_files.first().applyLeadingSettings(m_session->simulator(), m_timeline);
     if (!createController(&error))
         return refuse(ExitStatus::BadInput, error);
     const ExitStatus loaded = loadQml(&error);
@@ -185,39 +146,31 @@ int AuxHost::run()
     if (loaded == ExitStatus::QmlErrors)
         return endUnloaded();
 
-    Simulator *simulator = m_session->simulator();
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline, m_probe.get(), simulator);
-    m_runner->setSettleTimeout(m_options.settleTimeoutMs);
-    m_runner->setFast(m_options.fast);
+    m_parts.makeRunner();
+    m_runner = m_parts.runner();
+    m_wait = m_parts.wait();
+    m_pictures = m_parts.pictures();
+    m_steps = m_parts.steps();
     if (m_options.checkContract) {
         m_runner->checkContract(m_session->observer());
         m_session->onContractBroken([this](const QString &what) { m_runner->contractBroken(what); });
     }
-    connect(m_runner.get(), &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
-    connect(m_runner.get(), &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
-    connect(m_runner.get(), &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
+    connect(m_runner, &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
+    connect(m_runner, &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
+    connect(m_runner, &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
     // An expect picture step that wrote its reference (--update-pictures)
     // judged nothing: the summary counts it as written, not as met.
-    connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) {
+    connect(m_runner, &ScenarioRunner::judged, this, [this](const ExpectationResult &result) {
         if (m_options.updatePictures && result.met && result.step.command == ScenarioStep::ExpectPicture)
             ++m_fileReferences;
     });
     if (m_report) {
-        connect(m_runner.get(), &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
-        connect(m_runner.get(), &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
+        connect(m_runner, &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
+        connect(m_runner, &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
     }
-    m_wait = std::make_unique<PlatformWait>(simulator);
-    m_wait->setTimeout(m_options.settleTimeoutMs);
-    connect(m_wait.get(), &PlatformWait::settled, this, [this] { waitEnded(QString()); });
-    connect(m_wait.get(), &PlatformWait::timedOut, this, &AuxHost::waitEnded);
-    connect(m_screen.get(), &QmlScreen::closed, this, &AuxHost::finish);
-    if (m_options.gui) {
-        m_pictures = std::make_unique<PictureSteps>(m_screen.get(), simulator, m_timeline, DisplaySetup::softwareRenderer(),
-                                                    m_options.updatePictures);
-        m_pictures->setSettleTimeout(m_options.settleTimeoutMs);
-        m_runner->setPictureSteps(m_pictures.get());
-    }
-    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), simulator, m_timeline);
+    connect(m_wait, &PlatformWait::settled, this, [this] { waitEnded(QString()); });
+    connect(m_wait, &PlatformWait::timedOut, this, &AuxHost::waitEnded);
+    connect(m_screen, &QmlScreen::closed, this, &AuxHost::finish);
     if (!m_files.isEmpty())
         startFile(0);
     else
@@ -238,7 +191,7 @@ int AuxHost::run()
     // A script that never returns to the loop is interrupted when a signal
     // cannot reach it; one in the screen's creation above ends by the
     // watchdog's report alone, as a refusal would read as a QML error.
-    m_signals->watchdog()->setEngine(&m_engine);
+    m_signals->watchdog()->setEngine(m_engine);
     QCoreApplication::exec();
     m_signals->watchdog()->setEngine(nullptr);
     if (m_signalStatus)
@@ -270,21 +223,6 @@ int AuxHost::refuse(ExitStatus status, const QString &message)
     return Exit::code(status);
 }
 
-// Settings at the very start of a file (app-common, start-result,
-// start-delay, attach-null at 0 ms, as --record writes them) are the
-// platform the file runs on: they apply before the screen is made, as the
-// command line's do, so that a recording replays with no options.
-void AuxHost::applyLeadingSettings(ScenarioFile *file)
-{
-    int settings = 0;
-    while (settings < file->steps.size() && file->steps.at(settings).isPlatformSetting() && file->steps.at(settings).atMs <= 0) {
-        const ScenarioStep &step = file->steps.at(settings++);
-        m_timeline->add(Timeline::Source::Scenario, step.text());
-        ScenarioRunner::applyPlatformSetting(m_session->simulator(), step);
-    }
-    file->steps.remove(0, settings);
-}
-
 bool AuxHost::loadScenarios()
 {
     // The bundled scenario goes with the bundled sample: a screen of the
@@ -299,41 +237,7 @@ bool AuxHost::loadScenarios()
         for (int i = 0; i < m_options.scenarioFiles.size(); ++i)
             files.append({m_options.scenarioFiles.at(i), m_options.scenarioNames.value(i), {}});
     }
-    // Every file is read before anything runs, and each says what --check
-    // would say of it, word for word.
-    bool good = true;
-    for (ScenarioFile &file : files) {
-        QStringList errors;
-        QStringList warnings;
-        good &= ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings);
-        const QStringList outside = ScenarioPaths::problems(file.steps);
-        errors << outside;
-        good &= outside.isEmpty();
-        // The run's own word, not --check's: a file of a pack that checks nothing.
-        if (files.size() > 1 && errors.isEmpty() && !hasExpectation(file.steps))
-            warnings << QStringLiteral("%1: warning: no expect step: a run of it checks nothing").arg(file.path);
-        file.takesPictures = std::any_of(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) {
-            return step.command == ScenarioStep::Screenshot || step.command == ScenarioStep::ExpectPicture;
-        });
-        file.takesScreenshots = std::any_of(file.steps.cbegin(), file.steps.cend(),
-                                            [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
-        file.expectations = int(std::count_if(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); }));
-        file.selected = ScenarioSelection(m_options.filters).selects(file.name, file.steps);
-        // A pack is held one file at a time: the others are read again as they play.
-        if (&file != &files.first())
-            file.steps.clear();
-        const QStringList messages = errors + warnings;
-        for (const QString &message : messages)
-            complain(message);
-        if (m_report && !errors.isEmpty()) {
-            m_report->beginFile(file.name, file.path);
-            for (const QString &message : qAsConst(errors))
-                m_report->badInput(message);
-            m_report->endFile();
-        }
-    }
-    // --filter: a file with nothing selected is not played at all.
-    files.erase(std::remove_if(files.begin(), files.end(), [](const ScenarioFile &file) { return !file.selected; }), files.end());
+    const bool good = ScenarioFile::readAll(&files, m_options.filters, m_report.get());
     m_files = files;
     return good;
 }
@@ -346,22 +250,9 @@ void AuxHost::startFile(int index)
     if (m_report)
         m_report->beginFile(file.name, file.path);
     if (index > 0) {
-        // Read as it was when the run began; what it said then was said then.
-        QStringList errors;
-        QStringList warnings;
-        if (!ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings)) {
-            for (const QString &message : qAsConst(errors))
-                complain(message);
-        }
-        // Changed since: a step naming a file outside its folder is not taken.
-        const QStringList outside = ScenarioPaths::problems(file.steps);
-        for (const QString &message : outside)
-            complain(message);
-        file.steps.erase(std::remove_if(file.steps.begin(), file.steps.end(),
-                                        [](const ScenarioStep &step) { return !ScenarioPaths::problem(step).isEmpty(); }),
-                         file.steps.end());
+        file.readAgain();
         m_session->simulator()->resetWithoutWaiting();
-        applyLeadingSettings(&file);
+        file.applyLeadingSettings(m_session->simulator(), m_timeline);
         m_timeline->add(Timeline::Source::Host,
                         QStringLiteral("next scenario %1: the platform as the command line set it up, app-common restarted, "
                                        "a fresh screen")
@@ -461,16 +352,11 @@ void AuxHost::describePlatform()
 
 bool AuxHost::createController(QString *error)
 {
-    QQmlContext *context = m_engine.rootContext();
-    m_session->createAppControl(context);
-
-    m_probe = std::make_unique<QmlProbe>(context, m_options.name, m_timeline);
-    QString why;
-    if (!m_probe->attach(&why)) {
-        *error = QStringLiteral("aux-host: %1: %2").arg(m_session->pluginPath(), why);
+    QQmlContext *context = m_engine->rootContext();
+    if (!m_parts.publishController(error))
         return false;
-    }
-    connect(m_probe.get(), &QmlProbe::errorRaised, this, [this](const QString &text) {
+    m_probe = m_parts.probe();
+    connect(m_probe, &QmlProbe::errorRaised, this, [this](const QString &text) {
         if (m_report)
             m_report->qmlError(text);
     });
@@ -497,27 +383,8 @@ ExitStatus AuxHost::loadQml(QString *error)
     }
     m_screenUrl = url;
     m_timeline->add(Timeline::Source::Host, QStringLiteral("loading the QML client %1").arg(url.toString()));
-    for (const QString &folder : qAsConst(m_options.imports))
-        m_engine.addImportPath(QFileInfo(folder).absoluteFilePath());
-    m_screen = std::make_unique<QmlScreen>(&m_engine, m_options.gui ? QmlScreen::Display::Window : QmlScreen::Display::None);
-    m_screen->setWindowSize(m_options.size);
-    connect(m_screen.get(), &QmlScreen::sizeless, this, [this](const QSize &size) {
-        m_timeline->addNotable(Timeline::Source::Host,
-                               QStringLiteral("warning: the root item has no size (width and height): the window is "
-                                              "%1x%2; give the root a size, or the window one with --size WxH")
-                                   .arg(size.width())
-                                   .arg(size.height()));
-    });
-    connect(m_screen.get(), &QmlScreen::scaledToFit, this, [this](const QSize &size, const QSize &room, qreal scale) {
-        m_timeline->addNotable(Timeline::Source::Host,
-                               QStringLiteral("warning: the root item (%1x%2) is larger than the display's %3x%4: it is "
-                                              "shown at %5%, whole; pictures and --screenshot are of what is shown")
-                                   .arg(size.width())
-                                   .arg(size.height())
-                                   .arg(room.width())
-                                   .arg(room.height())
-                                   .arg(qRound(scale * 100)));
-    });
+    m_parts.makeScreen();
+    m_screen = m_parts.screen();
     // A window to work in, rather than one to take a picture of: it follows
     // the files, which the reloader sees from the first load on.
     if (m_options.gui && m_options.screenshot.isEmpty() && !m_options.qmlFile.isEmpty())
@@ -562,74 +429,40 @@ int AuxHost::endUnloaded()
 
 bool AuxHost::startRecording(QString *error)
 {
-    m_recorder = std::make_unique<ScenarioRecorder>(m_options.recordFile, m_runner.get(), m_steps.get(), m_probe.get(),
-                                                    m_session->simulator(), m_session->observer(), m_timeline);
-    m_recorder->setSettleTimeout(m_options.settleTimeoutMs);
-    m_timeline->add(Timeline::Source::Host, QStringLiteral("recording the steps taken by hand to %1").arg(m_options.recordFile));
-    // A picture taken by hand goes beside the recording, where its expect picture step looks.
-    m_runner->setPictureFolder(QFileInfo(m_options.recordFile).absolutePath());
-    QString why;
-    if (!m_recorder->open(m_options.force, m_options.replayCommand(m_options.recordFile), &why)) {
-        *error = QStringLiteral("aux-host: ") + why;
-        return false;
-    }
-    return true;
+    const bool started = m_parts.startRecording(error);
+    m_recorder = m_parts.recorder();
+    return started;
 }
 
 void AuxHost::watchScreen(const QUrl &url)
 {
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline, url);
-    connect(m_reloader.get(), &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
-    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, &AuxHost::replaceScreen);
-    connect(m_reloader.get(), &ScreenReloader::failed, this, [this](int errors) {
+    m_parts.watchScreen(url);
+    m_reloader = m_parts.reloader();
+    connect(m_reloader, &ScreenReloader::engineCreated, this, &AuxHost::setUpEngine);
+    connect(m_reloader, &ScreenReloader::failed, this, [this](int errors) {
         // The last version tried: its errors are there until a version loads.
         m_loadErrors = errors;
         m_allErrors += errors;
         if (m_report)
             m_report->qmlError(QStringLiteral("%1 in the reloaded screen (on the timeline)").arg(counted(errors, "QML error", "QML errors")));
     });
-    connect(m_reloader.get(), &ScreenReloader::reloaded, this, [this](bool ok) {
+    connect(m_reloader, &ScreenReloader::reloaded, this, [this](bool ok) {
         if (!ok)
             return;
         m_loadErrors = 0;
         checkRenderer();
-        // The window took the new root's size.
-        if (m_panel)
-            m_panel->placeBeside(m_screen->window());
     });
-}
-
-// The new screen starts on the platform as the panel shows it, with none
-// of the old screen's registrations (a screen that registers when created
-// would otherwise add one a reload), and with the controller published into
-// its engine's context as an HMI that rebuilds its engine publishes it.
-void AuxHost::replaceScreen(QQmlContext *context)
-{
-    if (!m_options.keepRegistrations) {
-        const int dropped = m_session->simulator()->replaceScreen();
-        m_timeline->add(Timeline::Source::Host, QStringLiteral("the new screen on app-common as it is: %1 of the old one dropped").arg(counted(dropped, "AUX status callback", "AUX status callbacks")));
-    }
-    m_session->createAppControl(context);
-    // The plugin's controller is one object for the process; the probe hears
-    // the one it published first.
-    QObject *published = context->contextProperty(m_options.name).value<QObject *>();
-    if (published != m_engine.rootContext()->contextProperty(m_options.name).value<QObject *>())
-        m_timeline->add(Timeline::Source::Host,
-                        QStringLiteral("warning: the plugin published another object as \"%1\" for the new screen; "
-                                       "the timeline's qml lines are of the first one")
-                            .arg(m_options.name));
 }
 
 void AuxHost::showPanel()
 {
-    m_panel = std::make_unique<ControlPanel>(&m_engine, m_steps.get());
-    if (!m_panel->show(m_screen->window())) {
+    QList<QQmlError> errors;
+    if (!m_parts.showPanel(&errors)) {
         // The screen works without it; say why it is missing.
-        const QList<QQmlError> errors = m_panel->errors();
-        for (const QQmlError &e : errors)
+        for (const QQmlError &e : qAsConst(errors))
             m_timeline->add(Timeline::Source::Host, QStringLiteral("no control panel: ") + QmlDiagnostics::located(e));
-        m_panel.reset();
     }
+    m_panel = m_parts.panel();
 }
 
 void AuxHost::checkRenderer()
@@ -727,7 +560,6 @@ void AuxHost::onSignal(int signalNumber)
 
 void AuxHost::finishNow()
 {
-    m_abandoning = true;
     m_wait->cancel();
     m_waitingFor = WaitFor::Nothing;
     finishSettled();
@@ -887,43 +719,32 @@ void AuxHost::finishRecording()
 
 int AuxHost::qmlErrors() const
 {
-    const QQmlEngine *shown = m_screen ? m_screen->engine() : &m_engine;
+    const QQmlEngine *shown = m_screen ? m_screen->engine() : m_engine;
     return m_engineErrors.value(shown) + m_loadErrors + m_probe->errors();
 }
 
 void AuxHost::printSummary()
 {
-    QString summary = QStringLiteral("summary: ") + activity().text();
-    // The errors still there at the end count; those of versions a reload
-    // replaced are named apart.
+    RunSummary summary;
+    summary.activity = activity();
     const int errors = qmlErrors();
-    const int fixed = m_allErrors + m_probe->errors() - errors;
-    if (errors)
-        summary += QStringLiteral(", ") + counted(errors, "QML error", "QML errors");
-    if (fixed > 0)
-        summary += errors ? QStringLiteral(", %1 fixed by a reload").arg(fixed)
-                          : QStringLiteral(", %1 fixed by a reload").arg(counted(fixed, "QML error", "QML errors"));
-    summary += judged(m_met, m_failed) + knownFailures(m_expectedFailures, m_unexpectedPasses);
-    const QStringList written = m_pictures ? m_pictures->written() : QStringList();
-    if (m_options.updatePictures || !written.isEmpty()) {
-        summary += QStringLiteral(", %1").arg(counted(written.size(), "reference picture written", "reference pictures written"));
-        if (!written.isEmpty())
-            summary += QStringLiteral(": ") + written.join(QStringLiteral(", "));
-    }
+    summary.qmlErrors = errors;
+    summary.fixedErrors = m_allErrors + m_probe->errors() - errors;
+    summary.met = m_met;
+    summary.failed = m_failed;
+    summary.expectedFailures = m_expectedFailures;
+    summary.unexpectedPasses = m_unexpectedPasses;
+    summary.updatePictures = m_options.updatePictures;
+    summary.picturesWritten = m_pictures ? m_pictures->written() : QStringList();
+    summary.interruption = m_interruption;
     if (!m_interruption.isEmpty()) {
         auto notJudged = std::count_if(m_notRun.cbegin(), m_notRun.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
         for (int i = m_fileIndex + 1; i < m_files.size(); ++i)
             notJudged += m_files.at(i).expectations;
-        QStringList left;
-        if (notJudged)
-            left << counted(int(notJudged), "expectation not judged", "expectations not judged");
-        if (const int files = m_files.size() - m_fileIndex - 1; files > 0)
-            left << counted(files, "file not run", "files not run");
-        summary += QStringLiteral(", ended by %1").arg(m_interruption);
-        if (!left.isEmpty())
-            summary += QStringLiteral(" with ") + left.join(QStringLiteral(", "));
+        summary.expectationsNotJudged = int(notJudged);
+        summary.filesNotRun = m_files.size() - m_fileIndex - 1;
     }
-    m_timeline->note(summary);
+    m_timeline->note(summary.text());
 }
 
 void AuxHost::writeJUnitReport()

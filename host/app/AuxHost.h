@@ -15,7 +15,10 @@
 #include <memory>
 
 #include "ExitStatus.h"
+#include "HostAssembly.h"
 #include "HostOptions.h"
+#include "RunSummary.h"
+#include "ScenarioFile.h"
 #include "ScenarioStep.h"
 
 class Console;
@@ -60,32 +63,7 @@ public:
     void setHtmlReport(HtmlReport *html) { m_html = html; }
 
 private:
-    // A scenario file of the run, and the name its report goes by.
-    struct ScenarioFile {
-        QString path;
-        QString name;
-        // Held only until the runner has them: the first file's from the
-        // start, each other's read again as it begins to play.
-        QVector<ScenarioStep> steps;
-        // What the steps are, kept when they are not: for the end of the run.
-        bool takesPictures = false;    // a screenshot or expect picture step
-        bool takesScreenshots = false; // a screenshot step
-        int expectations = 0;
-        bool selected = true; // --filter: anything of it plays
-    };
-    // What each side did: app-common's notifications, the signals QML heard,
-    // the reads, the enter requests made and the enterAUX signals heard.
-    struct Activity {
-        int delivered = 0;
-        int heard = 0;
-        int reads = 0;
-        int requests = 0;
-        int entersHeard = 0;
-
-        Activity since(const Activity &start) const;
-        // "3 notifications delivered, 3 auxConnectStateChanged heard, ..."
-        QString text() const;
-    };
+    using Activity = RunSummary::Activity;
     // What the host waits for the platform to settle for.
     enum class WaitFor {
         Nothing,
@@ -99,7 +77,6 @@ private:
     // Ends a run that could not start: `message` on standard error and in the report.
     int refuse(ExitStatus status, const QString &message);
     bool loadScenarios();
-    void applyLeadingSettings(ScenarioFile *file);
     // Plays the next file: on the platform as the command line set it up,
     // app-common restarted, a fresh root object of the screen.
     void startFile(int index);
@@ -119,7 +96,6 @@ private:
     int endUnloaded();
     bool startRecording(QString *error);
     void watchScreen(const QUrl &url);
-    void replaceScreen(QQmlContext *context);
     void showPanel();
     void checkRenderer();
     void startConsole();
@@ -149,14 +125,20 @@ private:
 
     HostOptions m_options;
     Timeline *m_timeline;
-    // The plugin, the platform's hooks and the simulator: before the
-    // engine, which uses the simulator as a singleton and goes first.
-    std::unique_ptr<PluginSession> m_session;
-    QQmlEngine m_engine;
-    std::unique_ptr<QmlProbe> m_probe;
-    std::unique_ptr<QmlScreen> m_screen;
-    std::unique_ptr<ScenarioRunner> m_runner;
-    std::unique_ptr<PlatformWait> m_wait;
+    // The object graph, the same the tests drive in-process; the run uses
+    // its parts by the names below, each null until the assembly has made it.
+    HostAssembly m_parts;
+    PluginSession *m_session = nullptr;
+    QQmlEngine *m_engine;
+    QmlProbe *m_probe = nullptr;
+    QmlScreen *m_screen = nullptr;
+    ScenarioRunner *m_runner = nullptr;
+    PlatformWait *m_wait = nullptr;
+    InteractiveSteps *m_steps = nullptr;
+    PictureSteps *m_pictures = nullptr;
+    ControlPanel *m_panel = nullptr;
+    ScreenReloader *m_reloader = nullptr;
+    ScenarioRecorder *m_recorder = nullptr;
     WaitFor m_waitingFor = WaitFor::Nothing;
     QVector<ScenarioFile> m_files;
     int m_fileIndex = -1;       // the one playing, or played last
@@ -184,14 +166,9 @@ private:
     int m_unexpectedPasses = 0;     // xfail cases that held, counted in m_failed
     QString m_interruption;         // what ended the run early: "SIGTERM"
     QVector<ScenarioStep> m_notRun; // the steps that did not run
-    std::unique_ptr<InteractiveSteps> m_steps;
-    std::unique_ptr<PictureSteps> m_pictures;
-    std::unique_ptr<ControlPanel> m_panel;
-    std::unique_ptr<ScreenReloader> m_reloader;
     std::unique_ptr<SignalWatcher> m_signals;
     std::unique_ptr<Console> m_console;
     std::unique_ptr<ScenarioParser> m_consoleParser;
-    std::unique_ptr<ScenarioRecorder> m_recorder;
     std::unique_ptr<ScenarioReport> m_report;
     HtmlReport *m_html = nullptr;
     QUrl m_screenUrl;
@@ -204,7 +181,6 @@ private:
     bool m_nothingChecked = false; // scenarios given, and not one expectation judged
     bool m_finished = false;
     bool m_quitAsked = false; // by a quit step
-    bool m_abandoning = false;
     bool m_leftWorkBehind = false;
 };
 

@@ -18,9 +18,6 @@
 #include "platform_sim.h"
 
 namespace {
-// Qt's message handler is a plain function; it finds the observer here.
-PlatformObserver *activeObserver = nullptr;
-
 // A read of auxConnectState under way on this thread, and what app-common answered it.
 thread_local bool readUnderWay = false;
 thread_local quint32 readAnswer = 0;
@@ -237,12 +234,11 @@ struct PlatformObserverHooks {
         timeline(user)->add(Timeline::Source::AppCommon, [event, value] { return appCommonText(event, value); });
     }
 
-    static void message(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    static void message(PlatformObserver *observer, QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (!activeObserver)
-            return;
-        if (activeObserver->m_forwardQtMessages && activeObserver->m_previousHandler && type != QtFatalMsg)
-            activeObserver->m_previousHandler(type, context, text);
+        const QtMessageHandler previous = observer->m_hooks.previousHandler();
+        if (observer->m_forwardQtMessages && previous && type != QtFatalMsg)
+            previous(type, context, text);
         // Read in place: most messages are the plugin's own, and none of this
         // is worth a copy.
         const char *category = context.category ? context.category : "default";
@@ -259,19 +255,19 @@ struct PlatformObserverHooks {
             QString where = levelName(type) + QStringLiteral(": ");
             if (context.file)
                 where += QStringLiteral("%1:%2: ").arg(QmlDiagnostics::withPlainPaths(QString::fromUtf8(context.file))).arg(context.line);
-            activeObserver->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(type, context, category, text));
+            observer->m_timeline->add(Timeline::Source::QmlConsole, where + QmlDiagnostics::withPlainPaths(text), messageDetails(type, context, category, text));
             return;
         }
         const TimelineDetails details = messageDetails(type, context, category, text);
-        activeObserver->m_timeline->add(
+        observer->m_timeline->add(
             type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning,
             [&details] {
                 const QString quoted = Timeline::quoted(details.message.toUtf8());
                 return details.category == "default" ? quoted : QString::fromUtf8(details.category) + QStringLiteral(": ") + quoted;
             },
             details);
-        if (type == QtFatalMsg && activeObserver->m_previousHandler)
-            activeObserver->m_previousHandler(type, context, text);
+        if (type == QtFatalMsg && previous)
+            previous(type, context, text);
     }
 };
 
@@ -284,26 +280,33 @@ PlatformObserver::PlatformObserver(Timeline *timeline, bool forwardQtMessages)
     : m_timeline(timeline)
     , m_forwardQtMessages(forwardQtMessages)
 {
-    Q_ASSERT(!activeObserver);
-    activeObserver = this;
-    oxa_sim_set_log_stderr(0);
     oxa_sim_set_log_keep(0);
     oxa_sim_log_clear();
-    oxa_sim_set_log_hook(&PlatformObserverHooks::log, this);
-    oxa_sim_set_proc_hook(&PlatformObserverHooks::process, this);
-    app_common_sim_set_hook(&PlatformObserverHooks::appCommon, this);
-    m_previousHandler = qInstallMessageHandler(&PlatformObserverHooks::message);
 }
 
 PlatformObserver::~PlatformObserver()
 {
-    qInstallMessageHandler(m_previousHandler);
-    app_common_sim_set_hook(nullptr, nullptr);
-    oxa_sim_set_proc_hook(nullptr, nullptr);
-    oxa_sim_set_log_hook(nullptr, nullptr);
     oxa_sim_set_log_keep(1);
-    oxa_sim_set_log_stderr(1);
-    activeObserver = nullptr;
+}
+
+void PlatformObserver::logRecord(const oxa_sim_log_record &record)
+{
+    PlatformObserverHooks::log(&record, this);
+}
+
+void PlatformObserver::processEvent(oxa_sim_proc_event event, const char *name, int value)
+{
+    PlatformObserverHooks::process(event, name, value, this);
+}
+
+void PlatformObserver::appCommonEvent(app_common_sim_event event, uint32_t value)
+{
+    PlatformObserverHooks::appCommon(event, value, this);
+}
+
+void PlatformObserver::qtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    PlatformObserverHooks::message(this, type, context, text);
 }
 
 void PlatformObserver::followHandOvers(QObject *controller)

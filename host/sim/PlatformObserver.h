@@ -16,14 +16,16 @@
 
 #include "Timeline.h"
 
+#include "PlatformEvents.h"
+
 class PlatformCalls;
 class QObject;
 
 /*
  * Puts on the timeline what the platform stand-ins see of the plugin (log
  * records, the calls process control and app-common receive) and the
- * process's Qt messages. For its lifetime it owns the stand-ins' hooks and
- * the Qt message handler; the hooks run on the threads the events happen on.
+ * process's Qt messages, as PlatformEvents hands them over on the threads
+ * they happen on.
  *
  * It also puts there QML's calls on the controller and its reads of
  * auxConnectState, whoever makes them (a binding, a handler, a step), by
@@ -36,13 +38,13 @@ class QObject;
  * app-common's thread carry it, and so do those of its hand-over to the
  * controller's thread, the slot the plugin queues there.
  */
-class PlatformObserver
+class PlatformObserver : private PlatformEvents::Listener
 {
 public:
     // With `forwardQtMessages` Qt's messages also go on to the handler that
     // was installed before (Qt's own, or QtTest's), as under --test.
     explicit PlatformObserver(Timeline *timeline, bool forwardQtMessages = false);
-    ~PlatformObserver();
+    ~PlatformObserver() override;
     PlatformObserver(const PlatformObserver &) = delete;
     PlatformObserver &operator=(const PlatformObserver &) = delete;
 
@@ -99,12 +101,15 @@ private:
     void handOverLeaving(const Timeline::Cause &cause);
     Timeline::Cause handOverArriving();
 
+    void logRecord(const oxa_sim_log_record &record) override;
+    void processEvent(oxa_sim_proc_event event, const char *name, int value) override;
+    void appCommonEvent(app_common_sim_event event, uint32_t value) override;
+    void qtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) override;
     void startsChanged();
     template <typename Call>
     void tellCalls(Call call);
 
     Timeline *m_timeline;
-    QtMessageHandler m_previousHandler;
     std::atomic<qint64> m_startRequestedMs{0};
     std::atomic<int> m_statusQueries{0};
     std::atomic<int> m_notificationsDelivered{0};
@@ -125,6 +130,8 @@ private:
     std::mutex m_handOversMutex;
     std::deque<Timeline::Cause> m_handOvers;
     std::unique_ptr<HandOverFilter> m_handOverFilter;
+    // Last: the hooks go before what they use.
+    PlatformEvents m_hooks{this};
 };
 
 #endif // PLATFORMOBSERVER_H

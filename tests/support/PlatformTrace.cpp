@@ -5,105 +5,77 @@
 
 #include <pthread.h>
 
-#include "app_common_sim.h"
-#include "platform_sim.h"
 
-namespace {
-PlatformTrace *activeTrace = nullptr;
+PlatformTrace::PlatformTrace() = default;
+
+PlatformTrace::~PlatformTrace() = default;
+
+void PlatformTrace::logRecord(const oxa_sim_log_record &record)
+{
+    Event e;
+    e.line = QStringLiteral("log %1/%2: %3").arg(record.module).arg(record.level).arg(QString::fromUtf8(record.text));
+    e.thread = record.thread;
+    e.format = record.format;
+    append(e);
 }
 
-struct PlatformTraceHooks {
-    static void log(const oxa_sim_log_record *record, void *user)
-    {
-        PlatformTrace::Event e;
-        e.line = QStringLiteral("log %1/%2: %3").arg(record->module).arg(record->level).arg(QString::fromUtf8(record->text));
-        e.thread = record->thread;
-        e.format = record->format;
-        static_cast<PlatformTrace *>(user)->append(e);
-    }
-
-    static void appCommon(app_common_sim_event event, uint32_t value, void *user)
-    {
-        PlatformTrace::Event e;
-        switch (event) {
-        case APP_COMMON_SIM_ATTACH:
-            e.line = value ? QStringLiteral("app-common: attach") : QStringLiteral("app-common: attach null");
-            break;
-        case APP_COMMON_SIM_REGISTER:
-            e.line = QStringLiteral("app-common: register %1").arg(value);
-            break;
-        case APP_COMMON_SIM_QUERY:
-            e.line = QStringLiteral("app-common: query %1").arg(value);
-            break;
-        case APP_COMMON_SIM_NOTIFY:
-            e.line = QStringLiteral("app-common: notify %1").arg(value);
-            break;
-        case APP_COMMON_SIM_CALLBACK:
-        case APP_COMMON_SIM_DELIVERED:
-            return; // a notification's line stands for its callbacks
-        }
-        e.thread = PlatformTrace::currentThread();
-        static_cast<PlatformTrace *>(user)->append(e);
-    }
-
-    static void process(oxa_sim_proc_event event, const char *name, int value, void *user)
-    {
-        PlatformTrace::Event e;
-        const QString proc = QString::fromUtf8(name);
-        switch (event) {
-        case OXA_SIM_GET_STATE:
-            e.line = QStringLiteral("proc: state %1 %2").arg(proc).arg(value);
-            break;
-        case OXA_SIM_START_REQUEST:
-            e.line = QStringLiteral("proc: start %1").arg(proc);
-            break;
-        case OXA_SIM_START_COMPLETE:
-            e.line = QStringLiteral("proc: started %1 %2").arg(proc).arg(value);
-            break;
-        }
-        e.thread = PlatformTrace::currentThread();
-        static_cast<PlatformTrace *>(user)->append(e);
-    }
-
-    static void message(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        PlatformTrace *trace = activeTrace;
-        if (!trace)
-            return;
-        static const char *const names[] = {"debug", "warning", "critical", "fatal", "info"};
-        PlatformTrace::Event e;
-        e.line = QStringLiteral("%1: %2").arg(QLatin1String(names[type]), text);
-        e.thread = PlatformTrace::currentThread();
-        e.type = type;
-        e.file = context.file;
-        e.sourceLine = context.line;
-        e.function = context.function;
-        e.category = context.category;
-        trace->append(e);
-        if (type != QtDebugMsg && trace->m_previousHandler)
-            trace->m_previousHandler(type, context, text);
-    }
-};
-
-PlatformTrace::PlatformTrace()
+void PlatformTrace::appCommonEvent(app_common_sim_event event, uint32_t value)
 {
-    Q_ASSERT(!activeTrace);
-    activeTrace = this;
-    oxa_sim_set_log_stderr(0);
-    oxa_sim_set_log_hook(&PlatformTraceHooks::log, this);
-    oxa_sim_set_proc_hook(&PlatformTraceHooks::process, this);
-    app_common_sim_set_hook(&PlatformTraceHooks::appCommon, this);
-    m_previousHandler = qInstallMessageHandler(&PlatformTraceHooks::message);
+    Event e;
+    switch (event) {
+    case APP_COMMON_SIM_ATTACH:
+        e.line = value ? QStringLiteral("app-common: attach") : QStringLiteral("app-common: attach null");
+        break;
+    case APP_COMMON_SIM_REGISTER:
+        e.line = QStringLiteral("app-common: register %1").arg(value);
+        break;
+    case APP_COMMON_SIM_QUERY:
+        e.line = QStringLiteral("app-common: query %1").arg(value);
+        break;
+    case APP_COMMON_SIM_NOTIFY:
+        e.line = QStringLiteral("app-common: notify %1").arg(value);
+        break;
+    case APP_COMMON_SIM_CALLBACK:
+    case APP_COMMON_SIM_DELIVERED:
+        return; // a notification's line stands for its callbacks
+    }
+    e.thread = currentThread();
+    append(e);
 }
 
-PlatformTrace::~PlatformTrace()
+void PlatformTrace::processEvent(oxa_sim_proc_event event, const char *name, int value)
 {
-    qInstallMessageHandler(m_previousHandler);
-    app_common_sim_set_hook(nullptr, nullptr);
-    oxa_sim_set_proc_hook(nullptr, nullptr);
-    oxa_sim_set_log_hook(nullptr, nullptr);
-    oxa_sim_set_log_stderr(1);
-    activeTrace = nullptr;
+    Event e;
+    const QString proc = QString::fromUtf8(name);
+    switch (event) {
+    case OXA_SIM_GET_STATE:
+        e.line = QStringLiteral("proc: state %1 %2").arg(proc).arg(value);
+        break;
+    case OXA_SIM_START_REQUEST:
+        e.line = QStringLiteral("proc: start %1").arg(proc);
+        break;
+    case OXA_SIM_START_COMPLETE:
+        e.line = QStringLiteral("proc: started %1 %2").arg(proc).arg(value);
+        break;
+    }
+    e.thread = currentThread();
+    append(e);
+}
+
+void PlatformTrace::qtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    static const char *const names[] = {"debug", "warning", "critical", "fatal", "info"};
+    Event e;
+    e.line = QStringLiteral("%1: %2").arg(QLatin1String(names[type]), text);
+    e.thread = currentThread();
+    e.type = type;
+    e.file = context.file;
+    e.sourceLine = context.line;
+    e.function = context.function;
+    e.category = context.category;
+    append(e);
+    if (type != QtDebugMsg && m_hooks.previousHandler())
+        m_hooks.previousHandler()(type, context, text);
 }
 
 QStringList PlatformTrace::lines() const

@@ -12,16 +12,18 @@
 
 #include <mutex>
 
+#include "PlatformEvents.h"
+
 /*
  * Everything the plugin did that someone outside it could notice, in one
  * ordered list: platform log records, Qt messages, and the calls app-common
- * and process control received. One trace is active at a time; it installs
- * the stand-ins' hooks and a Qt message handler for its lifetime.
+ * and process control received, as PlatformEvents hands them over. One
+ * trace is active at a time.
  *
  * Lines read like "log 2003/2: reqEnterAUX() \n", "debug: reqEnterAUX \n",
  * "warning: ...", "app-common: query 1", "proc: start app-common".
  */
-class PlatformTrace
+class PlatformTrace : private PlatformEvents::Listener
 {
 public:
     struct Event {
@@ -38,7 +40,7 @@ public:
     };
 
     PlatformTrace();
-    ~PlatformTrace();
+    ~PlatformTrace() override;
     PlatformTrace(const PlatformTrace &) = delete;
     PlatformTrace &operator=(const PlatformTrace &) = delete;
 
@@ -55,6 +57,10 @@ public:
     static void *currentThread();
 
 private:
+    void logRecord(const oxa_sim_log_record &record) override;
+    void processEvent(oxa_sim_proc_event event, const char *name, int value) override;
+    void appCommonEvent(app_common_sim_event event, uint32_t value) override;
+    void qtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text) override;
     void append(Event event);
 
     template <typename Keep>
@@ -73,9 +79,8 @@ private:
     // while QMutex's slow path runs inside Qt, which it does not watch.
     mutable std::mutex m_mutex;
     QVector<Event> m_events;
-    QtMessageHandler m_previousHandler = nullptr;
-
-    friend struct PlatformTraceHooks;
+    // Last: the hooks go before what they write to.
+    PlatformEvents m_hooks{this};
 };
 
 #endif // PLATFORMTRACE_H

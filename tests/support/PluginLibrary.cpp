@@ -5,6 +5,11 @@
 
 #include <dlfcn.h>
 
+QString PluginLibrary::pathUnderTest()
+{
+    return qEnvironmentVariable("AUX_PLUGIN_UNDER_TEST", QStringLiteral(AUXCTRL_PLUGIN_PATH));
+}
+
 bool PluginLibrary::load(const QString &path)
 {
     m_handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);

@@ -16,6 +16,11 @@
 class PluginLibrary
 {
 public:
+    // The plugin the tests load: the build's own, or the one the variable
+    // AUX_PLUGIN_UNDER_TEST names (tst_mutants runs a suite against a
+    // mutant of the plugin that way).
+    static QString pathUnderTest();
+
     bool load(const QString &path);
     QString errorString() const { return m_error; }
     void *symbol(const char *name) const;

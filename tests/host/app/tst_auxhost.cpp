@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "FullDisk.h"
 #include "HostRun.h"
 #include "TargetProcess.h"
 
@@ -118,8 +119,10 @@ private Q_SLOTS:
     void nothingDroppedInSilence();
     void anyNameWorks_data();
     void anyNameWorks();
-    void signalEndsTheRun_data();
-    void signalEndsTheRun();
+    void endsNowWhenAsked_data();
+    void endsNowWhenAsked();
+    void exitStatusPrecedence_data();
+    void exitStatusPrecedence();
     void consoleOnATerminal();
     void secondRegistrationIsWarnedAbout();
     void qmlMessages_data();
@@ -663,39 +666,55 @@ void TestAuxHost::anyNameWorks()
     QCOMPARE(run.summary(), QStringLiteral("summary: 3 notifications delivered, 3 auxConnectStateChanged heard, 8 reads, 1 enter request, 1 enterAUX heard, 15 expectations met, 0 failed"));
 }
 
-void TestAuxHost::signalEndsTheRun_data()
+void TestAuxHost::endsNowWhenAsked_data()
 {
-    QTest::addColumn<int>("signalNumber");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("ready"); // the output that says the run is there to be ended
+    QTest::addColumn<int>("signalNumber"); // sent once ready; 0: `then` typed instead
+    QTest::addColumn<QByteArray>("then");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("events");
 
     const QStringList console = {QStringLiteral("--interactive")};
-    QTest::newRow("SIGINT") << int(SIGINT) << console << QByteArray() << QStringList({"host: SIGINT: ending the run", "host: DestroyAppControl()"});
-    QTest::newRow("SIGTERM") << int(SIGTERM) << console << QByteArray() << QStringList({"host: SIGTERM: ending the run", "host: DestroyAppControl()"});
-    // A quit that waits for a long start says so, and a signal ends it at once.
+    // The console answers a line only from the event loop, where a signal is heard.
+    const QByteArray pending("pending\n");
+    QTest::newRow("SIGINT") << console << pending << QByteArray("pending:") << int(SIGINT) << QByteArray() << 130
+                            << QStringList({"host: SIGINT: ending the run", "host: DestroyAppControl()"});
+    QTest::newRow("SIGTERM") << console << pending << QByteArray("pending:") << int(SIGTERM) << QByteArray() << 143
+                             << QStringList({"host: SIGTERM: ending the run", "host: DestroyAppControl()"});
+    // A quit that waits for a long start says so, and a signal or a second
+    // quit ends it at once.
+    const QStringList longStart = console + QStringList({"--start-delay", "100000"});
     QTest::newRow("SIGTERM during a quit that waits")
-        << int(SIGTERM) << (console + QStringList({"--start-delay", "100000"})) << QByteArray("check\nquit\n")
+        << longStart << QByteArray("check\nquit\n") << QByteArray("quit: waiting") << int(SIGTERM) << QByteArray() << 143
         << QStringList({"process control: start of \"app-common\" requested",
                         "host: quit: waiting for the start of app-common, done in about",
                         "host: SIGTERM: ending the run", "host: not waiting for the start of app-common",
                         "host: DestroyAppControl()"});
+    QTest::newRow("a second quit during a quit that waits")
+        << longStart << QByteArray("check\nquit\n") << QByteArray("quit: waiting") << 0 << QByteArray("quit\n") << 0
+        << QStringList({"process control: start of \"app-common\" requested",
+                        "host: quit: waiting for the start of app-common, done in about",
+                        "host: not waiting for the start of app-common", "host: DestroyAppControl()"});
 }
 
-void TestAuxHost::signalEndsTheRun()
+void TestAuxHost::endsNowWhenAsked()
 {
-    QFETCH(int, signalNumber);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, input);
+    QFETCH(QByteArray, ready);
+    QFETCH(int, signalNumber);
+    QFETCH(QByteArray, then);
+    QFETCH(int, status);
     QFETCH(QStringList, events);
 
     TargetProcess process;
-    process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
+    process.startProgram(hostProgram(), arguments);
     QVERIFY(process.waitForStarted());
     process.write(input);
     // Standard input stays open: the console waits for more.
     QByteArray output;
-    const QByteArray ready = input.isEmpty() ? QByteArrayLiteral("loading the QML client") : QByteArrayLiteral("quit: waiting");
     QElapsedTimer clock;
     clock.start();
     while (!output.contains(ready) && clock.elapsed() < 30000) {
@@ -703,18 +722,98 @@ void TestAuxHost::signalEndsTheRun()
         output += process.readAllStandardOutput();
     }
     QVERIFY2(output.contains(ready), output.constData());
-    QTest::qWait(200);
-    ::kill(pid_t(process.processId()), signalNumber);
-    QVERIFY(process.waitForFinished(20000));
+    if (signalNumber)
+        ::kill(pid_t(process.processId()), signalNumber);
+    else
+        process.write(then);
+    const bool ended = process.waitForFinished(20000);
     output += process.readAllStandardOutput();
+    QVERIFY2(ended, output.constData());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 128 + signalNumber);
+    QCOMPARE(process.exitCode(), status);
 
     HostRun run;
     run.lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString missing = missingInOrder(run.events(), events);
     QVERIFY2(missing.isEmpty(), qPrintable(missing + QLatin1Char('\n') + run.lines.join(QLatin1Char('\n'))));
     QVERIFY2(run.summary().startsWith(QLatin1String("summary: ")), qPrintable(run.summary()));
+}
+
+void TestAuxHost::exitStatusPrecedence_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<bool>("qmlErrors"); // a screen that raises an error as it loads
+    QTest::addColumn<bool>("badInput");  // a screenshot that cannot be written at the end
+    QTest::addColumn<bool>("signalled"); // SIGTERM once the check has failed
+    QTest::addColumn<int>("status");
+
+    // The sample reads 0 at first: the check fails.
+    const QByteArray failing("0 expect read 1\n");
+    const QByteArray unchecked("0 read\n");
+    QTest::newRow("a signal over QML errors and a failed check") << failing + "100000 read\n"
+                                                                 << true << false << true << 143;
+    QTest::newRow("bad input over QML errors and a failed check") << failing << true << true << false << 2;
+    QTest::newRow("QML errors over a failed check") << failing << true << false << false << 3;
+    QTest::newRow("QML errors over nothing checked") << unchecked << true << false << false << 3;
+    QTest::newRow("a failed check over nothing else") << failing << false << false << false << 1;
+    QTest::newRow("nothing checked") << unchecked << false << false << false << 4;
+}
+
+// When a run finds several things wrong, its status is the one of the rule:
+// an ending by signal, else 2, else 3, else 1, else 4.
+void TestAuxHost::exitStatusPrecedence()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(bool, qmlErrors);
+    QFETCH(bool, badInput);
+    QFETCH(bool, signalled);
+    QFETCH(int, status);
+
+    const QString path = writeFile(m_dir, QStringLiteral("precedence.scenario"), scenario);
+    QVERIFY(!path.isEmpty());
+    QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--scenario"), path};
+    if (qmlErrors) {
+        const QString screen = writeFile(m_dir, QStringLiteral("Raising.qml"),
+                                         "import QtQuick 2.15\nItem {\n    property int state: auxCtrl.noSuchThing.value\n}\n");
+        QVERIFY(!screen.isEmpty());
+        arguments << screen;
+    }
+    int exitStatus = -1;
+    QString errors;
+    if (signalled) {
+        TargetProcess process;
+        process.startProgram(hostProgram(), arguments);
+        QVERIFY(process.waitForStarted());
+        // The failure is said as it is judged, with the run still going.
+        const QByteArray failure = QFile::encodeName(path) + ":1: ";
+        QByteArray said;
+        QElapsedTimer clock;
+        clock.start();
+        while (!said.contains(failure) && clock.elapsed() < 30000) {
+            process.waitForReadyRead(100);
+            said += process.readAllStandardError();
+        }
+        QVERIFY2(said.contains(failure), said.constData());
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        exitStatus = process.exitCode();
+        errors = QString::fromUtf8(said + process.readAllStandardError());
+    } else if (badInput) {
+        FullDisk disk;
+        QVERIFY(disk.isValid());
+        QVERIFY(disk.fill());
+        // Its folder is checked at the start, the picture taken at the end.
+        const HostRun run = disk.run(arguments + QStringList{QStringLiteral("--gui"), QStringLiteral("--no-panel"), QStringLiteral("--screenshot"), disk.filePath(QStringLiteral("end.png"))});
+        exitStatus = run.status;
+        errors = run.errors;
+        QVERIFY2(errors.contains(QLatin1String("cannot write the screenshot ")), qPrintable(errors));
+    } else {
+        const HostRun run = runHost(arguments);
+        exitStatus = run.status;
+        errors = run.errors;
+    }
+    QVERIFY2(exitStatus == status, qPrintable(QStringLiteral("exit %1\n%2").arg(exitStatus).arg(errors)));
 }
 
 void TestAuxHost::consoleOnATerminal()

@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The auxCtrl authors
 # SPDX-License-Identifier: MIT
 
-# Writes a copy of one of the plugin's sources with one change, a mutant a
-# scenario must catch:
+# Writes a copy of one of the plugin's or aux-host's sources with one change,
+# a mutant a scenario or a suite must catch:
 #   cmake -DMUTATION=NAME -DINPUT=auxCtrl/FILE.cpp -DOUTPUT=FILE.cpp -P Mutate.cmake
 # The text it changes must be in the source exactly once: a source that no
 # longer holds it fails the build, so a mutant never quietly equals the
@@ -47,6 +47,25 @@ elseif(MUTATION STREQUAL "status-two-disconnected")
     # Only status 1 is signalled as connected: app-common's own 2 is heard as 0.
     set(find "    Q_EMIT auxConnectStateChanged(auxConnectState == 0 ? 0 : 1);\n")
     set(replace "    Q_EMIT auxConnectStateChanged(auxConnectState == 1 ? 1 : 0);\n")
+elseif(MUTATION STREQUAL "negative-state-running")
+    # A negative process state (process control's own error) is taken for
+    # running: the plugin registers at once instead of starting app-common.
+    set(find "    if (oxa_cas_get_proc_state(g_info, appCommonProcess) != 0) {\n")
+    set(replace "    if (oxa_cas_get_proc_state(g_info, appCommonProcess) > 0) {\n")
+elseif(MUTATION STREQUAL "published-forgotten")
+    # Publishing is not remembered: a later call without a context on the
+    # thread the controller was published on takes it away from that thread.
+    set(find "    published = true;\n")
+    set(replace "")
+elseif(MUTATION STREQUAL "qml-errors-over-bad-input")
+    # aux-host's exit status: QML errors (3) win over bad input (2).
+    set(find "    constexpr int rank[] = {0, 2, 4, 3, 1};")
+    set(replace "    constexpr int rank[] = {0, 2, 3, 4, 1};")
+elseif(MUTATION STREQUAL "second-quit-ignored")
+    # A second quit at the console, while the run waits to end, no longer
+    # ends it now.
+    set(find "        else if (m_waitingFor == WaitFor::Finish && step.command == ScenarioStep::Quit)\n            finishNow();\n")
+    set(replace "")
 else()
     message(FATAL_ERROR "Mutate.cmake: unknown mutation '${MUTATION}'")
 endif()

@@ -5,13 +5,17 @@
 // mutant (the plugin with one change) fails it at the step about what it
 // broke, by an expect step or by the checks of the plugin's contract made
 // in every run, and the plugin itself passes. So does a flow recorded with
-// --record against the plugin, replayed against a mutant.
+// --record against the plugin, replayed against a mutant. What no scenario
+// can make happen (a process state of -1, a host publishing off the
+// application's thread, aux-host's own faults) a suite catches: run against
+// the mutant, it fails at the case about what the mutant broke.
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "HostRun.h"
+#include "TargetProcess.h"
 
 namespace {
 
@@ -45,6 +49,8 @@ private Q_SLOTS:
     void scenarioCatchesTheMutant();
     void recordingCatchesTheMutant_data();
     void recordingCatchesTheMutant();
+    void suiteCatchesTheMutant_data();
+    void suiteCatchesTheMutant();
 
 private:
     QTemporaryDir m_dir;
@@ -189,6 +195,54 @@ void TestMutants::recordingCatchesTheMutant()
     const QString first = run.errors.section(QLatin1Char('\n'), 0, 0);
     QCOMPARE(first, QStringLiteral("%1:%2: %3").arg(m_recording).arg(line).arg(message));
     QCOMPARE(run.status, 1);
+}
+
+void TestMutants::suiteCatchesTheMutant_data()
+{
+    QTest::addColumn<QString>("suite");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("variable"); // what the suite reads the mutant's path from
+    QTest::addColumn<QString>("mutant");
+    QTest::addColumn<QString>("failure"); // the case that fails, as QtTest names it
+
+    const QString plugin = QStringLiteral("AUX_PLUGIN_UNDER_TEST");
+    const QString host = QStringLiteral("AUX_HOST_UNDER_TEST");
+    QTest::newRow("a negative process state taken for running")
+        << QStringLiteral(AUX_TST_AUXCTRL) << QStringLiteral("checkCommonAppWhileStopped") << plugin
+        << QStringLiteral(AUX_MUTANT_NEGATIVE_STATE_RUNNING) << QStringLiteral("TestAUXCtrl::checkCommonAppWhileStopped(state -1)");
+    QTest::newRow("publishing not remembered")
+        << QStringLiteral(AUX_TST_WRONGTHREAD) << QStringLiteral("publishedOffTheApplicationThread") << plugin
+        << QStringLiteral(AUX_MUTANT_PUBLISHED_FORGOTTEN) << QStringLiteral("TestWrongThread::publishedOffTheApplicationThread()");
+    QTest::newRow("QML errors over bad input")
+        << QStringLiteral(AUX_TST_AUXHOST) << QStringLiteral("exitStatusPrecedence") << host
+        << QStringLiteral(AUX_MUTANT_QML_ERRORS_OVER_BAD_INPUT)
+        << QStringLiteral("TestAuxHost::exitStatusPrecedence(bad input over QML errors and a failed check)");
+    QTest::newRow("a second quit ignored")
+        << QStringLiteral(AUX_TST_AUXHOST) << QStringLiteral("endsNowWhenAsked") << host << QStringLiteral(AUX_MUTANT_SECOND_QUIT_IGNORED)
+        << QStringLiteral("TestAuxHost::endsNowWhenAsked(a second quit during a quit that waits)");
+}
+
+void TestMutants::suiteCatchesTheMutant()
+{
+    QFETCH(QString, suite);
+    QFETCH(QString, function);
+    QFETCH(QString, variable);
+    QFETCH(QString, mutant);
+    QFETCH(QString, failure);
+
+    TargetProcess process;
+    QProcessEnvironment environment = offscreenEnvironment();
+    environment.insert(variable, mutant);
+    process.setProcessEnvironment(environment);
+    process.startProgram(suite, {function});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForFinished(300000));
+    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    // The one case about the fault fails, and nothing crashes.
+    const QStringList failed = output.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^FAIL!  : ")));
+    QVERIFY2(failed.size() == 1 && failed.first().startsWith(QStringLiteral("FAIL!  : ") + failure), qPrintable(output));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMutants)

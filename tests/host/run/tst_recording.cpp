@@ -406,7 +406,15 @@ void TestRecording::fastReplayTakesItsWorkTime()
     TargetProcess process;
     process.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--interactive"), QStringLiteral("--quiet"), QStringLiteral("--record"), path});
     QVERIFY(process.waitForStarted());
+    // Each line is typed once aux-host has taken the one before (the
+    // recording holds more lines) and the tester has paused: lines typed
+    // while it is busy starting or settling would be read together, with
+    // no pause between them.
+    int taken = 0;
     for (const char *line : {"aux 1\n", "enter\n", "expect signal enterAUX()\n", "aux 0\n"}) {
+        QTRY_VERIFY_WITH_TIMEOUT(recordedSteps(path).size() > taken, 30000);
+        taken = recordedSteps(path).size();
+        // The tester's pause: what the recording is to hold, not a wait for aux-host.
         QTest::qWait(1000);
         process.write(line);
     }

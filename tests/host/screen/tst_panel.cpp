@@ -19,10 +19,10 @@
 
 #include "ControlPanel.h"
 #include "DisplaySetup.h"
+#include "HostAssembly.h"
 #include "HostOptions.h"
 #include "InteractiveSteps.h"
-#include "PlatformObserver.h"
-#include "PluginLoader.h"
+#include "PluginSession.h"
 #include "QmlProbe.h"
 #include "QmlScreen.h"
 #include "ScenarioRecorder.h"
@@ -47,8 +47,6 @@ Rectangle {
     }
 }
 )";
-
-void noLoaderCallback(void *, int) {}
 
 QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
@@ -92,23 +90,18 @@ private Q_SLOTS:
 
 private:
     void click(const QString &name);
-    QQuickItem *item(const QString &name) const { return findItem(m_panel->window()->contentItem(), name); }
+    QQuickItem *item(const QString &name) const { return findItem(m_host->panel()->window()->contentItem(), name); }
     // Where each control is, and the window's size.
     QVector<QRectF> layout() const;
-    QVariantList screen(const char *property) const { return m_screen->rootObject()->property(property).toList(); }
+    QVariantList screen(const char *property) const { return m_host->screen()->rootObject()->property(property).toList(); }
     QString timelineText() const { return m_timeline->text(); }
 
+    Simulator *simulator() const { return m_host->session()->simulator(); }
+
     QTemporaryDir m_dir;
-    PluginLoader m_plugin{QStringLiteral(AUXCTRL_PLUGIN_PATH)};
     std::unique_ptr<TimelineCapture> m_timeline;
-    std::unique_ptr<PlatformObserver> m_observer;
-    std::unique_ptr<Simulator> m_simulator;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QmlProbe> m_probe;
-    std::unique_ptr<QmlScreen> m_screen;
-    std::unique_ptr<ScenarioRunner> m_runner;
-    std::unique_ptr<InteractiveSteps> m_steps;
-    std::unique_ptr<ControlPanel> m_panel;
+    // aux-host's own parts, made as the program makes them.
+    std::unique_ptr<HostAssembly> m_host;
 };
 
 void TestPanel::initTestCase()
@@ -120,68 +113,55 @@ void TestPanel::initTestCase()
     qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     // A desktop's locale, one that writes 3000 as "3,000".
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QString error;
-    QVERIFY2(m_plugin.load(&error), qPrintable(error));
     m_timeline = std::make_unique<TimelineCapture>();
     QVERIFY(m_timeline->isValid());
-    m_observer = std::make_unique<PlatformObserver>(m_timeline->timeline());
-    m_observer->setControllerName(QStringLiteral("auxCtrl"));
-    Simulator::Settings settings;
-    settings.appCommonRunning = true;
-    m_simulator = std::make_unique<Simulator>(settings, m_timeline->timeline());
-    m_simulator->watchStarts(m_observer.get());
-    Simulator::registerQmlSingleton(m_simulator.get());
-
-    m_engine = std::make_unique<QQmlEngine>();
-    m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
-    m_probe = std::make_unique<QmlProbe>(m_engine->rootContext(), QStringLiteral("auxCtrl"), m_timeline->timeline());
-    QVERIFY2(m_probe->attach(&error), qPrintable(error));
 
     QFile file(m_dir.filePath(QStringLiteral("Screen.qml")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(screenQml);
     file.close();
-    m_screen = std::make_unique<QmlScreen>(m_engine.get(), QmlScreen::Display::Window);
-    QVERIFY(m_screen->load(QUrl::fromLocalFile(file.fileName())));
-
-    m_runner = std::make_unique<ScenarioRunner>(m_timeline->timeline(), m_probe.get(), m_simulator.get());
-    m_steps = std::make_unique<InteractiveSteps>(m_runner.get(), m_simulator.get(), m_timeline->timeline());
-    m_panel = std::make_unique<ControlPanel>(m_engine.get(), m_steps.get());
-    QVERIFY(m_panel->show(m_screen->window()));
-    QVERIFY(QTest::qWaitForWindowExposed(m_panel->window()));
+    // As `aux-host --gui --app-common running Screen.qml` makes them.
+    HostOptions options;
+    options.pluginPath = QStringLiteral(AUXCTRL_PLUGIN_PATH);
+    options.appCommonRunning = true;
+    options.gui = true;
+    options.qmlFile = file.fileName();
+    m_host = std::make_unique<HostAssembly>(options, m_timeline->timeline());
+    QString error;
+    QVERIFY2(m_host->setUpPlatform(&error), qPrintable(error));
+    QVERIFY2(m_host->publishController(&error), qPrintable(error));
+    m_host->makeScreen();
+    QVERIFY(m_host->screen()->load(QUrl::fromLocalFile(file.fileName())));
+    m_host->makeRunner();
+    QList<QQmlError> errors;
+    QVERIFY(m_host->showPanel(&errors));
+    QVERIFY(QTest::qWaitForWindowExposed(m_host->panel()->window()));
     // Beside the screen, not over it.
-    QVERIFY(!m_panel->window()->frameGeometry().intersects(m_screen->window()->frameGeometry()));
+    QVERIFY(!m_host->panel()->window()->frameGeometry().intersects(m_host->screen()->window()->frameGeometry()));
 }
 
 void TestPanel::init()
 {
-    m_simulator->reset();
-    m_steps->take(QStringLiteral("check"));
-    QTRY_COMPARE(m_simulator->registrations(), 1);
-    QTRY_VERIFY(m_steps->errorString().isEmpty());
-    m_simulator->settle();
-    m_screen->rootObject()->setProperty("heard", QVariantList());
-    m_screen->rootObject()->setProperty("reads", QVariantList());
+    simulator()->reset();
+    m_host->steps()->take(QStringLiteral("check"));
+    QTRY_COMPARE(simulator()->registrations(), 1);
+    QTRY_VERIFY(m_host->steps()->errorString().isEmpty());
+    simulator()->settle();
+    m_host->screen()->rootObject()->setProperty("heard", QVariantList());
+    m_host->screen()->rootObject()->setProperty("reads", QVariantList());
 }
 
 void TestPanel::cleanupTestCase()
 {
-    m_simulator->settle();
-    m_panel.reset();
-    m_steps.reset();
-    m_runner.reset();
-    m_screen.reset();
-    m_plugin.destroyAppControl();
-    m_probe.reset();
-    m_engine.reset();
-    m_simulator.reset();
-    m_observer.reset();
+    simulator()->settle();
+    m_host->session()->destroyAppControl();
+    m_host.reset();
     m_timeline.reset();
 }
 
 void TestPanel::click(const QString &name)
 {
-    QQuickWindow *window = m_panel->window();
+    QQuickWindow *window = m_host->panel()->window();
     QQuickItem *item = findItem(window->contentItem(), name);
     QVERIFY2(item, qPrintable(name));
     QVERIFY2(item->isVisible() && item->isEnabled(), qPrintable(name));
@@ -208,7 +188,7 @@ void TestPanel::statusButtonReachesTheScreen()
     QFETCH(int, signalled);
     QFETCH(int, read);
 
-    QSignalSpy taken(m_steps.get(), &InteractiveSteps::stepTaken);
+    QSignalSpy taken(m_host->steps(), &InteractiveSteps::stepTaken);
     const QString step = QStringLiteral("aux ") + button.right(1);
     click(button);
     QTRY_COMPARE(screen("heard"), QVariantList({signalled}));
@@ -240,24 +220,24 @@ void TestPanel::typedStatus()
     QFETCH(QVariantList, heard);
     QFETCH(QString, error);
 
-    QQuickItem *field = findItem(m_panel->window()->contentItem(), QStringLiteral("typedStatus"));
+    QQuickItem *field = findItem(m_host->panel()->window()->contentItem(), QStringLiteral("typedStatus"));
     QVERIFY(field);
     field->setProperty("text", typed);
     click(QStringLiteral("notifyTyped"));
     if (!error.isEmpty()) {
-        QTRY_COMPARE(m_steps->errorString(), error);
-        QVERIFY(findItem(m_panel->window()->contentItem(), QStringLiteral("error"))->isVisible());
-        m_simulator->settle();
+        QTRY_COMPARE(m_host->steps()->errorString(), error);
+        QVERIFY(findItem(m_host->panel()->window()->contentItem(), QStringLiteral("error"))->isVisible());
+        simulator()->settle();
     } else {
-        QTRY_COMPARE(m_simulator->status(), typed.toUInt(nullptr, 0));
-        m_simulator->settle();
+        QTRY_COMPARE(simulator()->status(), typed.toUInt(nullptr, 0));
+        simulator()->settle();
     }
     QCOMPARE(screen("heard"), heard);
 }
 
 QVector<QRectF> TestPanel::layout() const
 {
-    QVector<QRectF> rects{QRectF(QPointF(), m_panel->window()->size())};
+    QVector<QRectF> rects{QRectF(QPointF(), m_host->panel()->window()->size())};
     for (const char *name : {"status0", "status2", "typedStatus", "notifyTyped", "running", "startDelay", "restart",
                              "startState", "checkCommonApp", "reqEnterAUX", "auxConnectState", "delivered"}) {
         const QQuickItem *control = item(QLatin1String(name));
@@ -286,18 +266,18 @@ void TestPanel::errorKeepsTheLayoutAndClears()
     click(QStringLiteral("notifyTyped"));
     QTRY_VERIFY(!error->property("text").toString().isEmpty());
     QVERIFY(error->isVisible());
-    QCOMPARE(error->property("text").toString(), m_steps->errorString());
+    QCOMPARE(error->property("text").toString(), m_host->steps()->errorString());
     QCOMPARE(layout(), before);
 
     // The next valid action clears it.
     click(QStringLiteral("status1"));
     QTRY_COMPARE(error->property("text").toString(), QString());
-    QCOMPARE(m_steps->errorString(), QString());
+    QCOMPARE(m_host->steps()->errorString(), QString());
     QCOMPARE(layout(), before);
 
     // A setting is a valid action too.
     click(QStringLiteral("notifyTyped"));
-    QTRY_VERIFY(!m_steps->errorString().isEmpty());
+    QTRY_VERIFY(!m_host->steps()->errorString().isEmpty());
     click(QStringLiteral("attachNull"));
     QTRY_COMPARE(error->property("text").toString(), QString());
     QCOMPARE(layout(), before);
@@ -305,41 +285,41 @@ void TestPanel::errorKeepsTheLayoutAndClears()
 
 void TestPanel::restartDropsTheRegistration()
 {
-    QSignalSpy settings(m_steps.get(), &InteractiveSteps::settingTaken);
+    QSignalSpy settings(m_host->steps(), &InteractiveSteps::settingTaken);
     click(QStringLiteral("restart"));
-    QTRY_COMPARE(m_simulator->registrations(), 0);
+    QTRY_COMPARE(simulator()->registrations(), 0);
     QCOMPARE(settings.count(), 1);
     QVERIFY(timelineText().contains(QStringLiteral("panel            app-common restart\n")));
 
     // Nothing reaches the screen until it checks again.
     click(QStringLiteral("status1"));
-    QTRY_COMPARE(m_simulator->status(), 1u);
-    m_simulator->settle();
+    QTRY_COMPARE(simulator()->status(), 1u);
+    simulator()->settle();
     QCOMPARE(screen("heard"), QVariantList());
     click(QStringLiteral("checkCommonApp"));
-    QTRY_COMPARE(m_simulator->registrations(), 1);
+    QTRY_COMPARE(simulator()->registrations(), 1);
     click(QStringLiteral("status0"));
     QTRY_COMPARE(screen("heard"), QVariantList({0}));
 }
 
 void TestPanel::switchesDriveProcessControlAndAttach()
 {
-    QVERIFY(m_simulator->appCommonRunning());
+    QVERIFY(simulator()->appCommonRunning());
     click(QStringLiteral("running"));
-    QTRY_VERIFY(!m_simulator->appCommonRunning());
+    QTRY_VERIFY(!simulator()->appCommonRunning());
     QVERIFY(timelineText().contains(QStringLiteral("panel            app-common down\n")));
 
     click(QStringLiteral("attachNull"));
-    QTRY_VERIFY(m_simulator->attachNull());
+    QTRY_VERIFY(simulator()->attachNull());
     QVERIFY(timelineText().contains(QStringLiteral("panel            attach-null on\n")));
 
     click(QStringLiteral("startSucceeds"));
-    QTRY_VERIFY(!m_simulator->startSucceeds());
+    QTRY_VERIFY(!simulator()->startSucceeds());
     QVERIFY(timelineText().contains(QStringLiteral("panel            start-result fail\n")));
 
     // The switches follow the simulator, whoever changed it.
-    m_simulator->reset();
-    QQuickItem *running = findItem(m_panel->window()->contentItem(), QStringLiteral("running"));
+    simulator()->reset();
+    QQuickItem *running = findItem(m_host->panel()->window()->contentItem(), QStringLiteral("running"));
     QTRY_VERIFY(running->property("checked").toBool());
 }
 
@@ -362,12 +342,12 @@ void TestPanel::startShownWhileItRunsAndItsEndAfter()
     const QVector<QRectF> before = layout();
     QCOMPARE(state->property("text").toString(), QStringLiteral("no start of app-common yet"));
     click(QStringLiteral("running"));
-    QTRY_VERIFY(!m_simulator->appCommonRunning());
+    QTRY_VERIFY(!simulator()->appCommonRunning());
     if (!succeeds) {
         click(QStringLiteral("startSucceeds"));
-        QTRY_VERIFY(!m_simulator->startSucceeds());
+        QTRY_VERIFY(!simulator()->startSucceeds());
     }
-    m_steps->setStartDelay(500);
+    m_host->steps()->setStartDelay(500);
     QTRY_COMPARE(item(QStringLiteral("startDelay"))->property("value").toInt(), 500);
 
     // checkCommonApp() while app-common is not running starts it.
@@ -385,20 +365,20 @@ void TestPanel::startShownWhileItRunsAndItsEndAfter()
     QCOMPARE(layout(), before);
 
     QTRY_COMPARE(state->property("text").toString(), shownAfter);
-    QCOMPARE(m_simulator->lastStart(), succeeds ? Simulator::StartSucceeded : Simulator::StartFailed);
+    QCOMPARE(simulator()->lastStart(), succeeds ? Simulator::StartSucceeded : Simulator::StartFailed);
     QCOMPARE(layout(), before);
     // The plugin registers once the start has ended, whatever its result.
-    QTRY_COMPARE(m_simulator->registrations(), 2);
+    QTRY_COMPARE(simulator()->registrations(), 2);
 }
 
 void TestPanel::qmlCallButtons()
 {
-    const int enters = m_probe->enterSignals();
+    const int enters = m_host->probe()->enterSignals();
     click(QStringLiteral("reqEnterAUX"));
-    QTRY_COMPARE(m_probe->enterSignals(), enters + 1);
-    const int queries = m_simulator->statusQueries();
+    QTRY_COMPARE(m_host->probe()->enterSignals(), enters + 1);
+    const int queries = simulator()->statusQueries();
     click(QStringLiteral("auxConnectState"));
-    QTRY_COMPARE(m_simulator->statusQueries(), queries + 1);
+    QTRY_COMPARE(simulator()->statusQueries(), queries + 1);
     QVERIFY(timelineText().contains(QStringLiteral("qml              reads auxCtrl.auxConnectState\n")));
 }
 
@@ -406,19 +386,19 @@ void TestPanel::qmlCallButtons()
 void TestPanel::numbersWithoutSeparators()
 {
     QCOMPARE(QLocale().toString(3000), QStringLiteral("3,000"));
-    m_steps->setStartDelay(3000);
+    m_host->steps()->setStartDelay(3000);
     QQuickItem *delay = item(QStringLiteral("startDelay"));
     QTRY_COMPARE(delay->property("value").toInt(), 3000);
     QCOMPARE(delay->property("displayText").toString(), QStringLiteral("3000"));
     // What is typed is read the same way.
     QMetaObject::invokeMethod(delay, "increase");
     QCOMPARE(delay->property("displayText").toString(), QStringLiteral("3100"));
-    m_simulator->setStartDelay(300);
+    simulator()->setStartDelay(300);
 }
 
 void TestPanel::everyControlHasATip()
 {
-    QQuickWindow *window = m_panel->window();
+    QQuickWindow *window = m_host->panel()->window();
     QList<QQuickItem *> items{window->contentItem()};
     int controls = 0;
     while (!items.isEmpty()) {
@@ -462,17 +442,17 @@ void TestPanel::clickedFlowReplays()
     options.qmlFile = m_dir.filePath(QStringLiteral("Screen.qml"));
     const QStringList command = options.replayCommand(path);
     {
-        ScenarioRecorder recorder(path, m_runner.get(), m_steps.get(), m_probe.get(), m_simulator.get(), m_observer.get(),
+        ScenarioRecorder recorder(path, m_host->runner(), m_host->steps(), m_host->probe(), simulator(), m_host->session()->observer(),
                                   m_timeline->timeline());
         QString error;
         QVERIFY2(recorder.open(false, command, &error), qPrintable(error));
         // restart is set at once rather than run as a step: it is recorded all the same.
         for (const char *button : {"status1", "auxConnectState", "status2", "reqEnterAUX", "restart", "status1",
                                    "checkCommonApp", "status0", "auxConnectState"}) {
-            QTRY_VERIFY(m_runner->isIdle());
+            QTRY_VERIFY(m_host->runner()->isIdle());
             click(QLatin1String(button));
         }
-        QTRY_VERIFY(m_runner->isIdle());
+        QTRY_VERIFY(m_host->runner()->isIdle());
         recorder.finish(true);
         QCOMPARE(recorder.steps(), 9);
     }

@@ -23,8 +23,9 @@
 #include <memory>
 
 #include "DisplaySetup.h"
+#include "HostAssembly.h"
 #include "HostRun.h"
-#include "PluginLoader.h"
+#include "PluginSession.h"
 #include "QmlScreen.h"
 #include "ScreenReloader.h"
 #include "TargetProcess.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-void noLoaderCallback(void *, int) {}
 
 QByteArray screenText(const QByteArray &label)
 {
@@ -176,25 +176,24 @@ private Q_SLOTS:
     void brokenSaveFixedEndsClean();
 
 private:
-    QObject *root() const { return m_screen->rootObject(); }
+    // aux-host's parts for m_file, made as `aux-host --gui -I imports` makes them.
+    void makeHost();
+    QmlScreen *screen() const { return m_host->screen(); }
+    ScreenReloader *reloader() const { return m_host->reloader(); }
+    QObject *root() const { return screen()->rootObject(); }
     QString timelineText() const { return m_timeline->text(); }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
     QString m_file;
-    PluginLoader m_plugin{QStringLiteral(AUXCTRL_PLUGIN_PATH)};
     std::unique_ptr<TimelineCapture> m_timeline;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QmlScreen> m_screen;
-    std::unique_ptr<ScreenReloader> m_reloader;
+    std::unique_ptr<HostAssembly> m_host;
 };
 
 void TestReload::initTestCase()
 {
     qRegisterMetaType<Save>();
     DisplaySetup().chooseRenderer();
-    QString error;
-    QVERIFY2(m_plugin.load(&error), qPrintable(error));
     m_timeline = std::make_unique<TimelineCapture>();
     QVERIFY(m_timeline->isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("screen/pages")));
@@ -211,30 +210,37 @@ void TestReload::init()
     QVERIFY(save(path(QStringLiteral("imports/My/Widgets/qmldir")), "module My.Widgets\nTag 1.0 Tag.qml\nsingleton Theme 1.0 Theme.qml\n", Save::InPlace));
     QVERIFY(save(path(QStringLiteral("imports/My/Widgets/Tag.qml")), componentText("tag one"), Save::InPlace));
     QVERIFY(save(path(QStringLiteral("imports/My/Widgets/Theme.qml")), themeText("#ff0000"), Save::InPlace));
+    makeHost();
+    QVERIFY(screen()->load(QUrl::fromLocalFile(m_file)));
+    QVERIFY(QTest::qWaitForWindowExposed(screen()->window()));
+}
+
+void TestReload::makeHost()
+{
+    HostOptions options;
+    options.pluginPath = QStringLiteral(AUXCTRL_PLUGIN_PATH);
+    options.gui = true;
+    options.qmlFile = m_file;
+    options.imports = QStringList{path(QStringLiteral("imports"))};
+    m_host = std::make_unique<HostAssembly>(options, m_timeline->timeline());
+    QString error;
+    QVERIFY2(m_host->setUpPlatform(&error), qPrintable(error));
+    QVERIFY2(m_host->publishController(&error), qPrintable(error));
+    m_host->makeScreen();
     // As the host does: the controller published into the first engine and
     // into each fresh one a reload makes.
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(path(QStringLiteral("imports")));
-    m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
-    m_screen = std::make_unique<QmlScreen>(m_engine.get(), QmlScreen::Display::Window);
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline->timeline(), QUrl::fromLocalFile(m_file));
-    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, [this](QQmlContext *context) {
-        m_plugin.createAppControl(context, QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
-    });
-    QVERIFY(m_screen->load(QUrl::fromLocalFile(m_file)));
-    QVERIFY(QTest::qWaitForWindowExposed(m_screen->window()));
+    m_host->watchScreen(QUrl::fromLocalFile(m_file));
 }
 
 void TestReload::cleanup()
 {
-    m_reloader.reset();
-    m_screen.reset();
-    m_engine.reset();
+    if (m_host)
+        m_host->session()->destroyAppControl();
+    m_host.reset();
 }
 
 void TestReload::cleanupTestCase()
 {
-    m_plugin.destroyAppControl();
     m_timeline.reset();
 }
 
@@ -282,21 +288,21 @@ void TestReload::savedFileIsReloaded()
     const QPointer<QObject> before = root();
     QObject *controller = root()->property("controller").value<QObject *>();
     QVERIFY(controller);
-    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
+    QSignalSpy reloaded(reloader(), &ScreenReloader::reloaded);
 
     QVERIFY(save(path(file), content, how));
     QVERIFY(reloaded.wait(5000));
     QCOMPARE(reloaded.at(0).at(0).toBool(), true);
     QCOMPARE(root()->property(qPrintable(property)).toString(), value);
-    QCOMPARE(shown(m_screen->window()).pixelColor(190, 90), colour);
+    QCOMPARE(shown(screen()->window()).pixelColor(190, 90), colour);
     // A new root, shown in the window, on the same controller.
     QVERIFY(before.isNull());
-    QCOMPARE(qobject_cast<QQuickItem *>(root())->parentItem(), m_screen->window()->contentItem());
+    QCOMPARE(qobject_cast<QQuickItem *>(root())->parentItem(), screen()->window()->contentItem());
     QCOMPARE(root()->property("controller").value<QObject *>(), controller);
     QVERIFY(timelineText().contains(QStringLiteral("reloaded %1 in ").arg(m_file)));
     // The window keeps its name, and the new root follows its size.
-    QCOMPARE(m_screen->window()->title(), QStringLiteral("Screen.qml - aux-host"));
-    m_screen->window()->resize(320, 160);
+    QCOMPARE(screen()->window()->title(), QStringLiteral("Screen.qml - aux-host"));
+    screen()->window()->resize(320, 160);
     QTRY_COMPARE(qobject_cast<QQuickItem *>(root())->size(), QSizeF(320, 160));
 
     // Still watched after the reload: the next save of the same file reloads too.
@@ -312,18 +318,10 @@ void TestReload::saveBeforeTheWatchBegins()
     // A screen loaded afresh and saved at once, before this thread has run
     // an event: the watch on its files begins only then, and the save is
     // still seen.
-    m_reloader.reset();
-    m_screen.reset();
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(path(QStringLiteral("imports")));
-    m_plugin.createAppControl(m_engine->rootContext(), QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
-    m_screen = std::make_unique<QmlScreen>(m_engine.get(), QmlScreen::Display::Window);
-    m_reloader = std::make_unique<ScreenReloader>(m_screen.get(), m_timeline->timeline(), QUrl::fromLocalFile(m_file));
-    connect(m_reloader.get(), &ScreenReloader::aboutToReplace, this, [this](QQmlContext *context) {
-        m_plugin.createAppControl(context, QStringLiteral("auxCtrl"), &noLoaderCallback, nullptr);
-    });
-    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
-    QVERIFY(m_screen->load(QUrl::fromLocalFile(m_file)));
+    m_host.reset();
+    makeHost();
+    QSignalSpy reloaded(reloader(), &ScreenReloader::reloaded);
+    QVERIFY(screen()->load(QUrl::fromLocalFile(m_file)));
     QVERIFY(save(path(QStringLiteral("screen/Badge.qml")), componentText("badge two"), Save::InPlace));
     QVERIFY(reloaded.wait(5000));
     QCOMPARE(reloaded.at(0).at(0).toBool(), true);
@@ -346,14 +344,14 @@ void TestReload::windowFollowsTheRoot()
     QFETCH(QSize, given);
     QFETCH(QSize, window);
 
-    m_screen->setWindowSize(given);
-    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
+    screen()->setWindowSize(given);
+    QSignalSpy reloaded(reloader(), &ScreenReloader::reloaded);
     QByteArray larger = screenText("larger");
     larger.replace("width: 200; height: 100", "width: 300; height: 150");
     QVERIFY(save(m_file, larger, Save::ByRename));
     QVERIFY(reloaded.wait(5000));
     QCOMPARE(reloaded.at(0).at(0).toBool(), true);
-    QCOMPARE(m_screen->window()->size(), window);
+    QCOMPARE(screen()->window()->size(), window);
     auto *item = qobject_cast<QQuickItem *>(root());
     QCOMPARE(QSizeF(item->width(), item->height()), QSizeF(window));
     QCOMPARE(item->scale(), 1.0);
@@ -388,7 +386,7 @@ void TestReload::filesNotLoadedChangeNothing()
 
     const QPointer<QObject> before = root();
     const int reloadLines = timelineText().count(QLatin1String("reloaded"));
-    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
+    QSignalSpy reloaded(reloader(), &ScreenReloader::reloaded);
     if (!file.isEmpty()) {
         QVERIFY(save(path(file), componentText("not loaded"), Save::InPlace));
         QVERIFY(save(path(file), componentText("changed"), Save::ByRename));
@@ -412,8 +410,8 @@ void TestReload::filesNotLoadedChangeNothing()
 void TestReload::brokenVersionKeepsTheLastGoodScreen()
 {
     const QPointer<QObject> good = root();
-    QSignalSpy reloaded(m_reloader.get(), &ScreenReloader::reloaded);
-    QSignalSpy failed(m_reloader.get(), &ScreenReloader::failed);
+    QSignalSpy reloaded(reloader(), &ScreenReloader::reloaded);
+    QSignalSpy failed(reloader(), &ScreenReloader::failed);
 
     QVERIFY(save(m_file, "import QtQuick 2.15\nRectangle {\n    width: 10 +\n}\n", Save::ByRename));
     QVERIFY(reloaded.wait(5000));

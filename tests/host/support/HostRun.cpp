@@ -58,6 +58,11 @@ QProcessEnvironment crashingEnvironment(QProcessEnvironment environment)
     return environment;
 }
 
+QString hostProgram()
+{
+    return qEnvironmentVariable("AUX_HOST_UNDER_TEST", QStringLiteral(AUX_HOST_PATH));
+}
+
 HostRun runHost(const QStringList &arguments, const QByteArray &input, const QProcessEnvironment &environment,
                 const QString &workingDirectory)
 {
@@ -65,7 +70,7 @@ HostRun runHost(const QStringList &arguments, const QByteArray &input, const QPr
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.setProcessEnvironment(environment);
-    process.startProgram(QStringLiteral(AUX_HOST_PATH), arguments);
+    process.startProgram(hostProgram(), arguments);
     HostRun run;
     if (!process.waitForStarted()) {
         run.errors = QStringLiteral("aux-host did not start");

@@ -42,6 +42,11 @@ QProcessEnvironment offscreenEnvironment();
 // does in a plain build.
 QProcessEnvironment crashingEnvironment(QProcessEnvironment environment = offscreenEnvironment());
 
+// The aux-host the tests run: the build's own, or the one the variable
+// AUX_HOST_UNDER_TEST names (tst_mutants runs a suite against a mutant of
+// aux-host that way).
+QString hostProgram();
+
 HostRun runHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
                 const QProcessEnvironment &environment = offscreenEnvironment(),
                 const QString &workingDirectory = QString());
