@@ -242,6 +242,14 @@ void TestFaults::readerGoneAway()
     JUnitDocument doc;
     QCOMPARE(JUnitSchema::check(report, &doc), QString());
     const JUnitDocument::Case *ended = doc.find(QStringLiteral("interrupted"));
+    // Emulated on a loaded machine, the run's own ending can take longer than
+    // its second of grace, and the watchdog ends it: its report says so too.
+    if (!ended && !TargetProcess::emulator().isEmpty()) {
+        ended = doc.find(QStringLiteral("crash"));
+        QVERIFY2(ended, contents(report).constData());
+        QCOMPARE(ended->message, QStringLiteral("the process ended on SIGPIPE"));
+        return;
+    }
     QVERIFY2(ended, contents(report).constData());
     QCOMPARE(ended->message, interrupted);
 }
