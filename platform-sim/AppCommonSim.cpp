@@ -5,6 +5,7 @@
 // platform's, backed by an in-process status and a delivery thread.
 
 #include "SimHook.h"
+#include "SpinWait.h"
 #include "app_common.h"
 #include "app_common_sim.h"
 
@@ -54,7 +55,10 @@ public:
     std::vector<Registration> registrations;
     std::deque<uint32_t> pending;
     bool delivering = false;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
+    // Notifications posted and not yet delivered, pending or under way:
+    // read without the lock by the short spins below.
+    std::atomic<int> outstanding{0};
     std::thread worker;
 
     std::atomic<uint32_t> status{0};
@@ -104,6 +108,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         pending.push_back(value);
+        ++outstanding;
         if (!worker.joinable())
             worker = std::thread([this] { run(); });
         changed.notify_all();
@@ -113,6 +118,15 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
+            if (pending.empty() && !stopping) {
+                // A host that notifies step after step posts the next one
+                // within microseconds: the worker looks for it a while
+                // before it sleeps, as a wake-up from another CPU costs more
+                // than the delivery itself.
+                lock.unlock();
+                SpinWait::until([this] { return outstanding > 0 || stopping; });
+                lock.lock();
+            }
             changed.wait(lock, [this] { return stopping || !pending.empty(); });
             if (pending.empty())
                 return;
@@ -123,12 +137,16 @@ public:
             deliver(value);
             lock.lock();
             delivering = false;
+            --outstanding;
             changed.notify_all();
         }
     }
 
     void waitIdle()
     {
+        // The wait is mostly for one delivery under way: looked for before sleeping.
+        if (SpinWait::until([this] { return outstanding == 0; }))
+            return;
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [this] { return pending.empty() && !delivering; });
     }
@@ -144,6 +162,7 @@ public:
             worker.join();
         std::lock_guard<std::mutex> lock(mutex);
         stopping = false;
+        outstanding -= int(pending.size());
         pending.clear();
     }
 };
