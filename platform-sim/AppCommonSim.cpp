@@ -59,6 +59,7 @@ public:
     // Notifications posted and not yet delivered, pending or under way:
     // read without the lock by the short spins below.
     std::atomic<int> outstanding{0};
+    std::atomic<bool> quickHandOver{false};
     std::thread worker;
 
     std::atomic<uint32_t> status{0};
@@ -118,7 +119,7 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            if (pending.empty() && !stopping) {
+            if (pending.empty() && !stopping && quickHandOver) {
                 // A host that notifies step after step posts the next one
                 // within microseconds: the worker looks for it a while
                 // before it sleeps, as a wake-up from another CPU costs more
@@ -145,7 +146,7 @@ public:
     void waitIdle()
     {
         // The wait is mostly for one delivery under way: looked for before sleeping.
-        if (SpinWait::until([this] { return outstanding == 0; }))
+        if (quickHandOver && SpinWait::until([this] { return outstanding == 0; }))
             return;
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [this] { return pending.empty() && !delivering; });
@@ -240,6 +241,7 @@ void app_common_sim_reset(void)
     c.status = 0;
     c.attachNull = false;
     c.attachDelayMs = 0;
+    c.quickHandOver = false;
     c.attachCount = 0;
     c.registerCount = 0;
     c.queryCount = 0;
@@ -303,6 +305,7 @@ void app_common_sim_notify_on_caller(uint32_t status)
 
 void app_common_sim_wait_idle(void) { client().waitIdle(); }
 void app_common_sim_set_attach_null(int on) { client().attachNull = on != 0; }
+void app_common_sim_set_quick_hand_over(int on) { client().quickHandOver = on != 0; }
 void app_common_sim_set_attach_delay_ms(int ms) { client().attachDelayMs = ms < 0 ? 0 : ms; }
 
 app_common_sim_counts app_common_sim_get_counts(void)

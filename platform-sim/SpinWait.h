@@ -40,9 +40,10 @@ inline void relax()
 #endif
 }
 
-// Whether `done()` held within the limit.
+// Whether `done()` held within the limit. Never inlined, so that an
+// instruction count can tell the wait by its name (bench/host-step.sh).
 template <typename Done>
-bool until(Done done)
+__attribute__((noinline)) bool until(Done done)
 {
     if (done())
         return true;
