@@ -13,15 +13,16 @@
  * A wait that looks for its condition a short while, yielding the CPU
  * between looks, before the caller goes to sleep on it. For hand-overs
  * between two threads that are mostly over within microseconds: putting a
- * thread to sleep and waking it from another CPU costs more than that. On a
- * single CPU the yield lets the other thread run at once.
+ * thread to sleep and waking it from another CPU costs more than that.
  */
 namespace SpinWait {
 
 constexpr std::chrono::microseconds limit{500};
 
-// Whether another CPU can run the thread waited for while this one looks:
-// on a single one, looking without yielding only keeps it from running.
+// Whether another CPU can run the thread waited for while this one looks.
+// On a single one there is no looking: a yield there may hand the CPU to
+// any busy process for a whole time slice, where a thread that sleeps is
+// woken at once.
 inline bool otherCpus()
 {
     static const bool others = [] {
@@ -47,8 +48,10 @@ __attribute__((noinline)) bool until(Done done)
 {
     if (done())
         return true;
-    // A few microseconds on the spot, where another CPU can deliver meanwhile.
-    for (int i = 0; otherCpus() && i < 200; ++i) {
+    if (!otherCpus())
+        return false;
+    // A few microseconds on the spot, then yielding to whatever else runs.
+    for (int i = 0; i < 200; ++i) {
         relax();
         if (done())
             return true;
