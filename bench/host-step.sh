@@ -138,11 +138,13 @@ for ((i = 0; i < runs; ++i)); do
             || { cat "$work/run.$side.log" >&2; echo "host-step.sh: $program failed over $long steps" >&2; exit 1; }
     done
 done
+# GNU time's figures are its file's last line: a status other than 0 comes first.
+figures() { tail -n 1 "$1"; }
 median() { # FIELD SIDE
-    for ((i = 0; i < runs; ++i)); do cut -d' ' -f"$1" "$work/time.$2.$i"; done | sort -n | sed -n "$(((runs + 1) / 2))p"
+    for ((i = 0; i < runs; ++i)); do figures "$work/time.$2.$i" | cut -d' ' -f"$1"; done | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 cpu_median() { # SIDE: user and system time added, the median of the runs
-    for ((i = 0; i < runs; ++i)); do awk '{ printf "%.2f\n", $3 + $4 }' "$work/time.$1.$i"; done | sort -n | sed -n "$(((runs + 1) / 2))p"
+    for ((i = 0; i < runs; ++i)); do figures "$work/time.$1.$i" | awk '{ printf "%.2f\n", $3 + $4 }'; done | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 seconds=$(median 1 current)
 previous_seconds=$(median 1 baseline)
@@ -173,10 +175,11 @@ for side in current baseline; do
         >/dev/null 2>"$work/pack.$side.log" \
         || { cat "$work/pack.$side.log" >&2; echo "host-step.sh: $program failed over the pack" >&2; exit 1; }
 done
-pack_kib=$(cut -d' ' -f2 "$work/pack.current")
+pack_kib=$(figures "$work/pack.current" | cut -d' ' -f2)
 printf '%-44s %12s %12s\n' "ten files of $long steps, one run" "this tree" "baseline"
-printf '%-44s %12s %12s\n' "  wall time (s)" "$(cut -d' ' -f1 "$work/pack.current")" "$(cut -d' ' -f1 "$work/pack.baseline")"
+printf '%-44s %12s %12s\n' "  wall time (s)" "$(figures "$work/pack.current" | cut -d' ' -f1)" \
+    "$(figures "$work/pack.baseline" | cut -d' ' -f1)"
 printf '%-44s %12s %12s   goal: <= 60 MB, %s\n' "  peak resident memory (MB)" "$(mb "$pack_kib")" \
-    "$(mb "$(cut -d' ' -f2 "$work/pack.baseline")")" "$(verdict "$pack_kib <= $memory_goal_kib")"
+    "$(mb "$(figures "$work/pack.baseline" | cut -d' ' -f2)")" "$(verdict "$pack_kib <= $memory_goal_kib")"
 echo "  (memory: the largest resident set of the run; most of it is Qt and the screen;"
 echo "   what grows with a file's length is its steps, held once, one file at a time)"
