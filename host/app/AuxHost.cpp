@@ -319,9 +319,10 @@ bool AuxHost::loadScenarios()
                                             [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
         file.expectations = int(std::count_if(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); }));
         file.selected = ScenarioSelection(m_options.filters).selects(file.name, file.steps);
-        // A pack is held one file at a time: the others are read again as they play.
+        // A pack is held one file at a time: the others are read again as
+        // they play. (clear() would keep their storage.)
         if (&file != &files.first())
-            file.steps.clear();
+            file.steps = QVector<ScenarioStep>();
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
             complain(message);
