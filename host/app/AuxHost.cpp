@@ -301,6 +301,7 @@ bool AuxHost::loadScenarios()
     }
     // Every file is read before anything runs, and each says what --check
     // would say of it, word for word.
+    const bool pack = files.size() > 1;
     bool good = true;
     for (ScenarioFile &file : files) {
         QStringList errors;
@@ -319,9 +320,10 @@ bool AuxHost::loadScenarios()
                                             [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
         file.expectations = int(std::count_if(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); }));
         file.selected = ScenarioSelection(m_options.filters).selects(file.name, file.steps);
-        // A pack is held one file at a time: the others are read again as
-        // they play. (clear() would keep their storage.)
-        if (&file != &files.first())
+        // A pack is held one file at a time, here too: each is read again as
+        // it plays, the first once the others have been read. (clear()
+        // would keep their storage.)
+        if (pack)
             file.steps = QVector<ScenarioStep>();
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
@@ -336,7 +338,27 @@ bool AuxHost::loadScenarios()
     // --filter: a file with nothing selected is not played at all.
     files.erase(std::remove_if(files.begin(), files.end(), [](const ScenarioFile &file) { return !file.selected; }), files.end());
     m_files = files;
+    if (good && pack && !m_files.isEmpty())
+        readAgain(&m_files.first());
     return good;
+}
+
+void AuxHost::readAgain(ScenarioFile *file)
+{
+    // Read as it was when the run began; what it said then was said then.
+    QStringList errors;
+    QStringList warnings;
+    if (!ScenarioParser::parseFile(file->path, &file->steps, &errors, &warnings)) {
+        for (const QString &message : qAsConst(errors))
+            complain(message);
+    }
+    // Changed since: a step naming a file outside its folder is not taken.
+    const QStringList outside = ScenarioPaths::problems(file->steps);
+    for (const QString &message : outside)
+        complain(message);
+    file->steps.erase(std::remove_if(file->steps.begin(), file->steps.end(),
+                                     [](const ScenarioStep &step) { return !ScenarioPaths::problem(step).isEmpty(); }),
+                      file->steps.end());
 }
 
 void AuxHost::startFile(int index)
@@ -347,20 +369,7 @@ void AuxHost::startFile(int index)
     if (m_report)
         m_report->beginFile(file.name, file.path);
     if (index > 0) {
-        // Read as it was when the run began; what it said then was said then.
-        QStringList errors;
-        QStringList warnings;
-        if (!ScenarioParser::parseFile(file.path, &file.steps, &errors, &warnings)) {
-            for (const QString &message : qAsConst(errors))
-                complain(message);
-        }
-        // Changed since: a step naming a file outside its folder is not taken.
-        const QStringList outside = ScenarioPaths::problems(file.steps);
-        for (const QString &message : outside)
-            complain(message);
-        file.steps.erase(std::remove_if(file.steps.begin(), file.steps.end(),
-                                        [](const ScenarioStep &step) { return !ScenarioPaths::problem(step).isEmpty(); }),
-                         file.steps.end());
+        readAgain(&file);
         m_session->simulator()->resetWithoutWaiting();
         applyLeadingSettings(&file);
         m_timeline->add(Timeline::Source::Host,

@@ -102,6 +102,8 @@ private:
     void applyLeadingSettings(ScenarioFile *file);
     // Plays the next file: on the platform as the command line set it up,
     // app-common restarted, a fresh root object of the screen.
+    // A file of a pack, read again before it plays: it held no steps meanwhile.
+    void readAgain(ScenarioFile *file);
     void startFile(int index);
     void endFile();
     void onRunnerIdle();
