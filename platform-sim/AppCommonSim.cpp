@@ -5,6 +5,7 @@
 // platform's, backed by an in-process status and a delivery thread.
 
 #include "SimHook.h"
+#include "SpinWait.h"
 #include "app_common.h"
 #include "app_common_sim.h"
 
@@ -58,7 +59,11 @@ public:
     };
     std::deque<Pending> pending;
     bool delivering = false;
-    bool stopping = false;
+    std::atomic<bool> stopping{false};
+    // Notifications posted and not yet delivered, pending or under way:
+    // read without the lock by the short spins below.
+    std::atomic<int> outstanding{0};
+    std::atomic<bool> quickHandOver{false};
     std::thread worker;
 
     std::atomic<uint32_t> status{0};
@@ -115,6 +120,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         pending.push_back({value, tag});
+        ++outstanding;
         if (!worker.joinable())
             worker = std::thread([this] { run(); });
         changed.notify_all();
@@ -124,6 +130,15 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
+            if (pending.empty() && !stopping && quickHandOver) {
+                // A host that notifies step after step posts the next one
+                // within microseconds: the worker looks for it a while
+                // before it sleeps, as a wake-up from another CPU costs more
+                // than the delivery itself.
+                lock.unlock();
+                SpinWait::until([this] { return outstanding > 0 || stopping; });
+                lock.lock();
+            }
             changed.wait(lock, [this] { return stopping || !pending.empty(); });
             if (pending.empty())
                 return;
@@ -134,12 +149,16 @@ public:
             deliver(next.status, next.tag);
             lock.lock();
             delivering = false;
+            --outstanding;
             changed.notify_all();
         }
     }
 
     void waitIdle()
     {
+        // The wait is mostly for one delivery under way: looked for before sleeping.
+        if (quickHandOver && SpinWait::until([this] { return outstanding == 0; }))
+            return;
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [this] { return pending.empty() && !delivering; });
     }
@@ -155,6 +174,7 @@ public:
             worker.join();
         std::lock_guard<std::mutex> lock(mutex);
         stopping = false;
+        outstanding -= int(pending.size());
         pending.clear();
     }
 };
@@ -234,6 +254,7 @@ void app_common_sim_reset(void)
     c.status = 0;
     c.attachNull = false;
     c.attachDelayMs = 0;
+    c.quickHandOver = false;
     c.attachCount = 0;
     c.registerCount = 0;
     c.queryCount = 0;
@@ -305,6 +326,7 @@ void app_common_sim_notify_on_caller(uint32_t status)
 
 void app_common_sim_wait_idle(void) { client().waitIdle(); }
 void app_common_sim_set_attach_null(int on) { client().attachNull = on != 0; }
+void app_common_sim_set_quick_hand_over(int on) { client().quickHandOver = on != 0; }
 void app_common_sim_set_attach_delay_ms(int ms) { client().attachDelayMs = ms < 0 ? 0 : ms; }
 
 app_common_sim_counts app_common_sim_get_counts(void)

@@ -72,6 +72,15 @@ uint64_t app_common_sim_delivery_tag(void);
 /* Blocks until every notification passed to app_common_sim_notify is delivered. */
 void app_common_sim_wait_idle(void);
 
+/* When on, the client's thread looks for the next notification a moment
+ * (half a millisecond at most) after each delivery before it sleeps, and
+ * app_common_sim_wait_idle looks for the end of the delivery under way
+ * before it does: for a host that notifies and waits step after step, to
+ * which a thread's wake-up from another CPU costs more than the delivery.
+ * Where and in which order callbacks are called stays the same. Off by
+ * default and after a reset. */
+void app_common_sim_set_quick_hand_over(int on);
+
 /* When on, app_common_attach stores a null handle. */
 void app_common_sim_set_attach_null(int on);
 /* app_common_attach takes this long, as an IPC round trip would. */

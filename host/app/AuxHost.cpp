@@ -269,8 +269,11 @@ void AuxHost::startFile(int index)
     m_runner->beginFile();
     if (file.steps.isEmpty())
         m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
-    m_runner->enqueue(ScenarioSelection(m_options.filters).steps(file.name, file.steps));
+    // The runner holds the steps from now on: the file lets go of its copy
+    // first, so that they are held once.
+    QVector<ScenarioStep> steps = ScenarioSelection(m_options.filters).steps(file.name, file.steps);
     file.steps = QVector<ScenarioStep>();
+    m_runner->enqueue(std::move(steps));
 }
 
 void AuxHost::endFile()

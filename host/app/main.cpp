@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +100,14 @@ int withTimeline(int status, JsonTimelineWriter *json)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // A long scenario file's steps are one block of megabytes, freed when
+    // the file has played. glibc's own threshold for mapping a block rises
+    // to the size of the first one freed, and the next file's steps then
+    // come from the heap, which cannot shrink below what lives above them:
+    // a fixed threshold keeps every such block mapped and given back.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -32,6 +32,7 @@ bool ScenarioFile::readAll(QVector<ScenarioFile> *files, const QStringList &filt
 {
     // Every file is read before anything runs, and each says what --check
     // would say of it, word for word.
+    const bool pack = files->size() > 1;
     bool good = true;
     for (ScenarioFile &file : *files) {
         QStringList errors;
@@ -50,9 +51,11 @@ bool ScenarioFile::readAll(QVector<ScenarioFile> *files, const QStringList &filt
                                             [](const ScenarioStep &step) { return step.command == ScenarioStep::Screenshot; });
         file.expectations = int(std::count_if(file.steps.cbegin(), file.steps.cend(), [](const ScenarioStep &step) { return step.isExpectation(); }));
         file.selected = ScenarioSelection(filters).selects(file.name, file.steps);
-        // A pack is held one file at a time: the others are read again as they play.
-        if (&file != &files->first())
-            file.steps.clear();
+        // A pack is held one file at a time, here too: each is read again as
+        // it plays, the first once the others have been read. (clear()
+        // would keep their storage.)
+        if (pack)
+            file.steps = QVector<ScenarioStep>();
         const QStringList messages = errors + warnings;
         for (const QString &message : messages)
             complain(message);
@@ -65,6 +68,8 @@ bool ScenarioFile::readAll(QVector<ScenarioFile> *files, const QStringList &filt
     }
     // --filter: a file with nothing selected is not played at all.
     files->erase(std::remove_if(files->begin(), files->end(), [](const ScenarioFile &file) { return !file.selected; }), files->end());
+    if (good && pack && !files->isEmpty())
+        files->first().readAgain();
     return good;
 }
 

@@ -78,26 +78,32 @@ void ScenarioRunner::judgeContract(const ScenarioStep &fallback, bool settled)
 
 void ScenarioRunner::enqueue(const ScenarioStep &step)
 {
-    Queued queued{step, step.atMs};
+    ScenarioStep due = step;
     // Step times count from the scenario's start, once the plugin and the QML
     // are loaded, however long loading took. A step without a time, or one
     // whose time has passed, is due now.
-    queued.step.atMs = ScenarioTime::due(m_startMs, step.atMs, m_timeline->elapsedMs());
-    const auto at = std::upper_bound(m_pending.begin(), m_pending.end(), queued,
-                                     [](const Queued &a, const Queued &b) { return a.step.atMs < b.step.atMs; });
-    m_pending.insert(at, queued);
+    due.atMs = ScenarioTime::due(m_startMs, step.atMs, m_timeline->elapsedMs());
+    m_pending.insert(due, step.atMs);
     schedule();
 }
 
-void ScenarioRunner::enqueue(const QVector<ScenarioStep> &steps)
+void ScenarioRunner::enqueue(QVector<ScenarioStep> steps)
 {
-    for (const ScenarioStep &step : steps)
-        enqueue(step);
+    // Due as each would be were it enqueued alone: all of them now.
+    const qint64 nowMs = m_timeline->elapsedMs();
+    QVector<qint64> written(steps.size());
+    for (int i = 0; i < steps.size(); ++i) {
+        ScenarioStep &step = steps[i];
+        written[i] = step.atMs;
+        step.atMs = ScenarioTime::due(m_startMs, step.atMs, nowMs);
+    }
+    m_pending.insert(std::move(steps), written);
+    schedule();
 }
 
 bool ScenarioRunner::isIdle() const
 {
-    return m_pending.empty() && !m_running && !m_held && !m_timedCheck.isActive();
+    return m_pending.isEmpty() && !m_running && !m_held && !m_timedCheck.isActive();
 }
 
 void ScenarioRunner::holdSteps()
@@ -112,7 +118,7 @@ void ScenarioRunner::releaseSteps()
         return;
     m_held = false;
     schedule();
-    if (m_pending.empty() && !m_running)
+    if (m_pending.isEmpty() && !m_running)
         Q_EMIT idle();
 }
 
@@ -165,8 +171,9 @@ qint64 ScenarioRunner::scenarioMs() const
 QVector<ScenarioStep> ScenarioRunner::pending() const
 {
     QVector<ScenarioStep> steps;
-    for (const Queued &queued : m_pending) {
-        ScenarioStep step = queued.step;
+    steps.reserve(m_pending.size());
+    for (int i = 0; i < m_pending.size(); ++i) {
+        ScenarioStep step = m_pending.at(i);
         step.atMs -= m_startMs;
         steps.append(step);
     }
@@ -175,11 +182,11 @@ QVector<ScenarioStep> ScenarioRunner::pending() const
 
 void ScenarioRunner::schedule()
 {
-    if (m_pending.empty() || m_quit || m_held) {
+    if (m_pending.isEmpty() || m_quit || m_held) {
         m_timer.stop();
         return;
     }
-    m_timer.start(m_fast ? 0 : ScenarioTime::timerInterval(m_pending.front().step.atMs, m_timeline->elapsedMs()));
+    m_timer.start(m_fast ? 0 : ScenarioTime::timerInterval(m_pending.front().atMs, m_timeline->elapsedMs()));
 }
 
 void ScenarioRunner::runDue()
@@ -190,8 +197,8 @@ void ScenarioRunner::runDue()
     if (m_running || m_wait.isWaiting() || m_timedCheck.isActive())
         return;
     m_running = true;
-    while (!m_pending.empty() && !m_quit && !m_held && (m_fast || m_pending.front().step.atMs <= m_timeline->elapsedMs())) {
-        const Queued queued = m_pending.front();
+    while (!m_pending.isEmpty() && !m_quit && !m_held && (m_fast || m_pending.front().atMs <= m_timeline->elapsedMs())) {
+        const Queued queued{m_pending.front(), m_pending.frontWrittenMs()};
         const ScenarioStep &step = queued.step;
         if (!m_settled) {
             bool settledNow = true;
@@ -208,7 +215,7 @@ void ScenarioRunner::runDue()
                 break;
             m_settled = true;
         }
-        m_pending.pop_front();
+        m_pending.popFront();
         const bool waitedForStart = std::exchange(m_waitedForStart, false);
         const qint64 lateMs = m_timeline->elapsedMs() - step.atMs;
         if (!m_announced) {
@@ -255,7 +262,7 @@ void ScenarioRunner::runDue()
     if (m_quit || m_wait.isWaiting() || m_timedCheck.isActive())
         return;
     schedule();
-    if (m_pending.empty())
+    if (m_pending.isEmpty())
         Q_EMIT idle();
 }
 

@@ -14,6 +14,7 @@
 #include "Expectations.h"
 #include "PlatformWait.h"
 #include "ScenarioStep.h"
+#include "StepQueue.h"
 
 class PictureSteps;
 class PlatformObserver;
@@ -54,7 +55,8 @@ public:
     ~ScenarioRunner() override;
 
     void enqueue(const ScenarioStep &step);
-    void enqueue(const QVector<ScenarioStep> &steps);
+    // A file's steps: held by the queue as they come, not copied.
+    void enqueue(QVector<ScenarioStep> steps);
     bool isIdle() const;
     // Makes `step`, a platform setting (ScenarioStep::isPlatformSetting()), on `simulator`.
     static void applyPlatformSetting(Simulator *simulator, const ScenarioStep &step);
@@ -150,7 +152,7 @@ private:
     QString m_pictureFolder;
     qint64 m_startMs; // timeline time at which the scenario started
     QTimer m_timer;
-    std::deque<Queued> m_pending;
+    StepQueue m_pending;
     Expectations m_expectations;
     ContractChecks m_contract;
     PlatformObserver *m_contractObserver = nullptr; // set while the contract is checked

@@ -283,6 +283,16 @@ bool ScenarioParser::parseBytes(const QString &source, const QByteArray &bytes, 
     }
     // Every line is read, the bad ones too, so that all of them are
     // reported at once; a bad line does not move the clock.
+    // A long file's steps are allocated once, to the size they take: a
+    // step for each line that is neither blank nor a comment, at most.
+    const auto mayBeStep = [](const QByteArray &line) {
+        for (const char c : line) {
+            if (c != ' ' && (c < '\t' || c > '\r'))
+                return c != '#';
+        }
+        return false;
+    };
+    steps->reserve(steps->size() + int(std::count_if(lines.cbegin(), lines.cend(), mayBeStep)));
     ScenarioParser parser(source);
     for (const QByteArray &line : qAsConst(lines)) {
         ScenarioStep step;

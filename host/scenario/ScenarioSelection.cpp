@@ -27,13 +27,18 @@ QVector<ScenarioStep> ScenarioSelection::steps(const QString &name, const QVecto
     if (!selects(name, steps))
         return {};
     const bool whole = !isFiltered() || matches(name);
+    const auto plays = [&](const ScenarioStep &step) {
+        if (!step.caseName.isEmpty() && !whole && !matches(step.caseName))
+            return false;
+        return step.caseMark != ScenarioStep::CaseMark::Skip || step.command == ScenarioStep::Case;
+    };
+    // Most files play whole: they are passed on as they are, not copied.
+    if (std::all_of(steps.cbegin(), steps.cend(), plays))
+        return steps;
     QVector<ScenarioStep> selected;
     for (const ScenarioStep &step : steps) {
-        if (!step.caseName.isEmpty() && !whole && !matches(step.caseName))
-            continue;
-        if (step.caseMark == ScenarioStep::CaseMark::Skip && step.command != ScenarioStep::Case)
-            continue;
-        selected << step;
+        if (plays(step))
+            selected << step;
     }
     return selected;
 }

@@ -42,6 +42,7 @@ Simulator::~Simulator()
     // Nothing of the platform may call back into a simulator that is gone.
     oxa_sim_wait_starts();
     app_common_sim_wait_idle();
+    app_common_sim_set_quick_hand_over(0);
     oxa_sim_set_state_hook(nullptr, nullptr);
     app_common_sim_set_change_hook(nullptr, nullptr);
     if (m_observer)
@@ -86,6 +87,8 @@ int Simulator::startsPending() const
 
 void Simulator::configure(const Settings &settings)
 {
+    // Steps notify and wait for the delivery one after the other.
+    app_common_sim_set_quick_hand_over(1);
     setAppCommonRunning(settings.appCommonRunning);
     setStartSucceeds(settings.startSucceeds);
     setStartDelay(settings.startDelayMs);
