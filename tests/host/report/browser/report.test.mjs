@@ -240,6 +240,10 @@ try {
     check(JSON.stringify(counts) === JSON.stringify(junit), 'the picture run\'s counts are the JUnit\'s');
     const entry = page.locator('details.case[data-outcome=failed]', { hasText: 'expect picture' });
     await entry.locator('summary').first().click();
+    // The entry's body is made when it opens, and its pictures decode after:
+    // waited for, not assumed, on a busy machine.
+    await entry.locator('.pictures img.picture').nth(2).waitFor({ timeout: 10000 }).catch(() => {});
+    await entry.locator('.pictures img.picture').evaluateAll(nodes => Promise.all(nodes.map(n => n.decode().catch(() => {}))));
     const images = await entry.locator('.pictures img.picture').evaluateAll(nodes => nodes.map(n => [n.alt, n.naturalWidth]));
     check(images.length === 3 && images.map(i => i[0]).join() === 'reference,actual,diff' && images.every(i => i[1] > 0),
       'a picture failure shows reference, actual and diff: ' + JSON.stringify(images));
