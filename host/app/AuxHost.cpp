@@ -56,8 +56,6 @@ void complain(const QString &text)
 
 // The summary's words, for the run's other lines too.
 constexpr auto counted = &RunSummary::counted;
-constexpr auto judged = &RunSummary::judged;
-constexpr auto knownFailures = &RunSummary::knownFailures;
 
 } // namespace
 
@@ -73,6 +71,7 @@ AuxHost::AuxHost(const HostOptions &options, Timeline *timeline, QObject *parent
     , m_timeline(timeline)
     , m_parts(options, timeline)
     , m_engine(m_parts.engine())
+    , m_sequence(timeline, sequenceRun())
 {
     setUpEngine(m_engine);
 }
@@ -98,6 +97,18 @@ void AuxHost::setUpEngine(QQmlEngine *engine)
     });
 }
 
+ScenarioSequence::Run AuxHost::sequenceRun()
+{
+    ScenarioSequence::Run run;
+    run.activity = [this] { return activity(); };
+    run.freshScreen = [this] { freshScreen(); };
+    run.filters = m_options.filters;
+    run.updatePictures = m_options.updatePictures;
+    run.settleTimeoutMs = m_options.settleTimeoutMs;
+    run.playedByHand = m_options.interactive ? QStringLiteral("<stdin>") : m_options.qmlFile;
+    return run;
+}
+
 // Members go in reverse order: the QML objects before the engine, the
 // platform hooks last of all.
 AuxHost::~AuxHost() = default;
@@ -115,13 +126,15 @@ int AuxHost::run()
             return Exit::code(ExitStatus::BadInput);
         }
     }
+    m_sequence.setReport(m_report.get());
 
     // A bad scenario is refused before anything runs.
     if (!loadScenarios())
         return refuse(ExitStatus::BadInput, QString());
-    if (m_files.isEmpty() && !m_options.filters.isEmpty())
+    const QVector<ScenarioFile> &files = m_sequence.files();
+    if (files.isEmpty() && !m_options.filters.isEmpty())
         return filterMatchedNothing();
-    const bool pictures = std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) { return file.takesPictures; });
+    const bool pictures = std::any_of(files.cbegin(), files.cend(), [](const ScenarioFile &file) { return file.takesPictures; });
     if (pictures && !m_options.gui)
         return refuse(ExitStatus::BadInput, QStringLiteral("aux-host: the scenario takes pictures of the window: run it with --gui "
                                                            "(without a display: xvfb-run aux-host --gui ...)"));
@@ -135,8 +148,7 @@ int AuxHost::run()
     m_session = m_parts.session();
     describePlatform();
     // What the first file sets at its very start holds for the screen's own first steps too.
-    if (!m_files.isEmpty())
-        m_files.first().applyLeadingSettings(m_session->simulator(), m_timeline);
+    m_sequence.applyFirstSettings(m_session->simulator());
     if (!createController(&error))
         return refuse(ExitStatus::BadInput, error);
     const ExitStatus loaded = loadQml(&error);
@@ -155,27 +167,16 @@ int AuxHost::run()
         m_runner->checkContract(m_session->observer());
         m_session->onContractBroken([this](const QString &what) { m_runner->contractBroken(what); });
     }
-    connect(m_runner, &ScenarioRunner::idle, this, &AuxHost::onRunnerIdle);
     connect(m_runner, &ScenarioRunner::quitRequested, this, &AuxHost::onQuit);
-    connect(m_runner, &ScenarioRunner::stepFinished, this, [this](const ScenarioStep &step) { m_lastStep = step; });
-    // An expect picture step that wrote its reference (--update-pictures)
-    // judged nothing: the summary counts it as written, not as met.
-    connect(m_runner, &ScenarioRunner::judged, this, [this](const ExpectationResult &result) {
-        if (m_options.updatePictures && result.met && result.step.command == ScenarioStep::ExpectPicture)
-            ++m_fileReferences;
-    });
     if (m_report) {
         connect(m_runner, &ScenarioRunner::stepStarting, this, [this](const ScenarioStep &step) { m_report->stepStarting(step); });
         connect(m_runner, &ScenarioRunner::judged, this, [this](const ExpectationResult &result) { m_report->judged(result); });
     }
-    connect(m_wait, &PlatformWait::settled, this, [this] { waitEnded(QString()); });
-    connect(m_wait, &PlatformWait::timedOut, this, &AuxHost::waitEnded);
     connect(m_screen, &QmlScreen::closed, this, &AuxHost::finish);
-    if (!m_files.isEmpty())
-        startFile(0);
-    else
-        m_filePlaying = true; // the steps taken by hand count as the run's one file
-    if (m_files.isEmpty() && m_report)
+    connect(&m_sequence, &ScenarioSequence::allPlayed, this, &AuxHost::finishWhenDone);
+    connect(&m_sequence, &ScenarioSequence::readyToFinish, this, &AuxHost::finishSettled);
+    m_sequence.play(m_runner, m_wait, m_session->simulator());
+    if (files.isEmpty() && m_report)
         // The steps taken by hand are the report's: they go by where they come from.
         m_report->beginFile(m_options.interactive ? QStringLiteral("<stdin>") : QFileInfo(m_options.qmlFile).fileName(),
                             m_options.interactive ? QString() : m_options.qmlFile);
@@ -186,7 +187,7 @@ int AuxHost::run()
     if (!m_options.recordFile.isEmpty() && !startRecording(&error))
         return refuse(ExitStatus::BadInput, error);
     // An empty scenario is done at once.
-    QTimer::singleShot(0, this, &AuxHost::onRunnerIdle);
+    QTimer::singleShot(0, &m_sequence, &ScenarioSequence::runnerIdle);
 
     // A script that never returns to the loop is interrupted when a signal
     // cannot reach it; one in the screen's creation above ends by the
@@ -196,8 +197,8 @@ int AuxHost::run()
     m_signals->watchdog()->setEngine(nullptr);
     if (m_signalStatus)
         return m_signalStatus;
-    ExitStatus status = m_failed ? ExitStatus::CheckFailed : m_nothingChecked ? ExitStatus::NothingChecked
-                                                                              : ExitStatus::Done;
+    ExitStatus status = m_sequence.tally().failed ? ExitStatus::CheckFailed : m_nothingChecked ? ExitStatus::NothingChecked
+                                                                                               : ExitStatus::Done;
     if (qmlErrors())
         status = Exit::worse(status, ExitStatus::QmlErrors);
     if (m_badInput)
@@ -238,110 +239,16 @@ bool AuxHost::loadScenarios()
             files.append({m_options.scenarioFiles.at(i), m_options.scenarioNames.value(i), {}});
     }
     const bool good = ScenarioFile::readAll(&files, m_options.filters, m_report.get());
-    m_files = files;
+    m_sequence.setFiles(files);
     return good;
 }
 
-void AuxHost::startFile(int index)
+void AuxHost::freshScreen()
 {
-    m_fileIndex = index;
-    m_filePlaying = true;
-    ScenarioFile &file = m_files[index];
-    if (m_report)
-        m_report->beginFile(file.name, file.path);
-    if (index > 0) {
-        file.readAgain();
-        m_session->simulator()->resetWithoutWaiting();
-        file.applyLeadingSettings(m_session->simulator(), m_timeline);
-        m_timeline->add(Timeline::Source::Host,
-                        QStringLiteral("next scenario %1: the platform as the command line set it up, app-common restarted, "
-                                       "a fresh screen")
-                            .arg(file.path));
-        // A fresh root object: what the screen does when it is created (a
-        // checkCommonApp() of its own) happens again, against the same controller.
-        if (m_screen->load(m_screenUrl))
-            m_loadErrors = 0;
-        else
-            screenLoadFailed(m_screen->errors());
-    }
-    m_fileStart = activity();
-    m_fileReferences = 0;
-    m_runner->beginFile();
-    if (file.steps.isEmpty())
-        m_timeline->add(Timeline::Source::Host, QStringLiteral("the scenario %1 has no steps").arg(file.path));
-    // The runner holds the steps from now on: the file lets go of its copy
-    // first, so that they are held once.
-    QVector<ScenarioStep> steps = ScenarioSelection(m_options.filters).steps(file.name, file.steps);
-    file.steps = QVector<ScenarioStep>();
-    m_runner->enqueue(std::move(steps));
-}
-
-void AuxHost::endFile()
-{
-    if (!m_filePlaying)
-        return;
-    m_filePlaying = false;
-    // The last window stays open until the file's end: what came after its
-    // expect steps counts too. A run cut short judges only what it judged.
-    if (m_interruption.isEmpty())
-        m_runner->endFile();
-    if (m_report)
-        m_report->endFile();
-    // Counted with the cases' marks: an xfail case's failures are expected.
-    // References --update-pictures wrote are counted as written, not as met.
-    const CaseVerdict::Tally tally = CaseVerdict::tally(m_runner->expectations().results());
-    const int met = tally.met - m_fileReferences;
-    m_met += met;
-    m_failed += tally.failed;
-    m_expectedFailures += tally.expectedFailures;
-    m_unexpectedPasses += tally.unexpectedPasses;
-    if (m_files.size() > 1)
-        m_timeline->note(m_files.at(m_fileIndex).path + QStringLiteral(": ") + activity().since(m_fileStart).text()
-                         + judged(met, tally.failed) + knownFailures(tally.expectedFailures, tally.unexpectedPasses));
-}
-
-void AuxHost::onRunnerIdle()
-{
-    if (m_finished || m_waitingFor != WaitFor::Nothing || !m_runner->isIdle())
-        return;
-    if (m_fileIndex + 1 < m_files.size()) {
-        waitThen(WaitFor::NextFile);
-        return;
-    }
-    finishWhenDone();
-}
-
-bool AuxHost::waitThen(WaitFor what)
-{
-    m_waitingFor = what;
-    if (!m_wait->settleOrWait())
-        return false;
-    waitEnded(QString());
-    return true;
-}
-
-void AuxHost::waitEnded(const QString &inFlight)
-{
-    const WaitFor what = std::exchange(m_waitingFor, WaitFor::Nothing);
-    if (what == WaitFor::Nothing || m_finished)
-        return;
-    if (!inFlight.isEmpty()) {
-        // At the step before the wait; with none, at what the run played.
-        ScenarioStep at = m_lastStep;
-        const bool noStep = at.source.isEmpty();
-        if (noStep)
-            at.source = m_fileIndex >= 0 ? m_files.at(m_fileIndex).path : m_options.interactive ? QStringLiteral("<stdin>")
-                                                                                                : m_options.qmlFile;
-        m_runner->reportTimeout(at, QStringLiteral("%1 the platform did not settle within %2 ms: %3").arg(QLatin1String(noStep ? "at the end of the run" : "after this step")).arg(m_options.settleTimeoutMs).arg(inFlight));
-    }
-    if (what == WaitFor::NextFile) {
-        endFile();
-        startFile(m_fileIndex + 1);
-        // A file without steps is over at once.
-        QTimer::singleShot(0, this, &AuxHost::onRunnerIdle);
-        return;
-    }
-    finishSettled();
+    if (m_screen->load(m_screenUrl))
+        m_loadErrors = 0;
+    else
+        screenLoadFailed(m_screen->errors());
 }
 
 void AuxHost::describePlatform()
@@ -501,9 +408,9 @@ void AuxHost::onConsoleLine(const QByteArray &line)
     case ScenarioParser::Result::Step:
         if (step.command == ScenarioStep::Pending)
             showPending();
-        else if (m_waitingFor == WaitFor::Finish && step.command == ScenarioStep::Quit)
+        else if (m_sequence.isWaitingToFinish() && step.command == ScenarioStep::Quit)
             finishNow();
-        else if (m_waitingFor == WaitFor::Finish)
+        else if (m_sequence.isWaitingToFinish())
             m_console->message(QStringLiteral("aux-host: the run is ending: '%1' does not run; quit again to end now").arg(step.text()));
         else
             m_steps->take(step);
@@ -537,8 +444,8 @@ void AuxHost::showPending()
 void AuxHost::onQuit(const ScenarioStep &)
 {
     // A quit ends its file: the next one plays, or the run ends.
-    if (m_fileIndex + 1 < m_files.size()) {
-        waitThen(WaitFor::NextFile);
+    if (m_sequence.hasNextFile()) {
+        m_sequence.playNextFile();
         return;
     }
     m_quitAsked = true;
@@ -563,8 +470,7 @@ void AuxHost::onSignal(int signalNumber)
 
 void AuxHost::finishNow()
 {
-    m_wait->cancel();
-    m_waitingFor = WaitFor::Nothing;
+    m_sequence.cancelWait();
     finishSettled();
 }
 
@@ -595,11 +501,11 @@ void AuxHost::settle()
 
 void AuxHost::finish()
 {
-    if (m_finished || m_waitingFor == WaitFor::Finish)
+    if (m_finished || m_sequence.isWaitingToFinish())
         return;
     // Steps still to come (the window was closed) do not run.
     m_notRun += m_runner->stop();
-    if (waitThen(WaitFor::Finish))
+    if (m_sequence.waitToFinish())
         return;
     // Say what the end waits for rather than wait in silence.
     const int remaining = m_session->simulator()->startRemainingMs();
@@ -620,6 +526,7 @@ void AuxHost::finishSettled()
     if (m_finished)
         return;
     m_finished = true;
+    m_sequence.stop();
     m_notRun += m_runner->stop();
     // The summary and what follows go below the console, not into it.
     if (m_console)
@@ -630,11 +537,13 @@ void AuxHost::finishSettled()
     m_session->destroyAppControl();
     // What ended the run early goes in the suite of the file it ended.
     if (m_report && !m_interruption.isEmpty())
-        m_report->interrupted(m_interruption, m_notRun, filesNotRun());
-    endFile();
+        m_report->interrupted(m_interruption, m_notRun, m_sequence.filesNotRun());
+    m_sequence.endFile(!m_interruption.isEmpty());
     printSummary();
     // QML errors say more of a run than that it checked nothing, and are the worse verdict.
-    if (m_interruption.isEmpty() && !m_options.scenarioFiles.isEmpty() && m_met + m_failed + m_expectedFailures == 0 && !takesPictures()
+    const CaseVerdict::Tally &tally = m_sequence.tally();
+    if (m_interruption.isEmpty() && !m_options.scenarioFiles.isEmpty() && tally.met + tally.failed + tally.expectedFailures == 0
+        && !takesPictures()
         && qmlErrors() == 0)
         nothingChecked();
     checkOutputs();
@@ -648,21 +557,15 @@ bool AuxHost::takesPictures() const
 {
     if (!m_options.screenshot.isEmpty() || m_options.updatePictures)
         return true;
-    return std::any_of(m_files.cbegin(), m_files.cend(), [](const ScenarioFile &file) { return file.takesScreenshots; });
-}
-
-QStringList AuxHost::filesNotRun() const
-{
-    QStringList names;
-    for (int i = m_fileIndex + 1; i < m_files.size(); ++i)
-        names << m_files.at(i).name;
-    return names;
+    const QVector<ScenarioFile> &files = m_sequence.files();
+    return std::any_of(files.cbegin(), files.cend(), [](const ScenarioFile &file) { return file.takesScreenshots; });
 }
 
 void AuxHost::nothingChecked()
 {
     QStringList names;
-    for (const ScenarioFile &file : qAsConst(m_files))
+    const QVector<ScenarioFile> &files = m_sequence.files();
+    for (const ScenarioFile &file : files)
         names << file.path;
     const QString message = QStringLiteral("nothing was checked: %1 judged no expect step")
                                 .arg(names.size() == 1 ? names.first() : QStringLiteral("the %1 scenarios").arg(names.size()));
@@ -733,19 +636,19 @@ void AuxHost::printSummary()
     const int errors = qmlErrors();
     summary.qmlErrors = errors;
     summary.fixedErrors = m_allErrors + m_probe->errors() - errors;
-    summary.met = m_met;
-    summary.failed = m_failed;
-    summary.expectedFailures = m_expectedFailures;
-    summary.unexpectedPasses = m_unexpectedPasses;
+    const CaseVerdict::Tally &tally = m_sequence.tally();
+    summary.met = tally.met;
+    summary.failed = tally.failed;
+    summary.expectedFailures = tally.expectedFailures;
+    summary.unexpectedPasses = tally.unexpectedPasses;
     summary.updatePictures = m_options.updatePictures;
     summary.picturesWritten = m_pictures ? m_pictures->written() : QStringList();
     summary.interruption = m_interruption;
     if (!m_interruption.isEmpty()) {
         auto notJudged = std::count_if(m_notRun.cbegin(), m_notRun.cend(), [](const ScenarioStep &step) { return step.isExpectation(); });
-        for (int i = m_fileIndex + 1; i < m_files.size(); ++i)
-            notJudged += m_files.at(i).expectations;
+        notJudged += m_sequence.expectationsNotRun();
         summary.expectationsNotJudged = int(notJudged);
-        summary.filesNotRun = m_files.size() - m_fileIndex - 1;
+        summary.filesNotRun = int(m_sequence.filesNotRun().size());
     }
     m_timeline->note(summary.text());
 }

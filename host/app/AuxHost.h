@@ -18,7 +18,7 @@
 #include "HostAssembly.h"
 #include "HostOptions.h"
 #include "RunSummary.h"
-#include "ScenarioFile.h"
+#include "ScenarioSequence.h"
 #include "ScenarioStep.h"
 
 class Console;
@@ -64,28 +64,18 @@ public:
 
 private:
     using Activity = RunSummary::Activity;
-    // What the host waits for the platform to settle for.
-    enum class WaitFor {
-        Nothing,
-        NextFile,
-        Finish
-    };
 
+    // What the file sequence needs of the run.
+    ScenarioSequence::Run sequenceRun();
     // What every engine a screen is made in has: QML's warnings and errors
     // on the timeline.
     void setUpEngine(QQmlEngine *engine);
     // Ends a run that could not start: `message` on standard error and in the report.
     int refuse(ExitStatus status, const QString &message);
     bool loadScenarios();
-    // Plays the next file: on the platform as the command line set it up,
-    // app-common restarted, a fresh root object of the screen.
-    void startFile(int index);
-    void endFile();
-    void onRunnerIdle();
-    // Waits (bounded) for the platform to settle, then goes on with `what`;
-    // true if it went on at once.
-    bool waitThen(WaitFor what);
-    void waitEnded(const QString &inFlight);
+    // A fresh root object of the screen, for the next file: its errors are
+    // those of the new one.
+    void freshScreen();
     // The platform as the command line set it up, on the timeline.
     void describePlatform();
     bool createController(QString *error);
@@ -139,14 +129,9 @@ private:
     ControlPanel *m_panel = nullptr;
     ScreenReloader *m_reloader = nullptr;
     ScenarioRecorder *m_recorder = nullptr;
-    WaitFor m_waitingFor = WaitFor::Nothing;
-    QVector<ScenarioFile> m_files;
-    int m_fileIndex = -1;       // the one playing, or played last
-    bool m_filePlaying = false; // and its end is not counted yet
-    ScenarioStep m_lastStep;    // the last step run, which a wait after it is reported at
+    // The scenario files, played one after another.
+    ScenarioSequence m_sequence;
     Activity activity() const;
-    // The names of the files after the one playing, which an early end leaves unplayed.
-    QStringList filesNotRun() const;
     bool takesPictures() const;
     // Says a run that judged nothing so, on standard error and in the report.
     void nothingChecked();
@@ -156,14 +141,6 @@ private:
     // could not be: each named, bad input.
     void checkOutputs();
 
-    // The counts when the file playing began, for its own summary line.
-    Activity m_fileStart;
-    int m_fileReferences = 0; // expect picture steps that wrote their reference
-    // The expectations of the files played so far.
-    int m_met = 0;
-    int m_failed = 0;
-    int m_expectedFailures = 0;     // failures of xfail cases, not counted in m_failed
-    int m_unexpectedPasses = 0;     // xfail cases that held, counted in m_failed
     QString m_interruption;         // what ended the run early: "SIGTERM"
     QVector<ScenarioStep> m_notRun; // the steps that did not run
     std::unique_ptr<SignalWatcher> m_signals;

@@ -64,7 +64,7 @@ elseif(MUTATION STREQUAL "qml-errors-over-bad-input")
 elseif(MUTATION STREQUAL "second-quit-ignored")
     # A second quit at the console, while the run waits to end, no longer
     # ends it now.
-    set(find "        else if (m_waitingFor == WaitFor::Finish && step.command == ScenarioStep::Quit)\n            finishNow();\n")
+    set(find "        else if (m_sequence.isWaitingToFinish() && step.command == ScenarioStep::Quit)\n            finishNow();\n")
     set(replace "")
 else()
     message(FATAL_ERROR "Mutate.cmake: unknown mutation '${MUTATION}'")
