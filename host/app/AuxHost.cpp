@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <utility>
 
 #include "CaseVerdict.h"
 #include "Console.h"
@@ -34,7 +33,6 @@
 #include "ScenarioRecorder.h"
 #include "ScenarioReport.h"
 #include "ScenarioRunner.h"
-#include "ScenarioSelection.h"
 #include "ScenarioStep.h"
 #include "ScreenReloader.h"
 #include "SignalWatcher.h"

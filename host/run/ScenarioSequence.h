@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 #include "CaseVerdict.h"
 #include "RunSummary.h"
@@ -88,7 +89,9 @@ public:
     // the run) judges only what it judged.
     void endFile(bool cutShort);
 
-    // The expectations of the files played so far.
+    // The expectations of the files played so far, with their cases' marks:
+    // an xfail case's failures are expected ones, not counted as failed, and
+    // one that held is a failure. References --update-pictures wrote are not met.
     const CaseVerdict::Tally &tally() const { return m_tally; }
     // The names of the files after the one playing, which an early end leaves unplayed.
     QStringList filesNotRun() const;
