@@ -95,7 +95,7 @@ QString messageMismatch(const QString &channel, const QString &none, const Scena
         return QString();
     const QString wanted = LoggedRecord::trimmedEnd(step.message);
     const bool named = LoggedRecord::namesOrigin(step);
-    const QString origin = named ? LoggedRecord::originOf(step) + QLatin1Char(' ') : QString();
+    const QString origin = named ? step.origin() + QLatin1Char(' ') : QString();
     const QString expected = counted(channel + QLatin1Char(' ') + origin + quotedRecord(wanted), step.times);
     QStringList elsewhere;
     for (const LoggedRecord &record : records) {
@@ -357,7 +357,7 @@ QString Expectations::quietMismatch(const ScenarioStep &step, const Window &wind
     for (int i = platformLog ? mark.platformLog : mark.qtDebug; i < records.size(); ++i) {
         const LoggedRecord &record = records.at(i);
         if (record.matches(step)) {
-            const QString origin = LoggedRecord::namesOrigin(step) ? LoggedRecord::originOf(step) + QLatin1Char(' ') : QString();
+            const QString origin = LoggedRecord::namesOrigin(step) ? step.origin() + QLatin1Char(' ') : QString();
             return QStringLiteral("expected no %1 %2%3 for %4 ms, saw it %5 ms later")
                 .arg(QLatin1String(platformLog ? "platform log record" : "Qt debug message"), origin, quotedRecord(record.text))
                 .arg(step.forMs)

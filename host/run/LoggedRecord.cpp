@@ -3,30 +3,6 @@
 
 #include "LoggedRecord.h"
 
-namespace {
-
-// A QtMsgType as a step names it.
-QString typeName(int type)
-{
-    switch (type) {
-    case QtDebugMsg:
-        return QStringLiteral("debug");
-    case QtInfoMsg:
-        return QStringLiteral("info");
-    case QtWarningMsg:
-        return QStringLiteral("warning");
-    case QtCriticalMsg:
-        return QStringLiteral("critical");
-    case QtFatalMsg:
-        return QStringLiteral("fatal");
-    default:
-        break;
-    }
-    return QString::number(type);
-}
-
-} // namespace
-
 bool LoggedRecord::fromEvent(const TimelineEvent &event, LoggedRecord *record)
 {
     const TimelineDetails &d = event.details;
@@ -82,17 +58,11 @@ QString LoggedRecord::origin() const
 {
     if (channel == Channel::PlatformLog)
         return QStringLiteral("%1/%2").arg(module).arg(level);
-    return category + QLatin1Char('/') + typeName(type);
+    const QString name = ScenarioStep::messageTypeName(type);
+    return category + QLatin1Char('/') + (name.isEmpty() ? QString::number(type) : name);
 }
 
 bool LoggedRecord::namesOrigin(const ScenarioStep &step)
 {
     return step.command == ScenarioStep::ExpectPlatformLog ? step.logModule >= 0 : !step.debugCategory.isEmpty() || step.debugType >= 0;
-}
-
-QString LoggedRecord::originOf(const ScenarioStep &step)
-{
-    if (step.command == ScenarioStep::ExpectPlatformLog)
-        return QStringLiteral("%1/%2").arg(step.logModule).arg(step.logLevel);
-    return step.debugCategory + QLatin1Char('/') + typeName(step.debugType);
 }

@@ -49,9 +49,8 @@ struct LoggedRecord {
     bool matches(const ScenarioStep &step) const;
     // "2003/2", "default/debug": as a step names it.
     QString origin() const;
-    // Whether `step` names an origin, and which, as origin() writes it.
+    // Whether `step` names an origin (ScenarioStep::origin() says which).
     static bool namesOrigin(const ScenarioStep &step);
-    static QString originOf(const ScenarioStep &step);
 
     bool operator==(const LoggedRecord &other) const
     {

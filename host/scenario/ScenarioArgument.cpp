@@ -207,12 +207,14 @@ Reading readMessageOrigin(const ScenarioArgument &, ScenarioWords *words, Scenar
     QString type;
     if (!takeOrigin(words, &category, &type))
         return Reading::Absent;
-    // QtMsgType's values, by the names the timeline and QDebug use.
-    static const QStringList types{QStringLiteral("debug"), QStringLiteral("warning"), QStringLiteral("critical"), QString(),
-                                   QStringLiteral("info")};
     // A logging category is dotted words: "default", "qt.qpa.xcb".
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    const int index = type.isEmpty() ? -1 : types.indexOf(type);
+    // Any type but fatal, which ends the run.
+    int index = -1;
+    for (const QtMsgType t : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg}) {
+        if (type == ScenarioStep::messageTypeName(t))
+            index = t;
+    }
     if (!name.match(category).hasMatch() || index < 0)
         return bad(error, QStringLiteral("bad category/type '%1' (CATEGORY/TYPE: a logging category, then debug, info, warning or critical)").arg(Printable::token(category + QLatin1Char('/') + type)));
     step->debugCategory = category;

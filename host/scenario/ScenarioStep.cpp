@@ -41,24 +41,43 @@ QString messageExpectation(const QString &kind, const QString &quotedMessage, qu
     return QStringLiteral("expect %1 %2").arg(kind, quotedMessage) + timesSuffix(times);
 }
 
-// "2003/2 " before the text of an expect platform-log that names them.
-QString recordOrigin(const ScenarioStep &step)
+// "2003/2 " or "default/debug " before the text of a step that names its origin.
+QString originBefore(const ScenarioStep &step)
 {
-    if (step.logModule < 0)
-        return QString();
-    return QStringLiteral("%1/%2 ").arg(step.logModule).arg(step.logLevel);
-}
-
-// "default/debug " before the text of an expect qt-debug that names them.
-QString messageOrigin(const ScenarioStep &step)
-{
-    static const char *const types[] = {"debug", "warning", "critical", "fatal", "info"};
-    if (step.debugCategory.isEmpty() || step.debugType < 0 || step.debugType > QtInfoMsg)
-        return QString();
-    return QStringLiteral("%1/%2 ").arg(step.debugCategory, QLatin1String(types[step.debugType]));
+    const QString origin = step.origin();
+    return origin.isEmpty() ? origin : origin + QLatin1Char(' ');
 }
 
 } // namespace
+
+QString ScenarioStep::messageTypeName(int type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return QStringLiteral("debug");
+    case QtInfoMsg:
+        return QStringLiteral("info");
+    case QtWarningMsg:
+        return QStringLiteral("warning");
+    case QtCriticalMsg:
+        return QStringLiteral("critical");
+    case QtFatalMsg:
+        return QStringLiteral("fatal");
+    default:
+        break;
+    }
+    return QString();
+}
+
+QString ScenarioStep::origin() const
+{
+    if (command == ExpectPlatformLog && logModule >= 0)
+        return QStringLiteral("%1/%2").arg(logModule).arg(logLevel);
+    const QString type = messageTypeName(debugType);
+    if (command == ExpectQtDebug && !debugCategory.isEmpty() && !type.isEmpty())
+        return debugCategory + QLatin1Char('/') + type;
+    return QString();
+}
 
 QString ScenarioStep::quoted(const QString &text)
 {
@@ -101,9 +120,9 @@ QString ScenarioStep::text() const
     case ExpectRegistrations:
         return QStringLiteral("expect registrations %1").arg(value);
     case ExpectPlatformLog:
-        return messageExpectation(QStringLiteral("platform-log"), recordOrigin(*this) + quoted(message), times, forMs);
+        return messageExpectation(QStringLiteral("platform-log"), originBefore(*this) + quoted(message), times, forMs);
     case ExpectQtDebug:
-        return messageExpectation(QStringLiteral("qt-debug"), messageOrigin(*this) + quoted(message), times, forMs);
+        return messageExpectation(QStringLiteral("qt-debug"), originBefore(*this) + quoted(message), times, forMs);
     case Screenshot:
         return QStringLiteral("screenshot %1").arg(path);
     case ExpectPicture: {

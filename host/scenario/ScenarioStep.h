@@ -110,6 +110,12 @@ struct ScenarioStep {
     QString resolvedPath() const;
 
     static QString signalName(Signal signal);
+    // A QtMsgType as a step names it: "debug", "info", "warning",
+    // "critical", "fatal"; empty for a value that is none.
+    static QString messageTypeName(int type);
+    // The origin an expect platform-log or qt-debug names before its text,
+    // "2003/2" or "default/debug"; empty when it names none.
+    QString origin() const;
     // `text` in double quotes, `"` and `\` escaped, as the parser reads it back.
     static QString quoted(const QString &text);
 
