@@ -137,8 +137,28 @@ endfunction()
 # date. BYPRODUCTS: what the build needs of it, by path in that tree
 # (host/module/aux-host-qmltypes), which is where this tree's would be.
 # <name>_FILES: their full paths.
+#
+# AUX_BUILD_TOOLS_DIR: a native tree of this project built without
+# sanitizers from the same sources (`./run test` gives its default
+# preset's, which it has just built). <name> then brings TARGETS up to date
+# there instead of building a tree of its own: the same tools, one build
+# fewer. Nothing else may build that tree at the same time.
+set(AUX_BUILD_TOOLS_DIR "" CACHE PATH
+    "A native build without sanitizers whose tools a sanitizer build runs (empty: a tree of its own)")
 function(aux_build_tools_tree name)
     cmake_parse_arguments(ARG "" "" "TARGETS;BYPRODUCTS" ${ARGN})
+    if(AUX_BUILD_TOOLS_DIR)
+        get_filename_component(dir ${AUX_BUILD_TOOLS_DIR} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+        list(TRANSFORM ARG_BYPRODUCTS PREPEND ${dir}/)
+        list(JOIN ARG_TARGETS " " what)
+        add_custom_target(${name}
+            COMMAND ${CMAKE_COMMAND} --build ${dir} --target ${ARG_TARGETS}
+            BYPRODUCTS ${ARG_BYPRODUCTS}
+            COMMENT "Bringing ${what} up to date in ${dir}"
+            VERBATIM)
+        set(${name}_FILES ${ARG_BYPRODUCTS} PARENT_SCOPE)
+        return()
+    endif()
     include(ExternalProject)
     set(dir ${PROJECT_BINARY_DIR}/${name})
     list(TRANSFORM ARG_BYPRODUCTS PREPEND ${dir}/)

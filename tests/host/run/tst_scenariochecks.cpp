@@ -13,6 +13,7 @@
 
 #include "HostRun.h"
 #include "JUnitSchema.h"
+#include "TestShare.h"
 
 class TestScenarioChecks : public QObject
 {
@@ -357,9 +358,12 @@ void TestScenarioChecks::checkReadsAsARunReads_data()
     QTest::addColumn<bool>("known");           // whether `messages` is what is said of it
     QTest::addColumn<QStringList>("messages"); // after the path
 
-    const auto row = [this](const char *name, const QByteArray &content, const QStringList &messages) {
-        QTest::newRow(name) << writeFile(m_dir, QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".scenario"), content)
-                            << true << messages;
+    // The rows are shared among the ctest entries that run this function.
+    int index = 0;
+    const auto row = [this, &index](const char *name, const QByteArray &content, const QStringList &messages) {
+        if (inTestShare(index++))
+            QTest::newRow(name) << writeFile(m_dir, QString::fromLatin1(name).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".scenario"), content)
+                                << true << messages;
     };
     row("good", "0 read\n+10 enter\n", {});
     row("NUL byte", QByteArray("100 read\n\0junk\n300 jump\n", 24), {":2: a NUL byte at column 1 (a scenario is UTF-8 text)", ":3: unknown command 'jump'"});
@@ -375,14 +379,17 @@ void TestScenarioChecks::checkReadsAsARunReads_data()
     row("bad lines and steps after quit", "0 read\n10 quit\n20 jump\n30 enter\n40 read\n5 read\n",
         {":3: unknown command 'jump'", ":6: time goes backwards: 5 ms after 40 ms",
          ":4: warning: this and 1 more steps after the quit on line 2 never run"});
-    QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.scenario")) << false << QStringList();
+    if (inTestShare(index++))
+        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("missing.scenario")) << false << QStringList();
 
     // Every input the fuzzer kept, whatever it holds.
     const QDir corpus(QStringLiteral(AUX_SOURCE_DIR "/fuzz/corpus/scenario-file"));
     const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
     QVERIFY(files.size() > 10);
-    for (const QString &file : files)
-        QTest::newRow(qPrintable(QStringLiteral("corpus ") + file)) << corpus.filePath(file) << false << QStringList();
+    for (const QString &file : files) {
+        if (inTestShare(index++))
+            QTest::newRow(qPrintable(QStringLiteral("corpus ") + file)) << corpus.filePath(file) << false << QStringList();
+    }
 }
 
 // The same verdict and the same words, for every file. The run's plugin does
