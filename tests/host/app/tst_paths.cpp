@@ -101,6 +101,8 @@ void TestPaths::initTestCase()
     QVERIFY(!writeFile(m_dir, QStringLiteral("gone/a.scenario"), "0 expect registrations 1\n").isEmpty());
     QVERIFY(QFile::link(QStringLiteral("nowhere.scenario"), path(QStringLiteral("gone/b.scenario"))));
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.scenario"))).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.qml"))).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.so"))).constData(), 0600), 0);
 }
 
 void TestPaths::refused_data()
@@ -159,6 +161,11 @@ void TestPaths::refused_data()
                                             << "aux-host: --scenario: fifo.scenario: not a regular file (a FIFO, a device or a socket)";
     QTest::newRow("a FIFO as the scenario, --check") << QStringList{"--check", "fifo.scenario"}
                                                      << "aux-host: --check: fifo.scenario: not a regular file (a FIFO, a device or a socket)";
+    QTest::newRow("a FIFO as the QML file") << flow + QStringList{"fifo.qml"}
+                                            << "aux-host: fifo.qml: not a regular file (a FIFO, a device or a socket)";
+    QTest::newRow("a FIFO as the plugin")
+        << flow + QStringList{"--plugin", "fifo.so"}
+        << "aux-host: cannot load the plugin ./fifo.so: not a regular file (a FIFO, a device or a socket)";
     QTest::newRow("a device as the scenario") << QStringList{"--scenario", "/dev/zero"}
                                               << "aux-host: --scenario: /dev/zero: not a regular file (a FIFO, a device or a socket)";
 }
