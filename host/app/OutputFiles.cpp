@@ -139,7 +139,8 @@ QStringList testFilesOf(const QString &path)
     if (!QFileInfo(given).isDir())
         return {given};
     QStringList files;
-    QDirIterator it(given, {QStringLiteral("tst_*.qml")}, QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    QDirIterator it(given, {QStringLiteral("tst_*.qml")}, QDir::Files | QDir::System,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext())
         files << it.next();
     return files;
