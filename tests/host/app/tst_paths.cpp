@@ -4,8 +4,8 @@
 // aux-host against the files it is given: other names for one file (hard
 // links, dangling links, the standard streams), pictures a scenario names
 // outside its folder or through a link, a second run on the same output,
-// and scenarios, screens and plugins that are FIFOs or links to nothing. Each is refused before
-// anything runs, and nothing is written anywhere.
+// and scenarios, screens and plugins that are FIFOs or links to nothing.
+// Each is refused before anything runs, and nothing is written anywhere.
 
 #include <QDir>
 #include <QDirIterator>
