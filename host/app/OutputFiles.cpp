@@ -159,7 +159,8 @@ QString OutputFiles::problem(const HostOptions &options)
     if (!options.qmlFile.isEmpty())
         inputs.append({QStringLiteral("QML file"), options.qmlFile});
     if (options.mode == HostOptions::Mode::Test) {
-        for (const QString &test : testFilesOf(options.testPath))
+        const QStringList tests = testFilesOf(options.testPath);
+        for (const QString &test : tests)
             inputs.append({QStringLiteral("Qt Quick test"), test});
     }
     inputs.append({QStringLiteral("plugin"), options.pluginPath});
