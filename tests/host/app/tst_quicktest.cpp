@@ -559,6 +559,10 @@ void TestQuickTest::qmltestrunnerLines_data()
                              << QStringList{"PASS   :"} << QString();
     QTest::newRow("-v2") << "-input DIR/tst_one.qml -v2" << false << true
                          << QStringList{"INFO   : One::test_a() entering", "INFO   : One::test_a() QVERIFY()"} << QStringList() << QString();
+    // The signals' dump comes before QtTest's XML log begins, and in it too.
+    QTest::newRow("-vs") << "-input DIR/tst_one.qml -vs" << false << true
+                         << QStringList{"INFO   : One::test_a() ", "Signal: QuickTestResult(", "PASS   : One::test_a()", "PASS   : One::test_b(y)"}
+                         << QStringList() << QString();
     QTest::newRow("-maxwarnings") << "-input DIR/tst_one.qml -maxwarnings 1" << false << true
                                   << QStringList{"QDEBUG : One::test_a() qml: one", "QSYSTEM: One::test_a() Maximum amount of warnings exceeded."}
                                   << QStringList{"qml: three"} << QString();
