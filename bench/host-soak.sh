@@ -87,11 +87,17 @@ for ((i = 0; i < 1000; ++i)); do
     printf '0 expect read 0\n' >"$work/pack/$(printf 'f%04d' "$i").scenario"
 done
 
+# The wall time of one run, in microseconds; a run that does not end with 0
+# stops the benchmark: a program that fails at once would look cheap.
 wall() {
-    local start end
+    local start end status=0
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
+    "$@" >/dev/null 2>&1 || status=$?
     end=$(date +%s%N)
+    if ((status != 0)); then
+        echo "bench/host-soak.sh: exit $status from $*" >&2
+        return 1
+    fi
     echo $(((end - start) / 1000))
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

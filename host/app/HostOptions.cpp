@@ -46,6 +46,11 @@ QString qmlFileProblem(const QString &path)
 {
     if (QFileInfo(path).isDir())
         return QStringLiteral("a folder, not a QML file");
+    // Asked of stat() before open(): opening a FIFO blocks until someone
+    // writes to it.
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file (a FIFO, a device or a socket)");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();

@@ -4,6 +4,7 @@
 #include "OutputFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -129,6 +130,22 @@ QVector<NamedFile> outputsOf(const HostOptions &options)
     return outputs;
 }
 
+// The files --test reads: PATH itself, or the tst_*.qml files of the folder
+// and of its folders, as the run finds them. The folder alone would let an
+// output be one of its test files.
+QStringList testFilesOf(const QString &path)
+{
+    const QString given = path.isEmpty() ? QStringLiteral(".") : path;
+    if (!QFileInfo(given).isDir())
+        return {given};
+    QStringList files;
+    QDirIterator it(given, {QStringLiteral("tst_*.qml")}, QDir::Files | QDir::System,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
 } // namespace
 
 QString OutputFiles::problem(const HostOptions &options)
@@ -141,8 +158,11 @@ QString OutputFiles::problem(const HostOptions &options)
         inputs.append({QStringLiteral("scenario"), scenario});
     if (!options.qmlFile.isEmpty())
         inputs.append({QStringLiteral("QML file"), options.qmlFile});
-    if (!options.testPath.isEmpty())
-        inputs.append({QStringLiteral("Qt Quick test"), options.testPath});
+    if (options.mode == HostOptions::Mode::Test) {
+        const QStringList tests = testFilesOf(options.testPath);
+        for (const QString &test : tests)
+            inputs.append({QStringLiteral("Qt Quick test"), test});
+    }
     inputs.append({QStringLiteral("plugin"), options.pluginPath});
 
     // The same file twice first: a link to another output is named as such.

@@ -130,7 +130,7 @@ QStringList QuickTestReport::testFiles(const QString &path)
     if (info.isFile())
         return {info.absoluteFilePath()};
     QStringList files;
-    QDirIterator it(info.absoluteFilePath(), {QStringLiteral("tst_*.qml")}, QDir::Files,
+    QDirIterator it(info.absoluteFilePath(), {QStringLiteral("tst_*.qml")}, QDir::Files | QDir::System,
                     QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext())
         files << it.next();

@@ -41,7 +41,9 @@ public:
     ~QuickTestReport() override;
 
     // The test files in `path` as Qt Quick Test finds them: the file, or
-    // every tst_*.qml below the folder, symbolic links followed, sorted.
+    // every tst_*.qml below the folder, symbolic links followed, sorted;
+    // those that are no regular file too (a FIFO, a link to nothing), which
+    // Qt Quick Test would pass over without a word.
     static QStringList testFiles(const QString &path);
 
     // Before start(): the cases go to `html` too (--html); the caller

@@ -107,6 +107,15 @@ int QuickTestSetup::run(const char *programName)
     const QStringList files = QuickTestReport::testFiles(m_options.testPath);
     if (files.isEmpty())
         return refuse(QStringLiteral("--test: %1 holds no tst_*.qml file").arg(m_options.testPath));
+    // Bad input, as in a folder of scenarios: left out, its tests would be
+    // missing from the run unsaid, and opened, a FIFO would block.
+    for (const QString &file : files) {
+        const QFileInfo test(file);
+        if (test.isSymLink() && !test.exists())
+            return refuse(QStringLiteral("--test: %1: a symbolic link to nothing").arg(file));
+        if (!test.isFile())
+            return refuse(QStringLiteral("--test: %1: not a regular file (a FIFO, a device or a socket)").arg(file));
+    }
 
     // Off screen the software renderer draws: what depends on OpenGL
     // differs from the target, and tests should not pass or fail for it

@@ -39,7 +39,22 @@ QVector<JUnitCase> QtTestXmlReader::read()
     QVector<JUnitCase> finished;
     if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
         return finished;
-    const QByteArray data = m_file.readAll();
+    QByteArray data = m_file.readAll();
+    if (!m_begun) {
+        // Before the document QtTest may write elements of no document: -vs
+        // logs the signals of the start-up as messages before the XML
+        // declaration. The reader begins at the declaration; what comes
+        // before it is kept only as far as a declaration cut in two needs.
+        m_before += data;
+        const int start = m_before.indexOf("<?xml");
+        if (start < 0) {
+            m_before = m_before.right(4);
+            return finished;
+        }
+        data = m_before.mid(start);
+        m_before.clear();
+        m_begun = true;
+    }
     if (data.isEmpty())
         return finished;
     m_xml.addData(data);

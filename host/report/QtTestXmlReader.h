@@ -47,6 +47,9 @@ private:
     QVector<JUnitCase> cases(const Function &function) const;
 
     QFile m_file;
+    // The declaration not yet read, and the bytes before it that may begin it.
+    bool m_begun = false;
+    QByteArray m_before;
     QXmlStreamReader m_xml;
     Function m_function;
     Entry m_entry;

@@ -57,12 +57,27 @@ void ControlPanel::placeBeside(QQuickWindow *beside)
     if (!beside || !panel)
         return;
     // To the right of the screen, or to its left when the right has no room.
+    // When neither side has room (a screen nearly as wide as the display),
+    // the panel goes against the display's edge on the side where it hides
+    // less of the screen, rather than over the screen's far side.
     const QRect frame = beside->frameGeometry();
     const QRect available = beside->screen() ? beside->screen()->availableGeometry() : QRect();
-    QPoint at(frame.right() + 12, frame.top());
-    if (available.isValid() && at.x() + panel->width() > available.right())
-        at.setX(qMax(available.left(), frame.left() - 12 - panel->width()));
-    panel->setPosition(at);
+    const int width = panel->frameGeometry().width();
+    const int gap = 12;
+    const int right = frame.right() + gap;
+    const int left = frame.left() - gap - width;
+    int x = right;
+    if (available.isValid() && right + width > available.right()) {
+        if (left >= available.left()) {
+            x = left;
+        } else {
+            const int againstRight = available.right() + 1 - width;
+            const int hiddenOnTheRight = right - againstRight;
+            const int hiddenOnTheLeft = available.left() - left;
+            x = hiddenOnTheRight <= hiddenOnTheLeft ? againstRight : available.left();
+        }
+    }
+    panel->setFramePosition(QPoint(x, frame.top()));
 }
 
 QQuickWindow *ControlPanel::window() const

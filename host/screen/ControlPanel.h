@@ -32,7 +32,8 @@ public:
 
     // Creates the panel and shows it to the right of `beside` (may be null).
     bool show(QQuickWindow *beside);
-    // Moves the panel to the right of `beside` again, as after it changed size.
+    // Moves the panel beside `beside` again, as after it changed size: to its
+    // right, else to its left, else against the display's edge where it hides less of the screen.
     void placeBeside(QQuickWindow *beside);
     QList<QQmlError> errors() const { return m_errors; }
     QQuickWindow *window() const;

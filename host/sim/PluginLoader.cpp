@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +35,12 @@ QString PluginLoader::path() const
 
 bool PluginLoader::load(QString *error)
 {
+    // dlopen() would open a FIFO and wait there for a writer.
+    struct stat info;
+    if (::stat(QFile::encodeName(m_path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *error = QStringLiteral("cannot load the plugin %1: not a regular file (a FIFO, a device or a socket)").arg(m_path);
+        return false;
+    }
     // RTLD_NOW: a platform symbol that the host fails to provide is reported
     // here, by name, rather than as a crash at its first call.
     void *handle = dlopen(QFile::encodeName(m_path).constData(), RTLD_NOW | RTLD_LOCAL);

@@ -4,8 +4,8 @@
 // aux-host against the files it is given: other names for one file (hard
 // links, dangling links, the standard streams), pictures a scenario names
 // outside its folder or through a link, a second run on the same output,
-// and scenarios that are FIFOs or links to nothing. Each is refused before
-// anything runs, and nothing is written anywhere.
+// and scenarios, screens and plugins that are FIFOs or links to nothing.
+// Each is refused before anything runs, and nothing is written anywhere.
 
 #include <QDir>
 #include <QDirIterator>
@@ -71,12 +71,15 @@ void TestPaths::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QDir dir(m_dir.path());
-    QVERIFY(dir.mkpath(QStringLiteral("s")) && dir.mkpath(QStringLiteral("pack")) && dir.mkpath(QStringLiteral("gone")));
+    QVERIFY(dir.mkpath(QStringLiteral("s")) && dir.mkpath(QStringLiteral("pack")) && dir.mkpath(QStringLiteral("gone"))
+            && dir.mkpath(QStringLiteral("tests/deeper")));
     QVERIFY(!writeFile(m_dir, QStringLiteral("flow.scenario"), "0 expect registrations 1\n").isEmpty());
     QVERIFY(!writeFile(m_dir, QStringLiteral("victim"), precious).isEmpty());
     QVERIFY(::link(QFile::encodeName(path(QStringLiteral("flow.scenario"))).constData(),
                    QFile::encodeName(path(QStringLiteral("linked.jsonl"))).constData())
             == 0);
+    // A test file that --test finds in a folder of the folder it is given.
+    QVERIFY(!writeFile(m_dir, QStringLiteral("tests/deeper/tst_one.qml"), "import QtTest 1.2\nTestCase { name: \"One\" }\n").isEmpty());
     // Relative, as a user makes them; report.xml does not exist yet.
     QVERIFY(QFile::link(QStringLiteral("report.xml"), path(QStringLiteral("dangling.jsonl"))));
     QVERIFY(QFile::link(QStringLiteral("victim"), path(QStringLiteral("link.xml"))));
@@ -98,6 +101,8 @@ void TestPaths::initTestCase()
     QVERIFY(!writeFile(m_dir, QStringLiteral("gone/a.scenario"), "0 expect registrations 1\n").isEmpty());
     QVERIFY(QFile::link(QStringLiteral("nowhere.scenario"), path(QStringLiteral("gone/b.scenario"))));
     QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.scenario"))).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.qml"))).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.so"))).constData(), 0600), 0);
 }
 
 void TestPaths::refused_data()
@@ -112,6 +117,9 @@ void TestPaths::refused_data()
     QTest::newRow("--timeline a dangling link to --junit")
         << flow + QStringList{"--junit", "report.xml", "--timeline", "dangling.jsonl"}
         << "aux-host: --timeline: dangling.jsonl is the file --junit writes";
+    QTest::newRow("--junit a test file of the --test folder")
+        << QStringList{"--test", "tests", "--junit", "tests/deeper/tst_one.qml"}
+        << "aux-host: --junit: tests/deeper/tst_one.qml is the Qt Quick test the run reads";
     QTest::newRow("--junit a link") << flow + QStringList{"--junit", "link.xml"}
                                     << "aux-host: --junit: link.xml: a symbolic link: name the file itself";
     QTest::newRow("--junit -") << flow + QStringList{"--junit", "-"} << "aux-host: --junit: -: a standard stream, not a file: name a file";
@@ -153,6 +161,11 @@ void TestPaths::refused_data()
                                             << "aux-host: --scenario: fifo.scenario: not a regular file (a FIFO, a device or a socket)";
     QTest::newRow("a FIFO as the scenario, --check") << QStringList{"--check", "fifo.scenario"}
                                                      << "aux-host: --check: fifo.scenario: not a regular file (a FIFO, a device or a socket)";
+    QTest::newRow("a FIFO as the QML file") << flow + QStringList{"fifo.qml"}
+                                            << "aux-host: fifo.qml: not a regular file (a FIFO, a device or a socket)";
+    QTest::newRow("a FIFO as the plugin")
+        << flow + QStringList{"--plugin", "fifo.so"}
+        << "aux-host: cannot load the plugin ./fifo.so: not a regular file (a FIFO, a device or a socket)";
     QTest::newRow("a device as the scenario") << QStringList{"--scenario", "/dev/zero"}
                                               << "aux-host: --scenario: /dev/zero: not a regular file (a FIFO, a device or a socket)";
 }

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 #include "HostRun.h"
 #include "JUnitSchema.h"
@@ -558,6 +559,10 @@ void TestQuickTest::qmltestrunnerLines_data()
                              << QStringList{"PASS   :"} << QString();
     QTest::newRow("-v2") << "-input DIR/tst_one.qml -v2" << false << true
                          << QStringList{"INFO   : One::test_a() entering", "INFO   : One::test_a() QVERIFY()"} << QStringList() << QString();
+    // The signals' dump comes before QtTest's XML log begins, and in it too.
+    QTest::newRow("-vs") << "-input DIR/tst_one.qml -vs" << false << true
+                         << QStringList{"INFO   : One::test_a() ", "Signal: QuickTestResult(", "PASS   : One::test_a()", "PASS   : One::test_b(y)"}
+                         << QStringList() << QString();
     QTest::newRow("-maxwarnings") << "-input DIR/tst_one.qml -maxwarnings 1" << false << true
                                   << QStringList{"QDEBUG : One::test_a() qml: one", "QSYSTEM: One::test_a() Maximum amount of warnings exceeded."}
                                   << QStringList{"qml: three"} << QString();
@@ -670,6 +675,21 @@ void TestQuickTest::badInput_data()
     QDir().mkpath(empty);
     QTest::newRow("a folder without tests") << QStringList{"--test", empty}
                                             << QStringLiteral("aux-host: --test: %1 holds no tst_*.qml file").arg(empty);
+    // Among test files that run, one that cannot be read as a file.
+    const QString pipes = m_dir.filePath(QStringLiteral("pipes"));
+    QDir().mkpath(pipes);
+    writeFile(m_dir, QStringLiteral("pipes/tst_a.qml"), "import QtTest 1.15\nTestCase { name: \"A\"; function test_a() {} }\n");
+    const QString fifo = QDir(pipes).filePath(QStringLiteral("tst_b.qml"));
+    ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+    QTest::newRow("a FIFO in the folder") << QStringList{"--test", pipes}
+                                          << QStringLiteral("aux-host: --test: %1: not a regular file (a FIFO, a device or a socket)").arg(fifo);
+    const QString gone = m_dir.filePath(QStringLiteral("gone"));
+    QDir().mkpath(gone);
+    writeFile(m_dir, QStringLiteral("gone/tst_a.qml"), "import QtTest 1.15\nTestCase { name: \"A\"; function test_a() {} }\n");
+    const QString dangling = QDir(gone).filePath(QStringLiteral("tst_b.qml"));
+    QFile::link(QStringLiteral("nowhere.qml"), dangling);
+    QTest::newRow("a link to nothing in the folder") << QStringList{"--test", gone}
+                                                     << QStringLiteral("aux-host: --test: %1: a symbolic link to nothing").arg(dangling);
     QTest::newRow("QtTest options without --test") << QStringList{"--", "-o", "-,txt"}
                                                    << QStringLiteral("aux-host: options after -- are QtTest's, for --test");
     QTest::newRow("-input without --test") << QStringList{"-input", m_dir.path()}

@@ -22,6 +22,7 @@
 #include <cstdio> // rename(), which replaces the target as editors do
 #include <memory>
 
+#include "ControlPanel.h"
 #include "DisplaySetup.h"
 #include "HostAssembly.h"
 #include "HostRun.h"
@@ -164,6 +165,8 @@ private Q_SLOTS:
     void saveBeforeTheWatchBegins();
     void windowFollowsTheRoot_data();
     void windowFollowsTheRoot();
+    void panelStaysBesideTheWindow_data();
+    void panelStaysBesideTheWindow();
     void filesNotLoadedChangeNothing_data();
     void filesNotLoadedChangeNothing();
     void brokenVersionKeepsTheLastGoodScreen();
@@ -355,6 +358,54 @@ void TestReload::windowFollowsTheRoot()
     auto *item = qobject_cast<QQuickItem *>(root());
     QCOMPARE(QSizeF(item->width(), item->height()), QSizeF(window));
     QCOMPARE(item->scale(), 1.0);
+}
+
+void TestReload::panelStaysBesideTheWindow_data()
+{
+    QTest::addColumn<int>("room"); // the display's width less the new root's
+    QTest::addColumn<bool>("beside");
+
+    QTest::newRow("room on the right") << 600 << true;
+    // Neither side has room for the panel: it hides as little of the screen
+    // as it can, against the display's right edge, never over its left.
+    QTest::newRow("no room on either side") << 100 << false;
+}
+
+// The control panel follows the window as it takes the new root's size.
+void TestReload::panelStaysBesideTheWindow()
+{
+    QFETCH(int, room);
+    QFETCH(bool, beside);
+
+    m_host->makeRunner();
+    QList<QQmlError> errors;
+    QVERIFY(m_host->showPanel(&errors));
+    QQuickWindow *panel = m_host->panel()->window();
+    QQuickWindow *window = screen()->window();
+    const QRect display = window->screen()->availableGeometry();
+    QVERIFY(!panel->frameGeometry().intersects(window->frameGeometry()));
+
+    QSignalSpy reloaded(reloader(), &ScreenReloader::reloaded);
+    QByteArray wider = screenText("wider");
+    wider.replace("width: 200", "width: " + QByteArray::number(display.width() - room));
+    QVERIFY(save(m_file, wider, Save::ByRename));
+    QVERIFY(reloaded.wait(5000));
+    QCOMPARE(reloaded.at(0).at(0).toBool(), true);
+    QCOMPARE(window->width(), display.width() - room);
+    const QRect placed = panel->frameGeometry();
+    const QString where = QStringLiteral("panel from x %1 to %2, window to %3, display from %4 to %5")
+                              .arg(placed.left())
+                              .arg(placed.right())
+                              .arg(window->frameGeometry().right())
+                              .arg(display.left())
+                              .arg(display.right());
+    QVERIFY2(placed.left() >= display.left() && placed.right() <= display.right(), qPrintable(where));
+    if (beside) {
+        QCOMPARE(placed.top(), window->frameGeometry().top());
+        QVERIFY2(placed.left() > window->frameGeometry().right(), qPrintable(where));
+    } else {
+        QVERIFY2(placed.right() == display.right(), qPrintable(where));
+    }
 }
 
 void TestReload::filesNotLoadedChangeNothing_data()

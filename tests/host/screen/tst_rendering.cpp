@@ -26,6 +26,7 @@ private Q_SLOTS:
 
     void scaledScreenshot_data();
     void scaledScreenshot();
+    void largerThanTheDisplayIsScaledToFit();
     void quickTestOnADisplay_data();
     void quickTestOnADisplay();
     void quickTestComparesPictures();
@@ -208,6 +209,34 @@ void TestRendering::scaledScreenshot()
     // Both renderers draw the same: edges and glyphs may differ a little.
     const double percent = differingPercent(pictures[0], pictures[1], 48);
     QVERIFY2(percent <= 1.0, qPrintable(QStringLiteral("offscreen and display differ in %1 % of pixels").arg(percent)));
+}
+
+// A root twice as wide as the display: shown whole at half its size, with a
+// warning; the picture is of what is shown, its corners all there.
+void TestRendering::largerThanTheDisplayIsScaledToFit()
+{
+    QByteArray qml(corners);
+    qml.replace("width: 800; height: 480", "width: 4096; height: 2048");
+    qml.replace("x: 600", "x: 3896").replace("y: 360", "y: 1928");
+    const QString path = writeFile(QStringLiteral("Wide.qml"), qml);
+    QVERIFY(!path.isEmpty());
+    const QString picture = m_dir.filePath(QStringLiteral("wide.png"));
+    TargetProcess host;
+    host.setProcessEnvironment(m_display.environment());
+    host.startProgram(QStringLiteral(AUX_HOST_PATH), {QStringLiteral("--screenshot"), picture, path});
+    QVERIFY(host.waitForFinished(60000));
+    const QString timeline = QString::fromUtf8(host.readAllStandardOutput());
+    QVERIFY2(host.exitCode() == 0, qPrintable(timeline));
+    QVERIFY2(timeline.contains(QLatin1String("warning: the root item (4096x2048) is larger than the display's 2048x1536: it is shown at 50%, whole")),
+             qPrintable(timeline));
+
+    const QImage image(picture);
+    QCOMPARE(image.size(), QSize(2048, 1024));
+    const int x = image.width() - 1, y = image.height() - 1;
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::red));
+    QCOMPARE(QColor(image.pixel(x, 0)), QColor(Qt::green));
+    QCOMPARE(QColor(image.pixel(0, y)), QColor(Qt::blue));
+    QCOMPARE(QColor(image.pixel(x, y)), QColor(Qt::black));
 }
 
 namespace {
