@@ -39,6 +39,7 @@ private Q_SLOTS:
     void waitsRunOut_data();
     void waitsRunOut();
     void fast();
+    void lateForAStart();
     void sameVerdictUnderLoad();
 
 private:
@@ -175,6 +176,41 @@ void TestWaits::fast()
     QCOMPARE(times.size(), 7);
     QVERIFY2(times.constLast() < 2000, qPrintable(QString::number(times.constLast())));
     QVERIFY(times.at(2) >= 300); // the settle waited for the start
+}
+
+void TestWaits::lateForAStart()
+{
+    // The screen keeps the QML thread busy for 200 ms as it hears enterAUX,
+    // so the start that `check` asks for right after begins 200 ms late and
+    // ends 200 ms after the notification's time, by which it would have
+    // ended: the notification waits for it and says so.
+    const QString busy = writeFile(m_dir, QStringLiteral("BusyOnEnter.qml"),
+                                   "import QtQuick 2.15\n"
+                                   "Item {\n"
+                                   "    Connections {\n"
+                                   "        target: auxCtrl\n"
+                                   "        function onEnterAUX() { const end = Date.now() + 200; while (Date.now() < end) {} }\n"
+                                   "    }\n"
+                                   "}\n");
+    const QString path = writeFile(m_dir, QStringLiteral("late.scenario"),
+                                   "0 enter\n0 check\n300 aux 1\n300 expect signal auxConnectStateChanged(1)\n"
+                                   "300 expect registrations 1\n");
+    QVERIFY(!busy.isEmpty() && !path.isEmpty());
+    const QStringList arguments{QStringLiteral("--app-common"), QStringLiteral("stopped"), QStringLiteral("--start-delay"),
+                                QStringLiteral("300"), QStringLiteral("--scenario"), path, busy};
+    const HostRun paced = runHost(arguments);
+    QVERIFY2(paced.status == 0, qPrintable(paced.errors));
+    QVERIFY2(paced.summary().endsWith(QLatin1String("2 expectations met, 0 failed")), qPrintable(paced.summary()));
+    static const QRegularExpression late(QStringLiteral("^host: aux 1 at .*/late\\.scenario:3 runs (\\d+) ms late: "
+                                                        "it waited for a start of app-common that ends before its time$"));
+    const QStringList said = paced.events().filter(late);
+    QVERIFY2(said.size() == 1, qPrintable(paced.lines.join(QLatin1Char('\n'))));
+    QVERIFY2(late.match(said.constFirst()).captured(1).toInt() >= 200, qPrintable(said.constFirst()));
+    // --fast has no time to be late for, and the same verdict.
+    const HostRun fast = runHost(QStringList{QStringLiteral("--fast")} + arguments);
+    QVERIFY2(fast.status == 0, qPrintable(fast.errors));
+    QCOMPARE(fast.summary(), paced.summary());
+    QCOMPARE(fast.events().filter(late), QStringList());
 }
 
 void TestWaits::sameVerdictUnderLoad()
