@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "HostRun.h"
@@ -158,24 +159,35 @@ void TestWaits::waitsRunOut()
 
 void TestWaits::fast()
 {
-    // Four seconds of scenario, with a start of app-common of 300 ms in it.
-    const QString path = writeFile(m_dir, QStringLiteral("slow-paced.scenario"),
-                                   "0 check\n1000 settle\n1000 expect registrations 1\n2000 aux 1\n"
-                                   "3000 expect signal auxConnectStateChanged(1)\n4000 aux 0\n"
-                                   "4000 expect signal auxConnectStateChanged(0)\n");
-    const QStringList arguments{QStringLiteral("--start-delay"), QStringLiteral("300"), QStringLiteral("--scenario"), path, m_client};
-    const HostRun paced = runHost(arguments);
+    // Four seconds of scenario, with a start of app-common of 300 ms in it,
+    // and the same steps 100 times as far apart, which only --fast plays:
+    // its time is the work's, which under qemu on a busy CPU takes seconds.
+    const auto write = [this](const QString &name, int scale) {
+        QByteArray steps;
+        const std::pair<int, const char *> written[] = {
+            {0, "check"}, {1, "settle"}, {1, "expect registrations 1"}, {2, "aux 1"}, {3, "expect signal auxConnectStateChanged(1)"}, {4, "aux 0"}, {4, "expect signal auxConnectStateChanged(0)"}};
+        for (const auto &[seconds, step] : written)
+            steps += QByteArray::number(seconds * scale) + ' ' + step + '\n';
+        return writeFile(m_dir, name, steps);
+    };
+    const QString path = write(QStringLiteral("slow-paced.scenario"), 1000);
+    const QString stretched = write(QStringLiteral("stretched.scenario"), 100000);
+    const QStringList arguments{QStringLiteral("--start-delay"), QStringLiteral("300"), m_client};
+    const HostRun paced = runHost(QStringList{QStringLiteral("--scenario"), path} + arguments);
     QCOMPARE(paced.status, 0);
     QVERIFY(paced.times(QStringLiteral("scenario")).constLast() >= 4000);
     // The times only order the steps: the start is the one thing waited for.
-    const HostRun fast = runHost(QStringList{QStringLiteral("--fast")} + arguments);
-    QCOMPARE(fast.errors, QString());
-    QCOMPARE(fast.status, 0);
-    QCOMPARE(fast.summary(), paced.summary());
-    const QVector<qint64> times = fast.times(QStringLiteral("scenario"));
-    QCOMPARE(times.size(), 7);
-    QVERIFY2(times.constLast() < 2000, qPrintable(QString::number(times.constLast())));
-    QVERIFY(times.at(2) >= 300); // the settle waited for the start
+    for (const QString &file : {path, stretched}) {
+        const HostRun fast = runHost(QStringList{QStringLiteral("--fast"), QStringLiteral("--scenario"), file} + arguments);
+        QCOMPARE(fast.errors, QString());
+        QCOMPARE(fast.status, 0);
+        QCOMPARE(fast.summary(), paced.summary());
+        const QVector<qint64> times = fast.times(QStringLiteral("scenario"));
+        QCOMPARE(times.size(), 7);
+        QVERIFY(times.at(2) >= 300); // the settle waited for the start
+        if (file == stretched)
+            QVERIFY2(times.constLast() < 100000, qPrintable(QString::number(times.constLast())));
+    }
 }
 
 void TestWaits::lateForAStart()
