@@ -212,16 +212,24 @@ void TestFaults::packEndedEarlyListsWhatItSkipped()
 void TestFaults::readerGoneAway_data()
 {
     QTest::addColumn<QStringList>("arguments"); // DIR: the test's folder
+    QTest::addColumn<QString>("until");         // the line the reader goes away at
     QTest::addColumn<QString>("interrupted");   // the report's error case
-    QTest::newRow("scenario") << QStringList{"--scenario", "DIR/long.scenario"} << "the run was ended by SIGPIPE";
-    QTest::newRow("--test") << QStringList{"--test", "DIR/tst_chatty.qml"} << "interrupted by SIGPIPE";
+    QTest::newRow("scenario") << QStringList{"--scenario", "DIR/long.scenario"} << "expect read 0"
+                              << "the run was ended by SIGPIPE";
+    QTest::newRow("--test") << QStringList{"--test", "DIR/tst_chatty.qml"} << "line 0"
+                            << "interrupted by SIGPIPE";
 }
 
-// `aux-host ... | head -1`: the first line read, the reader gone, and the
-// run ends as one interrupted, with its report.
+// `aux-host ... | grep -q -m1 LINE`, as `| head -1` once the run is under
+// way: the reader gone, and the run ends as one interrupted, with its
+// report. The reader waits for a line of the run itself so that the
+// signal's second of grace is the ending's alone: a sanitizer build on a
+// busy CPU can take that second just to load the screen, and the watchdog
+// would end the run before it heard of the signal.
 void TestFaults::readerGoneAway()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, until);
     QFETCH(QString, interrupted);
     QVERIFY(!writeFile(m_dir, QStringLiteral("long.scenario"), "0 expect read 0\n20000 expect read 0\n").isEmpty());
     QVERIFY(!writeFile(m_dir, QStringLiteral("tst_chatty.qml"),
@@ -236,7 +244,10 @@ void TestFaults::readerGoneAway()
         + QStringList{QStringLiteral("--junit"), report};
     TargetProcess shell;
     shell.setProcessEnvironment(offscreenEnvironment());
-    shell.start(QStringLiteral("/bin/bash"), QStringList{QStringLiteral("-c"), QStringLiteral("\"$@\" | head -1 >/dev/null; exit ${PIPESTATUS[0]}"), QStringLiteral("bash")} + command);
+    shell.start(QStringLiteral("/bin/bash"),
+                QStringList{QStringLiteral("-c"), QStringLiteral("until=$1; shift; \"$@\" | grep -q -m1 -F -e \"$until\"; exit ${PIPESTATUS[0]}"),
+                            QStringLiteral("bash"), until}
+                    + command);
     QVERIFY(shell.waitForFinished(60000));
     QCOMPARE(shell.exitCode(), 141);
     JUnitDocument doc;

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "HostRun.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void waitsRunOut_data();
     void waitsRunOut();
     void fast();
+    void lateForAStart();
     void sameVerdictUnderLoad();
 
 private:
@@ -157,24 +159,70 @@ void TestWaits::waitsRunOut()
 
 void TestWaits::fast()
 {
-    // Four seconds of scenario, with a start of app-common of 300 ms in it.
-    const QString path = writeFile(m_dir, QStringLiteral("slow-paced.scenario"),
-                                   "0 check\n1000 settle\n1000 expect registrations 1\n2000 aux 1\n"
-                                   "3000 expect signal auxConnectStateChanged(1)\n4000 aux 0\n"
-                                   "4000 expect signal auxConnectStateChanged(0)\n");
-    const QStringList arguments{QStringLiteral("--start-delay"), QStringLiteral("300"), QStringLiteral("--scenario"), path, m_client};
-    const HostRun paced = runHost(arguments);
+    // Four seconds of scenario, with a start of app-common of 300 ms in it,
+    // and the same steps 100 times as far apart, which only --fast plays:
+    // its time is the work's, which under qemu on a busy CPU takes seconds.
+    const auto write = [this](const QString &name, int scale) {
+        QByteArray steps;
+        const std::pair<int, const char *> written[] = {
+            {0, "check"}, {1, "settle"}, {1, "expect registrations 1"}, {2, "aux 1"}, {3, "expect signal auxConnectStateChanged(1)"}, {4, "aux 0"}, {4, "expect signal auxConnectStateChanged(0)"}};
+        for (const auto &[seconds, step] : written)
+            steps += QByteArray::number(seconds * scale) + ' ' + step + '\n';
+        return writeFile(m_dir, name, steps);
+    };
+    const QString path = write(QStringLiteral("slow-paced.scenario"), 1000);
+    const QString stretched = write(QStringLiteral("stretched.scenario"), 100000);
+    const QStringList arguments{QStringLiteral("--start-delay"), QStringLiteral("300"), m_client};
+    const HostRun paced = runHost(QStringList{QStringLiteral("--scenario"), path} + arguments);
     QCOMPARE(paced.status, 0);
     QVERIFY(paced.times(QStringLiteral("scenario")).constLast() >= 4000);
     // The times only order the steps: the start is the one thing waited for.
+    for (const QString &file : {path, stretched}) {
+        const HostRun fast = runHost(QStringList{QStringLiteral("--fast"), QStringLiteral("--scenario"), file} + arguments);
+        QCOMPARE(fast.errors, QString());
+        QCOMPARE(fast.status, 0);
+        QCOMPARE(fast.summary(), paced.summary());
+        const QVector<qint64> times = fast.times(QStringLiteral("scenario"));
+        QCOMPARE(times.size(), 7);
+        QVERIFY(times.at(2) >= 300); // the settle waited for the start
+        if (file == stretched)
+            QVERIFY2(times.constLast() < 100000, qPrintable(QString::number(times.constLast())));
+    }
+}
+
+void TestWaits::lateForAStart()
+{
+    // The screen keeps the QML thread busy for 200 ms as it hears enterAUX,
+    // so the start that `check` asks for right after begins 200 ms late and
+    // ends 200 ms after the notification's time, by which it would have
+    // ended: the notification waits for it and says so.
+    const QString busy = writeFile(m_dir, QStringLiteral("BusyOnEnter.qml"),
+                                   "import QtQuick 2.15\n"
+                                   "Item {\n"
+                                   "    Connections {\n"
+                                   "        target: auxCtrl\n"
+                                   "        function onEnterAUX() { const end = Date.now() + 200; while (Date.now() < end) {} }\n"
+                                   "    }\n"
+                                   "}\n");
+    const QString path = writeFile(m_dir, QStringLiteral("late.scenario"),
+                                   "0 enter\n0 check\n300 aux 1\n300 expect signal auxConnectStateChanged(1)\n"
+                                   "300 expect registrations 1\n");
+    QVERIFY(!busy.isEmpty() && !path.isEmpty());
+    const QStringList arguments{QStringLiteral("--app-common"), QStringLiteral("stopped"), QStringLiteral("--start-delay"),
+                                QStringLiteral("300"), QStringLiteral("--scenario"), path, busy};
+    const HostRun paced = runHost(arguments);
+    QVERIFY2(paced.status == 0, qPrintable(paced.errors));
+    QVERIFY2(paced.summary().endsWith(QLatin1String("2 expectations met, 0 failed")), qPrintable(paced.summary()));
+    static const QRegularExpression late(QStringLiteral("^host: aux 1 at .*/late\\.scenario:3 runs (\\d+) ms late: "
+                                                        "it waited for a start of app-common that ends before its time$"));
+    const QStringList said = paced.events().filter(late);
+    QVERIFY2(said.size() == 1, qPrintable(paced.lines.join(QLatin1Char('\n'))));
+    QVERIFY2(late.match(said.constFirst()).captured(1).toInt() >= 200, qPrintable(said.constFirst()));
+    // --fast has no time to be late for, and the same verdict.
     const HostRun fast = runHost(QStringList{QStringLiteral("--fast")} + arguments);
-    QCOMPARE(fast.errors, QString());
-    QCOMPARE(fast.status, 0);
+    QVERIFY2(fast.status == 0, qPrintable(fast.errors));
     QCOMPARE(fast.summary(), paced.summary());
-    const QVector<qint64> times = fast.times(QStringLiteral("scenario"));
-    QCOMPARE(times.size(), 7);
-    QVERIFY2(times.constLast() < 2000, qPrintable(QString::number(times.constLast())));
-    QVERIFY(times.at(2) >= 300); // the settle waited for the start
+    QCOMPARE(fast.events().filter(late), QStringList());
 }
 
 void TestWaits::sameVerdictUnderLoad()
