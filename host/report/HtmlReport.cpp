@@ -126,7 +126,7 @@ void HtmlReport::beginSuite(const QString &name, const QString &file)
     append({{QStringLiteral("t"), QStringLiteral("suite")}, {QStringLiteral("name"), name}, {QStringLiteral("file"), file}});
 }
 
-void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, const Pictures &pictures)
+void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, const Pictures &pictures, const TimelineEventRange &output)
 {
     QJsonObject record{{QStringLiteral("t"), QStringLiteral("case")},
                        {QStringLiteral("name"), c.name},
@@ -142,7 +142,14 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
     // its time: a line as its string's number, or as [ms, number] when it
     // begins with a time, "N ms  ".
     QByteArray outs;
-    if (!c.systemOut.isEmpty()) {
+    if (!output.isEmpty()) {
+        // The page has these events: where they begin and end on it is all it needs.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_firstEvent >= 0 && output.first >= quint64(m_firstEvent)) {
+            record.insert(QStringLiteral("outEvents"),
+                          QJsonArray{qint64(output.first) - m_firstEvent, qint64(output.end) - m_firstEvent});
+        }
+    } else if (!c.systemOut.isEmpty()) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         const QString &text = c.systemOut;
         outs.reserve(text.size() / 8);
@@ -237,6 +244,10 @@ void HtmlReport::write(const TimelineEvent &event)
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)
         return;
+    // The page numbers its events from 0, in the order they come: the
+    // timeline's numbers, from the first one here.
+    if (m_firstEvent < 0)
+        m_firstEvent = qint64(event.number);
     // The numbers of a line, the ones left out at the end trimmed: this runs
     // for every event, at the cost of a few lookups and no allocation.
     qint64 fields[8] = {event.ms, intern(event.sourceName()), event.thread, intern(event.text), qint64(event.cause), -1, -1, 0};

@@ -91,10 +91,9 @@ Timeline::Cause Timeline::currentCause()
     return threadCause;
 }
 
-// Under the lock: the step under way is the timeline thread's, read here
-// from any thread.
-TimelineEvent Timeline::event(qint64 us, Source source, int thread, const QString &text,
-                              const TimelineDetails &details) const
+// Under the lock, for the sinks: the step under way is the timeline
+// thread's, read here from any thread.
+TimelineEvent Timeline::event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details)
 {
     TimelineEvent e;
     e.ms = us / 1000;
@@ -103,6 +102,7 @@ TimelineEvent Timeline::event(qint64 us, Source source, int thread, const QStrin
     e.text = text;
     e.details = details;
     e.us = us;
+    e.number = m_handed++;
     const Cause &cause = threadCause;
     e.cause = cause.id;
     const Step *step = cause.id ? cause.step.get() : thread == 1 ? m_step.get()

@@ -108,7 +108,7 @@ private:
     bool sinksReadText() const;
     // One event as the page shows it, its lines ended.
     static QByteArray line(qint64 ms, Source source, int thread, const QString &event);
-    TimelineEvent event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details) const;
+    TimelineEvent event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details);
     int threadNumber(std::thread::id id);
     void write(const QByteArray &text);
 
@@ -121,6 +121,7 @@ private:
     std::map<std::thread::id, int> m_threads;
     Writer m_writer;
     std::vector<TimelineSink *> m_sinks;
+    quint64 m_handed = 0; // the events handed to the sinks so far
     std::shared_ptr<const Step> m_step;
     std::deque<Cause> m_causes; // the last ones made, by id from m_firstCause
     quint64 m_firstCause = 1;

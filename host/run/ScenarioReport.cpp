@@ -211,14 +211,17 @@ void ScenarioReport::addCase(JUnitCase c, const QString &step, const HtmlReport:
     if (c.file.isEmpty())
         c.file = m_file;
     c.timeMs = m_sinceCase.restart();
+    TimelineEventRange output;
     {
+        // The text and the events at once: the page shows the same output as the JUnit.
         const std::lock_guard<std::mutex> lock(m_mutex);
         c.systemOut = std::exchange(m_output, QString());
+        output = std::exchange(m_outputEvents, {});
     }
     if (m_junitOpen)
         m_junit.addCase(c);
     if (m_html)
-        m_html->addCase(c, m_timeline->elapsedMs(), step, pictures);
+        m_html->addCase(c, m_timeline->elapsedMs(), step, pictures, output);
 }
 
 void ScenarioReport::judged(const ExpectationResult &result)
@@ -313,6 +316,11 @@ void ScenarioReport::write(const TimelineEvent &event)
     if (!isOutput(event))
         return;
     const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_outputEvents.isEmpty())
+        m_outputEvents.first = event.number;
+    m_outputEvents.end = event.number + 1;
+    if (!m_junitOpen)
+        return;
     // Appended in place, as "%1 ms  %2  %3\n" would make it: this runs for
     // every event while a report is written.
     m_output += QString::number(event.ms);
