@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <mutex>
 
 #include "JUnitReport.h"
@@ -92,8 +93,10 @@ public:
     static QString exitMeaning(int exitStatus);
 
 private:
-    // `outs`, when given, goes in as the record's "outs", as it is.
-    void append(const QJsonObject &record, const QByteArray &outs = QByteArray());
+    // The rare records (the run, its end) by QJsonDocument; the many by hand.
+    void append(const QJsonObject &record);
+    // `line`, one record of JSON with no '<' outside its strings' escapes.
+    void appendLine(QByteArray line);
     // Under m_mutex: the number of `text`, its string record added to the
     // buffer the first time.
     int intern(const QString &text);
@@ -104,6 +107,10 @@ private:
     std::mutex m_mutex; // events come from the platform's threads too
     QHash<QString, int> m_strings;
     QHash<QByteArray, int> m_files; // the same numbers, by a Qt message's file name
+    // The same numbers of the names every event has, -1 until first written
+    // (filled by open()): its source, a platform record's level.
+    std::array<int, std::size_t(TimelineSource::Note) + 1> m_sources{};
+    std::array<int, 10> m_levels{};
     QByteArray m_buffer;
     qint64 m_firstEvent = -1; // the number of the first event written, the page's event 0
     QElapsedTimer m_sinceFlush;

@@ -131,11 +131,14 @@ void ScenarioReport::ensureSuite()
 
 void ScenarioReport::stepStarting(const ScenarioStep &step)
 {
-    const QByteArray text = (step.location() + QStringLiteral(": ") + step.text()).toUtf8();
-    const std::size_t length = std::min(sizeof stepUnderWay, std::size_t(text.size()));
-    stepUnderWayLength = 0;
-    std::memcpy(stepUnderWay, text.constData(), length);
-    stepUnderWayLength = length;
+    // For the JUnit's crash handler alone: a page without a JUnit names no step.
+    if (m_junitOpen) {
+        const QByteArray text = (step.location() + QStringLiteral(": ") + step.text()).toUtf8();
+        const std::size_t length = std::min(sizeof stepUnderWay, std::size_t(text.size()));
+        stepUnderWayLength = 0;
+        std::memcpy(stepUnderWay, text.constData(), length);
+        stepUnderWayLength = length;
+    }
 
     if (!m_open || step.command != ScenarioStep::Case)
         return;
