@@ -243,6 +243,53 @@ void Timeline::write(const QByteArray &text)
 
 QString Timeline::quoted(const QByteArray &text)
 {
+    // ASCII, nearly every record, goes straight into a string of its final
+    // size: this runs for every record and message a report reads.
+    int size = 2;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80)
+            return quotedUtf8(text);
+        size += c >= 0x20 && c != '"' && c != '\\' ? 1 : c == '\n' || c == '\t' || c == '\r' || c == '"' || c == '\\' ? 2 : 4;
+    }
+    QString result(size, Qt::Uninitialized);
+    QChar *out = result.data();
+    *out++ = QLatin1Char('"');
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *out++ = QLatin1Char(ch);
+            continue;
+        }
+        *out++ = QLatin1Char('\\');
+        switch (c) {
+        case '\n':
+            *out++ = QLatin1Char('n');
+            break;
+        case '\t':
+            *out++ = QLatin1Char('t');
+            break;
+        case '\r':
+            *out++ = QLatin1Char('r');
+            break;
+        case '"':
+        case '\\':
+            *out++ = QLatin1Char(ch);
+            break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            *out++ = QLatin1Char('x');
+            *out++ = QLatin1Char(hex[c >> 4]);
+            *out++ = QLatin1Char(hex[c & 0xf]);
+        }
+        }
+    }
+    *out = QLatin1Char('"');
+    return result;
+}
+
+QString Timeline::quotedUtf8(const QByteArray &text)
+{
     QByteArray result;
     result.reserve(text.size() + 2);
     result += '"';

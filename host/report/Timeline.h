@@ -108,6 +108,8 @@ private:
     bool sinksReadText() const;
     // One event as the page shows it, its lines ended.
     static QByteArray line(qint64 ms, Source source, int thread, const QString &event);
+    // quoted() of text that is not all ASCII: the bytes escaped, then read as UTF-8.
+    static QString quotedUtf8(const QByteArray &text);
     TimelineEvent event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details);
     int threadNumber(std::thread::id id);
     void write(const QByteArray &text);

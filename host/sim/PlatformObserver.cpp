@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -94,13 +95,19 @@ struct PlatformObserverHooks {
         details.message = QString::fromUtf8(record->text);
         timeline(user)->add(
             Timeline::Source::PlatformLog,
-            // "%1/%2 %3", put together in place: a report makes it for every record.
+            // "%1/%2 %3", put together in place, in one allocation besides
+            // the quoted text's: a report makes it for every record.
             [record] {
-                QString text = QString::number(record->module);
-                text += QLatin1Char('/');
-                text += QString::number(record->level);
-                text += QLatin1Char(' ');
-                text += Timeline::quoted(record->text);
+                char head[32]; // two ints of at most 11 characters, '/' and ' '
+                char *p = std::to_chars(head, head + 12, record->module).ptr;
+                *p++ = '/';
+                p = std::to_chars(p, p + 12, record->level).ptr;
+                *p++ = ' ';
+                const QString quoted = Timeline::quoted(record->text);
+                QString text;
+                text.reserve(int(p - head) + quoted.size());
+                text += QLatin1String(head, int(p - head));
+                text += quoted;
                 return text;
             },
             details);
