@@ -185,19 +185,17 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
         .add("time", c.timeMs)
         .add("ms", atMs)
         .add("step", step);
-    // The output is mostly the same few records over and over, each behind
-    // its time: a line as its string's number, or as [ms, number] when it
-    // begins with a time, "N ms  ".
-    QByteArray outs;
     if (!output.isEmpty()) {
         // The page has these events: where they begin and end on it is all it needs.
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_firstEvent >= 0 && output.first >= quint64(m_firstEvent)) {
-            outs = '[' + QByteArray::number(qint64(output.first) - m_firstEvent) + ','
-                + QByteArray::number(qint64(output.end) - m_firstEvent) + ']';
-            record.addJson("outEvents", outs);
+            record.addJson("outEvents", '[' + QByteArray::number(qint64(output.first) - m_firstEvent) + ',' + QByteArray::number(qint64(output.end) - m_firstEvent) + ']');
         }
     } else if (!c.systemOut.isEmpty()) {
+        // Output as text (a Qt Quick test's) is mostly the same few records
+        // over and over, each behind its time: a line as its string's
+        // number, or as [ms, number] when it begins with a time, "N ms  ".
+        QByteArray outs;
         const std::lock_guard<std::mutex> lock(m_mutex);
         const QString &text = c.systemOut;
         outs.reserve(text.size() / 8);
@@ -237,12 +235,7 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
         record.addJson("outs", outs);
     }
     if (!pictures.reference.isEmpty()) {
-        record.addJson("pictures", Record()
-                                       .add("reference", dataUrl(pictures.reference))
-                                       .add("actual", dataUrl(pictures.actual))
-                                       .add("diff", dataUrl(pictures.diff))
-                                       .add("path", pictures.reference)
-                                       .json());
+        record.addJson("pictures", Record().add("reference", dataUrl(pictures.reference)).add("actual", dataUrl(pictures.actual)).add("diff", dataUrl(pictures.diff)).add("path", pictures.reference).json());
     }
     appendLine(record.json());
 }

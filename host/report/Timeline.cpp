@@ -250,7 +250,10 @@ QString Timeline::quoted(const QByteArray &text)
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80)
             return quotedUtf8(text);
-        size += c >= 0x20 && c != '"' && c != '\\' ? 1 : c == '\n' || c == '\t' || c == '\r' || c == '"' || c == '\\' ? 2 : 4;
+        if (c >= 0x20 && c != '"' && c != '\\')
+            size += 1;
+        else
+            size += c == '\n' || c == '\t' || c == '\r' || c == '"' || c == '\\' ? 2 : 4; // \n, \", \xNN
     }
     QString result(size, Qt::Uninitialized);
     QChar *out = result.data();
