@@ -243,52 +243,62 @@ void Timeline::write(const QByteArray &text)
 
 QString Timeline::quoted(const QByteArray &text)
 {
-    // ASCII, nearly every record, goes straight into a string of its final
-    // size: this runs for every record and message a report reads.
-    int size = 2;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80)
-            return quotedUtf8(text);
+    QString result;
+    appendQuoted(&result, text.constData(), text.size());
+    return result;
+}
+
+void Timeline::appendQuoted(QString *out, const char *text, int size)
+{
+    // ASCII, nearly every record, goes straight into the string, grown once
+    // to its final size: this runs for every record and message a report reads.
+    const char *const end = text + size;
+    int quotedSize = 2;
+    for (const char *p = text; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            *out += quotedUtf8(QByteArray::fromRawData(text, size));
+            return;
+        }
         if (c >= 0x20 && c != '"' && c != '\\')
-            size += 1;
+            quotedSize += 1;
         else
-            size += c == '\n' || c == '\t' || c == '\r' || c == '"' || c == '\\' ? 2 : 4; // \n, \", \xNN
+            quotedSize += c == '\n' || c == '\t' || c == '\r' || c == '"' || c == '\\' ? 2 : 4; // \n, \", \xNN
     }
-    QString result(size, Qt::Uninitialized);
-    QChar *out = result.data();
-    *out++ = QLatin1Char('"');
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    const int at = out->size();
+    out->resize(at + quotedSize);
+    QChar *o = out->data() + at;
+    *o++ = QLatin1Char('"');
+    for (const char *p = text; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
         if (c >= 0x20 && c != '"' && c != '\\') {
-            *out++ = QLatin1Char(ch);
+            *o++ = QLatin1Char(*p);
             continue;
         }
-        *out++ = QLatin1Char('\\');
+        *o++ = QLatin1Char('\\');
         switch (c) {
         case '\n':
-            *out++ = QLatin1Char('n');
+            *o++ = QLatin1Char('n');
             break;
         case '\t':
-            *out++ = QLatin1Char('t');
+            *o++ = QLatin1Char('t');
             break;
         case '\r':
-            *out++ = QLatin1Char('r');
+            *o++ = QLatin1Char('r');
             break;
         case '"':
         case '\\':
-            *out++ = QLatin1Char(ch);
+            *o++ = QLatin1Char(*p);
             break;
         default: {
             static const char hex[] = "0123456789abcdef";
-            *out++ = QLatin1Char('x');
-            *out++ = QLatin1Char(hex[c >> 4]);
-            *out++ = QLatin1Char(hex[c & 0xf]);
+            *o++ = QLatin1Char('x');
+            *o++ = QLatin1Char(hex[c >> 4]);
+            *o++ = QLatin1Char(hex[c & 0xf]);
         }
         }
     }
-    *out = QLatin1Char('"');
-    return result;
+    *o = QLatin1Char('"');
 }
 
 QString Timeline::quotedUtf8(const QByteArray &text)

@@ -102,6 +102,8 @@ public:
     static bool seenByQml(Source source);
     // `text` as a C string literal: "updateAUXConnectState() \n".
     static QString quoted(const QByteArray &text);
+    // The same, appended to `out`: a line that begins with other text, in one allocation.
+    static void appendQuoted(QString *out, const char *text, int size);
 
 private:
     void add(Source source, const QString *event, const Text *text, const TimelineDetails &details, bool notable);

@@ -95,19 +95,19 @@ struct PlatformObserverHooks {
         details.message = QString::fromUtf8(record->text);
         timeline(user)->add(
             Timeline::Source::PlatformLog,
-            // "%1/%2 %3", put together in place, in one allocation besides
-            // the quoted text's: a report makes it for every record.
+            // "%1/%2 %3", put together in place, in one allocation: a report
+            // makes it for every record.
             [record] {
                 char head[32]; // two ints of at most 11 characters, '/' and ' '
                 char *p = std::to_chars(head, head + 12, record->module).ptr;
                 *p++ = '/';
                 p = std::to_chars(p, p + 12, record->level).ptr;
                 *p++ = ' ';
-                const QString quoted = Timeline::quoted(record->text);
+                const int size = int(qstrlen(record->text));
                 QString text;
-                text.reserve(int(p - head) + quoted.size());
+                text.reserve(int(p - head) + size + 8); // room for the quotes and a few escapes
                 text += QLatin1String(head, int(p - head));
-                text += quoted;
+                Timeline::appendQuoted(&text, record->text, size);
                 return text;
             },
             details);
