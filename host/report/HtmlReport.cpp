@@ -43,7 +43,6 @@ QString outcomeName(JUnitCase::Outcome outcome)
 void appendJsonString(QByteArray *out, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    out->reserve(out->size() + utf8.size() + 2);
     *out += '"';
     const char *run = utf8.constData();
     const char *const end = run + utf8.size();
@@ -74,6 +73,52 @@ void appendJsonString(QByteArray *out, const QString &text)
     *out += '"';
 }
 
+// A record put together by hand, its texts as appendJsonString() writes
+// them: the records of every file and case, which QJsonDocument writes at
+// many times the cost.
+class Record
+{
+public:
+    explicit Record(const char *type = nullptr)
+        : m_json("{")
+    {
+        if (type)
+            add("t", QLatin1String(type));
+    }
+    Record &add(const char *key, const QString &value)
+    {
+        appendJsonString(&this->key(key), value);
+        return *this;
+    }
+    Record &add(const char *key, QLatin1String value) { return add(key, QString(value)); }
+    Record &add(const char *key, qint64 value)
+    {
+        char number[24];
+        this->key(key).append(number, int(std::to_chars(number, number + sizeof number, value).ptr - number));
+        return *this;
+    }
+    // `json` as it is: an array or an object made beforehand.
+    Record &addJson(const char *key, const QByteArray &json)
+    {
+        this->key(key) += json;
+        return *this;
+    }
+    QByteArray json() const { return m_json + '}'; }
+
+private:
+    QByteArray &key(const char *key)
+    {
+        if (m_json.size() > 1)
+            m_json += ',';
+        m_json += '"';
+        m_json += key;
+        m_json += "\":";
+        return m_json;
+    }
+
+    QByteArray m_json;
+};
+
 // Events gather up to this much, or this long, before they are written.
 constexpr int bufferBytes = 64 * 1024;
 constexpr qint64 bufferMs = 100;
@@ -102,6 +147,8 @@ bool HtmlReport::open(const QString &path, const RunInfo &info, QString *error)
         + resource(QStringLiteral("report.js")) + "</script>\n</head>\n<body>\n"
         + "<noscript>This report is drawn by its script: allow scripts for this file.</noscript>\n" + recordsStart;
     m_file.write(head);
+    m_sources.fill(-1);
+    m_levels.fill(-1);
     m_open = true;
     m_sinceFlush.start();
 
@@ -123,26 +170,32 @@ bool HtmlReport::open(const QString &path, const RunInfo &info, QString *error)
 
 void HtmlReport::beginSuite(const QString &name, const QString &file)
 {
-    append({{QStringLiteral("t"), QStringLiteral("suite")}, {QStringLiteral("name"), name}, {QStringLiteral("file"), file}});
+    appendLine(Record("suite").add("name", name).add("file", file).json());
 }
 
-void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, const Pictures &pictures)
+void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, const Pictures &pictures, const TimelineEventRange &output)
 {
-    QJsonObject record{{QStringLiteral("t"), QStringLiteral("case")},
-                       {QStringLiteral("name"), c.name},
-                       {QStringLiteral("file"), c.file},
-                       {QStringLiteral("line"), c.line},
-                       {QStringLiteral("outcome"), outcomeName(c.outcome)},
-                       {QStringLiteral("message"), c.message},
-                       {QStringLiteral("text"), c.text},
-                       {QStringLiteral("time"), c.timeMs},
-                       {QStringLiteral("ms"), atMs},
-                       {QStringLiteral("step"), step}};
-    // The output is mostly the same few records over and over, each behind
-    // its time: a line as its string's number, or as [ms, number] when it
-    // begins with a time, "N ms  ".
-    QByteArray outs;
-    if (!c.systemOut.isEmpty()) {
+    Record record("case");
+    record.add("name", c.name)
+        .add("file", c.file)
+        .add("line", c.line)
+        .add("outcome", outcomeName(c.outcome))
+        .add("message", c.message)
+        .add("text", c.text)
+        .add("time", c.timeMs)
+        .add("ms", atMs)
+        .add("step", step);
+    if (!output.isEmpty()) {
+        // The page has these events: where they begin and end on it is all it needs.
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_firstEvent >= 0 && output.first >= quint64(m_firstEvent)) {
+            record.addJson("outEvents", '[' + QByteArray::number(qint64(output.first) - m_firstEvent) + ',' + QByteArray::number(qint64(output.end) - m_firstEvent) + ']');
+        }
+    } else if (!c.systemOut.isEmpty()) {
+        // Output as text (a Qt Quick test's) is mostly the same few records
+        // over and over, each behind its time: a line as its string's
+        // number, or as [ms, number] when it begins with a time, "N ms  ".
+        QByteArray outs;
         const std::lock_guard<std::mutex> lock(m_mutex);
         const QString &text = c.systemOut;
         outs.reserve(text.size() / 8);
@@ -179,20 +232,17 @@ void HtmlReport::addCase(const JUnitCase &c, qint64 atMs, const QString &step, c
             from = to + 1;
         }
         outs += ']';
+        record.addJson("outs", outs);
     }
     if (!pictures.reference.isEmpty()) {
-        record.insert(QStringLiteral("pictures"),
-                      QJsonObject{{QStringLiteral("reference"), dataUrl(pictures.reference)},
-                                  {QStringLiteral("actual"), dataUrl(pictures.actual)},
-                                  {QStringLiteral("diff"), dataUrl(pictures.diff)},
-                                  {QStringLiteral("path"), pictures.reference}});
+        record.addJson("pictures", Record().add("reference", dataUrl(pictures.reference)).add("actual", dataUrl(pictures.actual)).add("diff", dataUrl(pictures.diff)).add("path", pictures.reference).json());
     }
-    append(record, outs);
+    appendLine(record.json());
 }
 
 void HtmlReport::endSuite(qint64 timeMs)
 {
-    append({{QStringLiteral("t"), QStringLiteral("suiteEnd")}, {QStringLiteral("time"), timeMs}});
+    appendLine(Record("suiteEnd").add("time", timeMs).json());
 }
 
 void HtmlReport::interrupted(const QString &why, const QStringList &notJudged, qint64 atMs)
@@ -237,13 +287,25 @@ void HtmlReport::write(const TimelineEvent &event)
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)
         return;
+    // The page numbers its events from 0, in the order they come: the
+    // timeline's numbers, from the first one here.
+    if (m_firstEvent < 0)
+        m_firstEvent = qint64(event.number);
     // The numbers of a line, the ones left out at the end trimmed: this runs
     // for every event, at the cost of a few lookups and no allocation.
-    qint64 fields[8] = {event.ms, intern(event.sourceName()), event.thread, intern(event.text), qint64(event.cause), -1, -1, 0};
-    if (!d.qtLevel.isEmpty())
+    int &source = m_sources[std::size_t(event.source)];
+    if (source < 0)
+        source = intern(event.sourceName());
+    qint64 fields[8] = {event.ms, source, event.thread, intern(event.text), qint64(event.cause), -1, -1, 0};
+    if (!d.qtLevel.isEmpty()) {
         fields[5] = intern(d.qtLevel);
-    else if (d.module >= 0)
-        fields[5] = d.level >= 0 && d.level < 10 ? intern(QString(QChar(u'0' + d.level))) : intern(QString::number(d.level));
+    } else if (d.module >= 0) {
+        const bool digit = d.level >= 0 && d.level < int(m_levels.size());
+        if (!digit)
+            fields[5] = intern(QString::number(d.level));
+        else if ((fields[5] = m_levels[std::size_t(d.level)]) < 0)
+            fields[5] = m_levels[std::size_t(d.level)] = intern(QString(QChar(u'0' + d.level)));
+    }
     if (!d.file.isEmpty()) {
         // By its bytes: no conversion for the many messages of a few files.
         const auto it = m_files.constFind(d.file);
@@ -314,18 +376,17 @@ QString HtmlReport::exitMeaning(int exitStatus)
     }
 }
 
-void HtmlReport::append(const QJsonObject &record, const QByteArray &outs)
+void HtmlReport::append(const QJsonObject &record)
 {
     QByteArray line = QJsonDocument(record).toJson(QJsonDocument::Compact);
-    // The numbers of a case's output lines, made by hand: a QJsonArray of
-    // them costs more than the rest of the case.
-    if (!outs.isEmpty()) {
-        line.chop(1);
-        line += ",\"outs\":" + outs + '}';
-    }
     // '<' only occurs inside JSON strings, where \u003c reads the same:
     // no text can close the script element or open a comment in it.
     line.replace('<', "\\u003c");
+    appendLine(line);
+}
+
+void HtmlReport::appendLine(QByteArray line)
+{
     line += '\n';
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open)

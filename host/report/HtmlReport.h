@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <mutex>
 
 #include "JUnitReport.h"
@@ -33,8 +34,11 @@
  * little cost: each text is written once, as a string record
  * `["s","text"]`, and numbered in order; an event is an array of numbers,
  * `[ms,source,thread,text,cause,level,file,line]` (the strings by number,
- * -1 or 0 for none, trailing ones left out), and a case's output the
- * numbers of its lines. The run's own records (cases, suites, the end)
+ * -1 or 0 for none, trailing ones left out). A scenario case's output is
+ * made of events the page already has: the case names the first and the
+ * end of them, and the page writes their lines; an output given as text
+ * (a Qt Quick test's) goes in as the numbers of its lines. The run's own
+ * records (cases, suites, the end)
  * are flushed at once; events are flushed with them, or when 64 KB or
  * 100 ms of them have gathered, so that a crash loses at most those.
  *
@@ -68,8 +72,13 @@ public:
     bool isOpen() const { return m_open; }
     void beginSuite(const QString &name, const QString &file);
     // `atMs`: the timeline's time at which the case was judged, -1 for none;
-    // `step`: the step's text as the scenario has it.
-    void addCase(const JUnitCase &c, qint64 atMs, const QString &step = QString(), const Pictures &pictures = {});
+    // `step`: the step's text as the scenario has it. `output`, when given,
+    // is the case's output in place of `c.systemOut`: of those events, the
+    // page shows what ScenarioReport keeps as a case's output, in its
+    // lines, "MS ms  SOURCE  TEXT", and as it keeps them, the last 256 K
+    // characters once there are more than twice that.
+    void addCase(const JUnitCase &c, qint64 atMs, const QString &step = QString(), const Pictures &pictures = {},
+                 const TimelineEventRange &output = {});
     void endSuite(qint64 timeMs);
     // As JUnitReport::interrupted(): an error case naming why, a skipped
     // case for each of `notJudged`, and the page's banner.
@@ -84,8 +93,10 @@ public:
     static QString exitMeaning(int exitStatus);
 
 private:
-    // `outs`, when given, goes in as the record's "outs", as it is.
-    void append(const QJsonObject &record, const QByteArray &outs = QByteArray());
+    // The rare records (the run, its end) by QJsonDocument; the many by hand.
+    void append(const QJsonObject &record);
+    // `line`, one record of JSON with no '<' outside its strings' escapes.
+    void appendLine(QByteArray line);
     // Under m_mutex: the number of `text`, its string record added to the
     // buffer the first time.
     int intern(const QString &text);
@@ -96,7 +107,12 @@ private:
     std::mutex m_mutex; // events come from the platform's threads too
     QHash<QString, int> m_strings;
     QHash<QByteArray, int> m_files; // the same numbers, by a Qt message's file name
+    // The same numbers of the names every event has, -1 until first written
+    // (filled by open()): its source, a platform record's level.
+    std::array<int, std::size_t(TimelineSource::Note) + 1> m_sources{};
+    std::array<int, 10> m_levels{};
     QByteArray m_buffer;
+    qint64 m_firstEvent = -1; // the number of the first event written, the page's event 0
     QElapsedTimer m_sinceFlush;
     QFile m_file;
     QString m_error;

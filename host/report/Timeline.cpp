@@ -91,10 +91,9 @@ Timeline::Cause Timeline::currentCause()
     return threadCause;
 }
 
-// Under the lock: the step under way is the timeline thread's, read here
-// from any thread.
-TimelineEvent Timeline::event(qint64 us, Source source, int thread, const QString &text,
-                              const TimelineDetails &details) const
+// Under the lock, for the sinks: the step under way is the timeline
+// thread's, read here from any thread.
+TimelineEvent Timeline::event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details)
 {
     TimelineEvent e;
     e.ms = us / 1000;
@@ -103,6 +102,7 @@ TimelineEvent Timeline::event(qint64 us, Source source, int thread, const QStrin
     e.text = text;
     e.details = details;
     e.us = us;
+    e.number = m_handed++;
     const Cause &cause = threadCause;
     e.cause = cause.id;
     const Step *step = cause.id ? cause.step.get() : thread == 1 ? m_step.get()
@@ -242,6 +242,66 @@ void Timeline::write(const QByteArray &text)
 }
 
 QString Timeline::quoted(const QByteArray &text)
+{
+    QString result;
+    appendQuoted(&result, text.constData(), text.size());
+    return result;
+}
+
+void Timeline::appendQuoted(QString *out, const char *text, int size)
+{
+    // ASCII, nearly every record, goes straight into the string, grown once
+    // to its final size: this runs for every record and message a report reads.
+    const char *const end = text + size;
+    int quotedSize = 2;
+    for (const char *p = text; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x80) {
+            *out += quotedUtf8(QByteArray::fromRawData(text, size));
+            return;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\')
+            quotedSize += 1;
+        else
+            quotedSize += c == '\n' || c == '\t' || c == '\r' || c == '"' || c == '\\' ? 2 : 4; // \n, \", \xNN
+    }
+    const int at = out->size();
+    out->resize(at + quotedSize);
+    QChar *o = out->data() + at;
+    *o++ = QLatin1Char('"');
+    for (const char *p = text; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *o++ = QLatin1Char(*p);
+            continue;
+        }
+        *o++ = QLatin1Char('\\');
+        switch (c) {
+        case '\n':
+            *o++ = QLatin1Char('n');
+            break;
+        case '\t':
+            *o++ = QLatin1Char('t');
+            break;
+        case '\r':
+            *o++ = QLatin1Char('r');
+            break;
+        case '"':
+        case '\\':
+            *o++ = QLatin1Char(*p);
+            break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            *o++ = QLatin1Char('x');
+            *o++ = QLatin1Char(hex[c >> 4]);
+            *o++ = QLatin1Char(hex[c & 0xf]);
+        }
+        }
+    }
+    *o = QLatin1Char('"');
+}
+
+QString Timeline::quotedUtf8(const QByteArray &text)
 {
     QByteArray result;
     result.reserve(text.size() + 2);

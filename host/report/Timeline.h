@@ -102,13 +102,17 @@ public:
     static bool seenByQml(Source source);
     // `text` as a C string literal: "updateAUXConnectState() \n".
     static QString quoted(const QByteArray &text);
+    // The same, appended to `out`: a line that begins with other text, in one allocation.
+    static void appendQuoted(QString *out, const char *text, int size);
 
 private:
     void add(Source source, const QString *event, const Text *text, const TimelineDetails &details, bool notable);
     bool sinksReadText() const;
     // One event as the page shows it, its lines ended.
     static QByteArray line(qint64 ms, Source source, int thread, const QString &event);
-    TimelineEvent event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details) const;
+    // quoted() of text that is not all ASCII: the bytes escaped, then read as UTF-8.
+    static QString quotedUtf8(const QByteArray &text);
+    TimelineEvent event(qint64 us, Source source, int thread, const QString &text, const TimelineDetails &details);
     int threadNumber(std::thread::id id);
     void write(const QByteArray &text);
 
@@ -121,6 +125,7 @@ private:
     std::map<std::thread::id, int> m_threads;
     Writer m_writer;
     std::vector<TimelineSink *> m_sinks;
+    quint64 m_handed = 0; // the events handed to the sinks so far
     std::shared_ptr<const Step> m_step;
     std::deque<Cause> m_causes; // the last ones made, by id from m_firstCause
     quint64 m_firstCause = 1;

@@ -48,6 +48,17 @@ struct TimelineEvent {
     QString stepFile;
     int stepLine = 0;
     QString caseName;
+    // The event's place among all that the timeline handed its sinks, from
+    // 0: a sink that saw the event numbered N saw every one before it since
+    // it was added, so two sinks can name the same events by number.
+    quint64 number = 0;
+};
+
+// Events by their numbers (TimelineEvent::number): the first and one past the last.
+struct TimelineEventRange {
+    quint64 first = 0;
+    quint64 end = 0;
+    bool isEmpty() const { return end <= first; }
 };
 
 /*

@@ -131,11 +131,14 @@ void ScenarioReport::ensureSuite()
 
 void ScenarioReport::stepStarting(const ScenarioStep &step)
 {
-    const QByteArray text = (step.location() + QStringLiteral(": ") + step.text()).toUtf8();
-    const std::size_t length = std::min(sizeof stepUnderWay, std::size_t(text.size()));
-    stepUnderWayLength = 0;
-    std::memcpy(stepUnderWay, text.constData(), length);
-    stepUnderWayLength = length;
+    // For the JUnit's crash handler alone: a page without a JUnit names no step.
+    if (m_junitOpen) {
+        const QByteArray text = (step.location() + QStringLiteral(": ") + step.text()).toUtf8();
+        const std::size_t length = std::min(sizeof stepUnderWay, std::size_t(text.size()));
+        stepUnderWayLength = 0;
+        std::memcpy(stepUnderWay, text.constData(), length);
+        stepUnderWayLength = length;
+    }
 
     if (!m_open || step.command != ScenarioStep::Case)
         return;
@@ -211,14 +214,17 @@ void ScenarioReport::addCase(JUnitCase c, const QString &step, const HtmlReport:
     if (c.file.isEmpty())
         c.file = m_file;
     c.timeMs = m_sinceCase.restart();
+    TimelineEventRange output;
     {
+        // The text and the events at once: the page shows the same output as the JUnit.
         const std::lock_guard<std::mutex> lock(m_mutex);
         c.systemOut = std::exchange(m_output, QString());
+        output = std::exchange(m_outputEvents, {});
     }
     if (m_junitOpen)
         m_junit.addCase(c);
     if (m_html)
-        m_html->addCase(c, m_timeline->elapsedMs(), step, pictures);
+        m_html->addCase(c, m_timeline->elapsedMs(), step, pictures, output);
 }
 
 void ScenarioReport::judged(const ExpectationResult &result)
@@ -313,6 +319,11 @@ void ScenarioReport::write(const TimelineEvent &event)
     if (!isOutput(event))
         return;
     const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_outputEvents.isEmpty())
+        m_outputEvents.first = event.number;
+    m_outputEvents.end = event.number + 1;
+    if (!m_junitOpen)
+        return;
     // Appended in place, as "%1 ms  %2  %3\n" would make it: this runs for
     // every event while a report is written.
     m_output += QString::number(event.ms);

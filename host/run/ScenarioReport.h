@@ -25,7 +25,8 @@ class Timeline;
  * ended the run early as error cases. Written as the run goes, so that a
  * crash inside the plugin leaves a report naming it and the step under way.
  * The same cases go to the HTML report, if there is one, with when each
- * was judged.
+ * was judged; their output as the events it is made of, which the page
+ * already has, so that without --junit no text of it is kept here.
  *
  * The expect steps of a named case (`case "NAME"`) make one test case
  * instead, named NAME, whatever line it is on, so that a history keyed by
@@ -88,9 +89,11 @@ private:
     ScenarioStep m_case;
     QVector<ExpectationResult> m_caseResults;
     // What the plugin and the platform wrote since the last case: from
-    // their own threads, under the timeline's lock.
+    // their own threads, under the timeline's lock. As text for the JUnit
+    // alone; the page has the events, and takes the first and the end of them.
     std::mutex m_mutex;
     QString m_output;
+    TimelineEventRange m_outputEvents;
 };
 
 #endif // SCENARIOREPORT_H

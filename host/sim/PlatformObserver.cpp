@@ -4,10 +4,12 @@
 #include "PlatformObserver.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QString>
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +26,60 @@ thread_local quint32 readAnswer = 0;
 
 // The causes the deliveries under way on this thread replaced, innermost last.
 thread_local std::vector<Timeline::Cause> outerCauses;
+
+// The texts of the platform's records and of Qt's messages are made once
+// each on the thread that logs them, and kept: the same few come over and
+// over, and a report reads every one. At most this many a thread, then
+// made anew.
+constexpr int textsKept = 1024;
+
+// "MODULE/LEVEL "TEXT"", the record's text quoted.
+QString recordText(const oxa_sim_log_record &record)
+{
+    struct Made {
+        int module;
+        int level;
+        QString text;
+    };
+    thread_local QHash<QByteArray, Made> made;
+    const int size = int(qstrlen(record.text));
+    const auto it = made.constFind(QByteArray::fromRawData(record.text, size));
+    if (it != made.constEnd() && it->module == record.module && it->level == record.level)
+        return it->text;
+    // Put together in place, in one allocation.
+    char head[32]; // two ints of at most 11 characters, '/' and ' '
+    char *p = std::to_chars(head, head + 12, record.module).ptr;
+    *p++ = '/';
+    p = std::to_chars(p, p + 12, record.level).ptr;
+    *p++ = ' ';
+    QString text;
+    text.reserve(int(p - head) + size + 8); // room for the quotes and a few escapes
+    text += QLatin1String(head, int(p - head));
+    Timeline::appendQuoted(&text, record.text, size);
+    if (made.size() >= textsKept)
+        made.clear();
+    made.insert(QByteArray(record.text, size), {record.module, record.level, text});
+    return text;
+}
+
+// The message quoted, after its category unless that is the default one.
+QString messageText(const TimelineDetails &details)
+{
+    struct Made {
+        QByteArray category;
+        QString text;
+    };
+    thread_local QHash<QString, Made> made;
+    const auto it = made.constFind(details.message);
+    if (it != made.constEnd() && it->category == details.category)
+        return it->text;
+    const QString quoted = Timeline::quoted(details.message.toUtf8());
+    const QString text = details.category == "default" ? quoted : QString::fromUtf8(details.category) + QStringLiteral(": ") + quoted;
+    if (made.size() >= textsKept)
+        made.clear();
+    made.insert(details.message, {details.category, text});
+    return text;
+}
 } // namespace
 
 // Runs each queued slot call of the controller itself, under the cause
@@ -94,15 +150,7 @@ struct PlatformObserverHooks {
         details.message = QString::fromUtf8(record->text);
         timeline(user)->add(
             Timeline::Source::PlatformLog,
-            // "%1/%2 %3", put together in place: a report makes it for every record.
-            [record] {
-                QString text = QString::number(record->module);
-                text += QLatin1Char('/');
-                text += QString::number(record->level);
-                text += QLatin1Char(' ');
-                text += Timeline::quoted(record->text);
-                return text;
-            },
+            [record] { return recordText(*record); },
             details);
         qmlReadEnded(observer, text);
     }
@@ -261,10 +309,7 @@ struct PlatformObserverHooks {
         const TimelineDetails details = messageDetails(type, context, category, text);
         observer->m_timeline->add(
             type == QtDebugMsg ? Timeline::Source::QtDebug : Timeline::Source::QtWarning,
-            [&details] {
-                const QString quoted = Timeline::quoted(details.message.toUtf8());
-                return details.category == "default" ? quoted : QString::fromUtf8(details.category) + QStringLiteral(": ") + quoted;
-            },
+            [&details] { return messageText(details); },
             details);
         if (type == QtFatalMsg && previous)
             previous(type, context, text);

@@ -57,6 +57,7 @@
         run.events.push(e);
         continue;
       }
+      if (r.outEvents) r.events = run.events;
       if (r.outs) r.out = r.outs.map(n => (Array.isArray(n) ? n[0] + ' ms  ' + strings[n[1]] : strings[n])).join('\n');
       switch (r.t) {
         case 'run': run.info = r; break;
@@ -73,6 +74,30 @@
       }
     }
     return run;
+  }
+
+  // What a scenario case keeps of the events as its output (ScenarioReport's
+  // isOutput): what the plugin writes and the platform does, and a picture
+  // taken of a screen that still moved.
+  const OUTPUT_SOURCES = new Set(['platform log', 'qt debug', 'qt warning', 'app-common', 'process control']);
+  const isOutput = e => OUTPUT_SOURCES.has(e.src) || (e.src === 'host' && e.x.startsWith('still animating: '));
+  const OUTPUT_KEPT = 256 * 1024;
+
+  // A case's output, as the JUnit's system-out has it: a line for each of
+  // its events, kept as ScenarioReport keeps it, the last OUTPUT_KEPT
+  // characters (from a line's start) once it grows past twice that. Made
+  // when the case is opened.
+  function outputOf(c) {
+    if (!c.outEvents) return c.out || '';
+    let out = '';
+    const [from, to] = c.outEvents;
+    for (let i = from; i < to && i < c.events.length; ++i) {
+      const e = c.events[i];
+      if (!isOutput(e)) continue;
+      out += e.ms + ' ms  ' + e.src + '  ' + e.x + '\n';
+      if (out.length > 2 * OUTPUT_KEPT) out = '(earlier output left out)\n' + out.slice(out.indexOf('\n', out.length - OUTPUT_KEPT) + 1);
+    }
+    return out;
   }
 
   const isFailure = c => c.outcome === 'failed' || c.outcome === 'error';
@@ -204,7 +229,8 @@
     entry.append(fields);
     if (c.text) entry.append(el('pre', {}, c.text));
     if (c.pictures) entry.append(pictures(c));
-    if (c.out) entry.append(el('details', {}, el('summary', {}, 'output during the case'), el('pre', {}, c.out)));
+    const out = outputOf(c);
+    if (out) entry.append(el('details', {}, el('summary', {}, 'output during the case'), el('pre', {}, out)));
   }
 
   function cases(run, timeline) {

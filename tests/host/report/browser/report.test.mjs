@@ -91,6 +91,45 @@ function junitCounts(file) {
   return { tests: attribute('tests'), failures: attribute('failures'), errors: attribute('errors'), skipped: attribute('skipped') };
 }
 
+const unescapeXml = text => text.replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+
+// Every case's system-out in a JUnit file, by the case's name.
+function junitOutputs(file) {
+  const outputs = {};
+  for (const m of readFileSync(file, 'utf8').matchAll(/<testcase name="([^"]*)"[^>]*?(?:\/>|>([\s\S]*?)<\/testcase>)/g)) {
+    const out = /<system-out>([\s\S]*?)<\/system-out>/.exec(m[2] || '');
+    outputs[unescapeXml(m[1])] = out ? unescapeXml(out[1]) : '';
+  }
+  return outputs;
+}
+
+// Every case's output on the page, by the case's name: each entry opened,
+// its body made, and the output read from it.
+async function pageOutputs(page) {
+  return page.$$eval('details.case', entries => Promise.all(entries.map(entry => new Promise(resolve => {
+    const read = () => {
+      const out = entry.querySelector(':scope > details > pre');
+      resolve([entry.querySelector('summary').textContent.replace(/^\S+ /, ''), out ? out.textContent : '']);
+    };
+    if (entry.open) read();
+    else {
+      entry.addEventListener('toggle', read, { once: true });
+      entry.open = true;
+    }
+  })))).then(Object.fromEntries);
+}
+
+// The output of every case on the page is its system-out in the JUnit.
+async function checkOutputs(page, xml, what) {
+  const junit = junitOutputs(file(xml));
+  const shown = await pageOutputs(page);
+  const differ = Object.keys(junit).filter(name => shown[name] !== junit[name]);
+  check(Object.keys(junit).length > 0 && Object.keys(junit).length === Object.keys(shown).length && differ.length === 0,
+    what + ': every case\'s output is its system-out (' + Object.keys(junit).length + ' cases' +
+    (differ.length ? '; differ: ' + JSON.stringify(differ.map(n => [n, (shown[n] || '').slice(0, 120), junit[n].slice(0, 120)])) : '') + ')');
+  return { junit, shown };
+}
+
 rmSync(workDir, { recursive: true, force: true });
 mkdirSync(workDir, { recursive: true });
 const file = name => path.join(workDir, name);
@@ -107,6 +146,14 @@ writeFileSync(file('fail.scenario'), [
 ].join('\n'));
 const failed = await run(['--scenario', 'fail.scenario', '--fast', '--html', 'fail.html', '--junit', 'fail.xml', '--timeline', 'fail.jsonl']);
 check(failed.code === 1, 'a failing scenario ends with 1 (was ' + failed.code + ')');
+
+// A case whose output outgrows what a case keeps of it (256 K characters,
+// once past twice that), between two that keep all of theirs.
+const flips = Array.from({ length: 1500 }, (_, i) => '0 aux ' + (i % 2 ? 0 : 1));
+writeFileSync(file('long-output.scenario'), ['0 settle', '0 aux 1', '0 settle', '0 expect read 1', ...flips, '0 settle',
+  '0 expect read 0', '0 aux 1', '0 settle', '0 expect read 1', ''].join('\n'));
+const longOutput = await run(['--scenario', 'long-output.scenario', '--fast', '--html', 'long-output.html', '--junit', 'long-output.xml']);
+check(longOutput.code === 0, 'the scenario of a long output passes (was ' + longOutput.code + ')');
 
 // A picture check that fails: the reference of AUX disconnected, the frame of AUX connected.
 writeFileSync(file('reference.scenario'), '0 settle\n0 expect picture screen.png\n');
@@ -191,7 +238,7 @@ try {
     // What the plugin and the platform wrote during the case, as the JUnit has it.
     const xml = readFileSync(file('fail.xml'), 'utf8');
     const junitOut = (/<testcase name="5: expect read 5"[^>]*>[\s\S]*?<system-out>([\s\S]*?)<\/system-out>/.exec(xml) || [null, null])[1];
-    const unescaped = junitOut === null ? null : junitOut.replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+    const unescaped = junitOut === null ? null : unescapeXml(junitOut);
     const pageOut = await entry.locator('details > pre').first().textContent();
     check(unescaped !== null && unescaped.length > 0 && pageOut === unescaped, 'the case\'s output is the JUnit\'s system-out: ' + JSON.stringify(pageOut).slice(0, 200));
 
@@ -230,6 +277,16 @@ try {
     await entry.locator('summary').first().click();
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: screenshot, fullPage: true });
+    await checkOutputs(page, 'fail.xml', 'a failing run');
+    check(problems.length === 0, 'no console error, no request: ' + problems.join('; '));
+    await page.close();
+  }
+  {
+    const { page, problems } = await open('long-output.html');
+    const { junit } = await checkOutputs(page, 'long-output.xml', 'a run of a long output');
+    const cut = Object.values(junit).filter(out => out.startsWith('(earlier output left out)\n'));
+    check(cut.length === 1 && cut[0].length > 256 * 1024 && cut[0].length <= 2 * 256 * 1024 + 26,
+      'one case keeps the last of its output: ' + cut.map(out => out.length));
     check(problems.length === 0, 'no console error, no request: ' + problems.join('; '));
     await page.close();
   }
@@ -253,6 +310,7 @@ try {
     const blinked = await page.waitForFunction(src => document.querySelector('img.picture-blink').getAttribute('src') === src, actual, { timeout: 5000 })
       .then(() => true, () => false);
     check(before !== actual && blinked, 'the blink toggle shows the actual frame in turn');
+    await checkOutputs(page, 'picture.xml', 'a picture run');
     check(problems.length === 0, 'no console error, no request: ' + problems.join('; '));
     await page.close();
   }
