@@ -38,13 +38,15 @@ Rectangle {
             font.bold: true
         }
         Text {
-            // Translated once; only the number changes with the state.
+            // Translated once; only the number changes with the state. Latin
+            // text needs no shaping, and this one is laid out at every change.
             readonly property string format: qsTr("auxConnectState: %1")
 
             anchors.horizontalCenter: parent.horizontalCenter
             text: format.arg(tile.rawState)
             color: "#e0e0e0"
             font.pixelSize: 14
+            font.preferShaping: false
         }
     }
 
