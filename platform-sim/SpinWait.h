@@ -22,12 +22,13 @@ namespace SpinWait {
 constexpr std::chrono::microseconds limit{500};
 
 // Looks of one wait that found nothing within the limit, or whose yield
-// did not come back at once, several in a row, say that the thread waited
-// for does not get a CPU: the machine is busy. There a thread that looks
-// stays runnable beside the busy processes and gets its CPU back a time
-// slice later, while one that sleeps is woken ahead of them: all waits then
-// sleep, without looking, for busyPause.
-constexpr std::chrono::microseconds lateYield{50};
+// came back late (a millisecond: another process had the CPU for its time
+// slice), several in a row, say that the thread waited for does not get a
+// CPU: the machine is busy. There a thread that looks stays runnable beside
+// the busy processes and gets its CPU back a time slice later, while one
+// that sleeps is woken ahead of them: all waits then sleep, without
+// looking, for busyPause.
+constexpr std::chrono::milliseconds lateYield{1};
 constexpr int busyAfter = 8;
 constexpr std::chrono::milliseconds busyPause{1000};
 
