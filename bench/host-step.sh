@@ -20,13 +20,15 @@
 #    waits by looking: the instructions of those looks (SpinWait::until,
 #    inclusive) are waiting, not work, and are taken off the counts, as a
 #    sleep costs no instructions of the program.
-# 2. A 100,000-step `--fast --quiet` scenario with the bundled sample screen,
-#    each side run RUNS times in turn (A B A B ...), output to /dev/null:
-#    the median wall time, CPU time (user and system, all threads) and peak
-#    resident memory (GNU time). Goals: at most a third of the baseline's
-#    wall time, at most 60 MB.
-# 3. A pack of ten such files, once a side: its peak resident memory. Goal:
-#    at most 60 MB, whatever the pack's size.
+# 2. A 100,000-step `--fast --quiet` scenario with this tree's sample screen
+#    (host/sample/qml/AuxScreen.qml), the same file for both sides, so that
+#    the screen's own work per signal is the same on each: what differs is
+#    aux-host. Each side runs RUNS times in turn (A B A B ...), output to
+#    /dev/null: the median wall time, CPU time (user and system, all threads)
+#    and peak resident memory (GNU time). Goals: at most a third of the
+#    baseline's wall time, at most 60 MB.
+# 3. A pack of ten such files, with the same screen, once a side: its peak
+#    resident memory. Goal: at most 60 MB, whatever the pack's size.
 #
 # BASELINE_REF: the commit to compare with (default: d8e9fe1, main before
 # the step's cost was cut). Its sources are exported with git archive into
@@ -66,6 +68,9 @@ if [[ $(cat "$base/commit" 2>/dev/null) != "$ref" ]]; then
     echo "$ref" >"$base/commit"
 fi
 baseline="$base/build/host/aux-host"
+
+# The screen both sides run the long scenarios with.
+screen=host/sample/qml/AuxScreen.qml
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -134,7 +139,7 @@ for ((i = 0; i < runs; ++i)); do
         program=$host
         [[ $side == current ]] || program=$baseline
         runs /usr/bin/time -f '%e %M %U %S' -o "$work/time.$side.$i" "$program" --fast --quiet --app-common running \
-            --scenario "$long_scenario" >/dev/null 2>"$work/run.$side.log" \
+            --scenario "$long_scenario" "$screen" >/dev/null 2>"$work/run.$side.log" \
             || { cat "$work/run.$side.log" >&2; echo "host-step.sh: $program failed over $long steps" >&2; exit 1; }
     done
 done
@@ -151,7 +156,7 @@ previous_seconds=$(median 1 baseline)
 kib=$(median 2 current)
 previous_kib=$(median 2 baseline)
 ratio=$(awk -v a="$seconds" -v b="$previous_seconds" 'BEGIN { printf "%.3f", a / b }')
-printf '%-44s %12s %12s\n' "$long steps, --fast --quiet, sample screen" "this tree" "baseline"
+printf '%-44s %12s %12s\n' "$long steps, --fast --quiet, this sample screen" "this tree" "baseline"
 printf '%-44s %12s %12s   ratio %s, goal: <= 0.333, %s\n' "  wall time, median of $runs (s)" "$seconds" "$previous_seconds" \
     "$ratio" "$(verdict "$ratio <= 1 / 3")"
 printf '%-44s %12s %12s\n' "  CPU time, user and system, median (s)" "$(cpu_median current)" "$(cpu_median baseline)"
@@ -171,7 +176,7 @@ done
 for side in current baseline; do
     program=$host
     [[ $side == current ]] || program=$baseline
-    runs /usr/bin/time -f '%e %M' -o "$work/pack.$side" "$program" --fast --quiet --app-common running "${pack[@]}" \
+    runs /usr/bin/time -f '%e %M' -o "$work/pack.$side" "$program" --fast --quiet --app-common running "${pack[@]}" "$screen" \
         >/dev/null 2>"$work/pack.$side.log" \
         || { cat "$work/pack.$side.log" >&2; echo "host-step.sh: $program failed over the pack" >&2; exit 1; }
 done

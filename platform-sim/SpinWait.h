@@ -6,7 +6,9 @@
 
 #include <sched.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 /*
@@ -18,6 +20,44 @@
 namespace SpinWait {
 
 constexpr std::chrono::microseconds limit{500};
+
+// Looks of one wait that found nothing within the limit, or whose yield
+// came back late (a millisecond: another process had the CPU for its time
+// slice), several in a row, say that the thread waited for does not get a
+// CPU: the machine is busy. There a thread that looks stays runnable beside
+// the busy processes and gets its CPU back a time slice later, while one
+// that sleeps is woken ahead of them: all waits then sleep, without
+// looking, for busyPause.
+constexpr std::chrono::milliseconds lateYield{1};
+constexpr int busyAfter = 8;
+constexpr std::chrono::milliseconds busyPause{1000};
+
+// Until when (steady_clock's count) the waits do not look.
+inline std::atomic<std::int64_t> &busyUntil()
+{
+    static std::atomic<std::int64_t> until{0};
+    return until;
+}
+
+inline bool busy(std::chrono::steady_clock::time_point now)
+{
+    return now.time_since_epoch().count() < busyUntil().load(std::memory_order_relaxed);
+}
+
+// `failed`: the wait's looks that failed in a row.
+inline void lookFound(std::atomic<int> &failed)
+{
+    if (failed.load(std::memory_order_relaxed) != 0)
+        failed.store(0, std::memory_order_relaxed);
+}
+
+inline void lookFailed(std::atomic<int> &failed, std::chrono::steady_clock::time_point now)
+{
+    if (failed.fetch_add(1, std::memory_order_relaxed) + 1 < busyAfter)
+        return;
+    failed.store(0, std::memory_order_relaxed);
+    busyUntil().store((now + busyPause).time_since_epoch().count(), std::memory_order_relaxed);
+}
 
 // Whether another CPU can run the thread waited for while this one looks.
 // On a single one there is no looking: a yield there may hand the CPU to
@@ -50,18 +90,35 @@ __attribute__((noinline)) bool until(Done done)
         return true;
     if (!otherCpus())
         return false;
+    // Each wait (each `Done`) counts its own failed looks: where one thread
+    // hands over to the other and back, one of the two waits may find what
+    // it waits for each time while the other never does.
+    static std::atomic<int> failed{0};
+    using Clock = std::chrono::steady_clock;
+    auto now = Clock::now();
+    if (busy(now))
+        return false;
     // A few microseconds on the spot, then yielding to whatever else runs.
     for (int i = 0; i < 200; ++i) {
         relax();
-        if (done())
+        if (done()) {
+            lookFound(failed);
             return true;
+        }
     }
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = now + limit;
     do {
+        const auto before = Clock::now();
         std::this_thread::yield();
-        if (done())
+        if (done()) {
+            lookFound(failed);
             return true;
-    } while (std::chrono::steady_clock::now() < end);
+        }
+        now = Clock::now();
+        if (now - before > lateYield)
+            break;
+    } while (now < end);
+    lookFailed(failed, now);
     return false;
 }
 

@@ -19,18 +19,34 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 6
 
+        // One text a state, laid out once: a Text lays its text out again
+        // whenever it changes, and showing the other one costs nothing.
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: tile.connected ? qsTr("AUX connected") : qsTr("AUX not connected")
+            visible: tile.connected
+            text: qsTr("AUX connected")
             color: "white"
             font.pixelSize: 24
             font.bold: true
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("auxConnectState: %1").arg(tile.rawState)
+            visible: !tile.connected
+            text: qsTr("AUX not connected")
+            color: "white"
+            font.pixelSize: 24
+            font.bold: true
+        }
+        Text {
+            // Translated once; only the number changes with the state. Latin
+            // text needs no shaping, and this one is laid out at every change.
+            readonly property string format: qsTr("auxConnectState: %1")
+
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: format.arg(tile.rawState)
             color: "#e0e0e0"
             font.pixelSize: 14
+            font.preferShaping: false
         }
     }
 

@@ -50,8 +50,21 @@ Item {
             return screen
         }
 
-        function tileText(screen) {
-            return findChild(screen, "auxTile").connected ? "AUX connected" : "AUX not connected"
+        // The texts the tile shows, in order: those of its texts that are visible.
+        function shownTexts(screen) {
+            var shown = []
+            function collect(item) {
+                for (var i = 0; i < item.children.length; ++i) {
+                    var child = item.children[i]
+                    if (!child.visible)
+                        continue
+                    if (child.text !== undefined)
+                        shown.push(child.text)
+                    collect(child)
+                }
+            }
+            collect(findChild(screen, "auxTile"))
+            return shown
         }
 
         // app-common stopped: the screen's checkCommonApp() has it started,
@@ -64,18 +77,19 @@ Item {
             compare(Simulator.registrations, 1)
             compare(screen.auxState, 0)
             compare(screen.connected, false)
-            compare(tileText(screen), "AUX not connected")
+            compare(shownTexts(screen), ["AUX not connected", "auxConnectState: 0"])
         }
 
         function test_connected() {
             var screen = connectedScreen()
             compare(screen.auxState, 1)
             compare(screen.connected, true)
-            compare(tileText(screen), "AUX connected")
+            compare(shownTexts(screen), ["AUX connected", "auxConnectState: 1"])
 
             Simulator.notify(0)
             Simulator.settle()
             compare(screen.connected, false)
+            compare(shownTexts(screen), ["AUX not connected", "auxConnectState: 0"])
         }
 
         // app-common's own status 2: the signal says 1, the property reads 2,
@@ -90,6 +104,7 @@ Item {
             compare(auxCtrl.auxConnectState, 2)
             compare(screen.auxState, 2)
             compare(findChild(screen, "auxTile").rawState, 2)
+            compare(shownTexts(screen), ["AUX connected", "auxConnectState: 2"])
         }
 
         function test_enterFlashesTheTile() {
