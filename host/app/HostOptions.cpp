@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -368,6 +369,20 @@ SimulatorSettings HostOptions::simulatorSettings() const
     settings.startSucceeds = startSucceeds;
     settings.startDelayMs = startDelayMs;
     return settings;
+}
+
+QStringList HostOptions::testFilesIn(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return {info.absoluteFilePath()};
+    QStringList files;
+    QDirIterator it(info.absoluteFilePath(), {QStringLiteral("tst_*.qml")}, QDir::Files | QDir::System,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
 }
 
 QStringList HostOptions::replayCommand(const QString &path) const

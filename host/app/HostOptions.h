@@ -83,6 +83,12 @@ struct HostOptions {
     // the options of this run that change what happens, the plugin aside.
     QStringList replayCommand(const QString &path) const;
 
+    // The test files in `path` as Qt Quick Test finds them: the file, or
+    // every tst_*.qml below the folder, symbolic links followed, sorted;
+    // those that are no regular file too (a FIFO, a link to nothing), which
+    // Qt Quick Test would pass over without a word.
+    static QStringList testFilesIn(const QString &path);
+
 private:
     QString m_help;
 };

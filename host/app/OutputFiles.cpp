@@ -4,7 +4,6 @@
 #include "OutputFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -138,12 +137,7 @@ QStringList testFilesOf(const QString &path)
     const QString given = path.isEmpty() ? QStringLiteral(".") : path;
     if (!QFileInfo(given).isDir())
         return {given};
-    QStringList files;
-    QDirIterator it(given, {QStringLiteral("tst_*.qml")}, QDir::Files | QDir::System,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (it.hasNext())
-        files << it.next();
-    return files;
+    return HostOptions::testFilesIn(given);
 }
 
 } // namespace

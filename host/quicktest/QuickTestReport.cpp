@@ -4,7 +4,6 @@
 #include "QuickTestReport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QQmlEngine>
@@ -122,20 +121,6 @@ QuickTestReport::~QuickTestReport()
     m_timeline->removeSink(this);
     QuickTestReport *self = this;
     active.compare_exchange_strong(self, nullptr);
-}
-
-QStringList QuickTestReport::testFiles(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isFile())
-        return {info.absoluteFilePath()};
-    QStringList files;
-    QDirIterator it(info.absoluteFilePath(), {QStringLiteral("tst_*.qml")}, QDir::Files | QDir::System,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
 }
 
 bool QuickTestReport::start(const QString &junitFile, QString *error)

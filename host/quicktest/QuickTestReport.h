@@ -40,12 +40,6 @@ public:
     QuickTestReport(const QString &testPath, const QStringList &files, Timeline *timeline);
     ~QuickTestReport() override;
 
-    // The test files in `path` as Qt Quick Test finds them: the file, or
-    // every tst_*.qml below the folder, symbolic links followed, sorted;
-    // those that are no regular file too (a FIFO, a link to nothing), which
-    // Qt Quick Test would pass over without a word.
-    static QStringList testFiles(const QString &path);
-
     // Before start(): the cases go to `html` too (--html); the caller
     // closes it, but for an end by signal or at a file that fails to load.
     void setHtml(HtmlReport *html) { m_html = html; }

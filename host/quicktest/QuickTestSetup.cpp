@@ -104,7 +104,7 @@ int QuickTestSetup::run(const char *programName)
     if (path.isFile() && path.suffix() != QLatin1String("qml"))
         return refuse(QStringLiteral("--test: %1 is not a QML file").arg(m_options.testPath));
 
-    const QStringList files = QuickTestReport::testFiles(m_options.testPath);
+    const QStringList files = HostOptions::testFilesIn(m_options.testPath);
     if (files.isEmpty())
         return refuse(QStringLiteral("--test: %1 holds no tst_*.qml file").arg(m_options.testPath));
     // Bad input, as in a folder of scenarios: left out, its tests would be
