@@ -186,8 +186,10 @@ function(aux_build_tools_tree name)
             AUX_PACKAGE_CHECK AUX_TARGET_BOARD)
         list(APPEND cache_args "-D${option}:BOOL=OFF")
     endforeach()
-    # Make's own jobs (recursive make) for a Makefile build; other
-    # generators run their own in parallel.
+    # Make's own jobs (recursive make) for a Makefile build. Ninja has no
+    # jobserver to share: the tree's own ninja runs its jobs beside the
+    # outer build's, which only happens in a tree configured by hand or in
+    # the quick loop (./run test names the native tree instead).
     if(CMAKE_GENERATOR MATCHES "Makefiles")
         set(build_command $(MAKE) ${ARG_TARGETS})
     else()

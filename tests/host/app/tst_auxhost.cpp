@@ -15,6 +15,7 @@
 #include "FullDisk.h"
 #include "HostRun.h"
 #include "TargetProcess.h"
+#include "TestShare.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -646,12 +647,24 @@ void TestAuxHost::nothingDroppedInSilence()
 void TestAuxHost::anyNameWorks_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("the HMI's") << "auxCtrl";
-    QTest::newRow("another") << "hmiAux";
-    // The host's own listener names nothing that a name could take.
-    QTest::newRow("the host's listener") << "auxHostProbe";
-    QTest::newRow("a name of the listener's") << "heardState";
-    QTest::newRow("target") << "target";
+    // Each row is a whole run at the scenario's pace: the rows are shared
+    // among the ctest entries that run this function.
+    const struct {
+        const char *row;
+        const char *name;
+    } names[] = {
+        {"the HMI's", "auxCtrl"},
+        {"another", "hmiAux"},
+        // The host's own listener names nothing that a name could take.
+        {"the host's listener", "auxHostProbe"},
+        {"a name of the listener's", "heardState"},
+        {"target", "target"},
+    };
+    int index = 0;
+    for (const auto &name : names) {
+        if (inTestShare(index++))
+            QTest::newRow(name.row) << QString::fromLatin1(name.name);
+    }
 }
 
 void TestAuxHost::anyNameWorks()
@@ -692,8 +705,12 @@ void TestAuxHost::endsNowWhenAsked_data()
                         "host: quit: waiting for the start of app-common, done in about",
                         "host: SIGTERM: ending the run", "host: not waiting for the start of app-common",
                         "host: DestroyAppControl()"});
+    // A start of 10 s, far longer than the second quit takes to arrive: a
+    // run that ignored it would end as the start does, without saying it did
+    // not wait, and not 20 s later at the bound.
+    const QStringList tenSecondStart = console + QStringList({"--start-delay", "10000"});
     QTest::newRow("a second quit during a quit that waits")
-        << longStart << QByteArray("check\nquit\n") << QByteArray("quit: waiting") << 0 << QByteArray("quit\n") << 0
+        << tenSecondStart << QByteArray("check\nquit\n") << QByteArray("quit: waiting") << 0 << QByteArray("quit\n") << 0
         << QStringList({"process control: start of \"app-common\" requested",
                         "host: quit: waiting for the start of app-common, done in about",
                         "host: not waiting for the start of app-common", "host: DestroyAppControl()"});
