@@ -649,22 +649,17 @@ void TestAuxHost::anyNameWorks_data()
     QTest::addColumn<QString>("name");
     // Each row is a whole run at the scenario's pace: the rows are shared
     // among the ctest entries that run this function.
-    const struct {
-        const char *row;
-        const char *name;
-    } names[] = {
-        {"the HMI's", "auxCtrl"},
-        {"another", "hmiAux"},
-        // The host's own listener names nothing that a name could take.
-        {"the host's listener", "auxHostProbe"},
-        {"a name of the listener's", "heardState"},
-        {"target", "target"},
-    };
     int index = 0;
-    for (const auto &name : names) {
+    const auto row = [&index](const char *tag, const char *name) {
         if (inTestShare(index++))
-            QTest::newRow(name.row) << QString::fromLatin1(name.name);
-    }
+            QTest::newRow(tag) << QString::fromLatin1(name);
+    };
+    row("the HMI's", "auxCtrl");
+    row("another", "hmiAux");
+    // The host's own listener names nothing that a name could take.
+    row("the host's listener", "auxHostProbe");
+    row("a name of the listener's", "heardState");
+    row("target", "target");
 }
 
 void TestAuxHost::anyNameWorks()

@@ -675,18 +675,20 @@ void TestQuickTest::badInput_data()
     QDir().mkpath(empty);
     QTest::newRow("a folder without tests") << QStringList{"--test", empty}
                                             << QStringLiteral("aux-host: --test: %1 holds no tst_*.qml file").arg(empty);
-    // Among test files that run, one that cannot be read as a file.
+    // Among test files that run, one that cannot be read as a file: the
+    // folder NAME with a tst_a.qml that runs, and the path its tst_b.qml is to take.
+    const auto besideARunningTest = [this](const QString &name) {
+        QDir().mkpath(m_dir.filePath(name));
+        writeFile(m_dir, name + QStringLiteral("/tst_a.qml"), "import QtTest 1.15\nTestCase { name: \"A\"; function test_a() {} }\n");
+        return m_dir.filePath(name + QStringLiteral("/tst_b.qml"));
+    };
     const QString pipes = m_dir.filePath(QStringLiteral("pipes"));
-    QDir().mkpath(pipes);
-    writeFile(m_dir, QStringLiteral("pipes/tst_a.qml"), "import QtTest 1.15\nTestCase { name: \"A\"; function test_a() {} }\n");
-    const QString fifo = QDir(pipes).filePath(QStringLiteral("tst_b.qml"));
+    const QString fifo = besideARunningTest(QStringLiteral("pipes"));
     ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
     QTest::newRow("a FIFO in the folder") << QStringList{"--test", pipes}
                                           << QStringLiteral("aux-host: --test: %1: not a regular file (a FIFO, a device or a socket)").arg(fifo);
     const QString gone = m_dir.filePath(QStringLiteral("gone"));
-    QDir().mkpath(gone);
-    writeFile(m_dir, QStringLiteral("gone/tst_a.qml"), "import QtTest 1.15\nTestCase { name: \"A\"; function test_a() {} }\n");
-    const QString dangling = QDir(gone).filePath(QStringLiteral("tst_b.qml"));
+    const QString dangling = besideARunningTest(QStringLiteral("gone"));
     QFile::link(QStringLiteral("nowhere.qml"), dangling);
     QTest::newRow("a link to nothing in the folder") << QStringList{"--test", gone}
                                                      << QStringLiteral("aux-host: --test: %1: a symbolic link to nothing").arg(dangling);
